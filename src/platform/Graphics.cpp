@@ -1,0 +1,245 @@
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/CostTable.h"
+#include "platform/Font8x8.h"
+#include "platform/Machine.h"
+
+namespace zizuvu {
+
+Graphics::Graphics(Machine& machine)
+    : machine_(machine), fillMark_(kWidth * kHeight, 0) {
+  fillStack_.reserve(kWidth * kHeight / 4);
+}
+
+void Graphics::Require() {
+  if (!initialized_) machine_.Stop("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
+  if (machine_.video != VideoMode::Graphics) machine_.Stop("BGI Error:  Not in graphics mode\r\n", 1);
+}
+
+void Graphics::Touched(int x1, int y1, int x2, int y2) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, kWidth - 1);
+  y2 = std::min(y2, kHeight - 1);
+  if (x1 <= x2 && y1 <= y2) machine_.changes.Add({x1, y1, x2, y2});
+}
+
+void Graphics::InitGraph() {
+  initialized_ = true;
+  SetGraphMode(1);
+}
+
+void Graphics::SetGraphMode(int /*mode*/) {
+  if (!initialized_) Require();
+  machine_.video = VideoMode::Graphics;
+  screen_.fill(0);
+  color_ = 15;
+  fillColor_ = 15;
+  textSize_ = 1;
+  machine_.changes.AddAll();
+  machine_.clock.Spend(cost::kSetGraphMode);
+}
+
+void Graphics::RestoreCrtMode() {
+  Require();
+  machine_.video = VideoMode::Text;
+  machine_.changes.AddAll();
+}
+
+int Graphics::GetMaxY() {
+  Require();
+  return kHeight - 1;
+}
+
+void Graphics::SetColor(int color) {
+  Require();
+  color_ = static_cast<std::uint8_t>(color & 15);
+  machine_.clock.Spend(cost::kSetState);
+}
+
+void Graphics::SetFillStyle(int /*pattern*/, int color) {
+  Require();
+  fillColor_ = static_cast<std::uint8_t>(color & 15);
+  machine_.clock.Spend(cost::kSetState);
+}
+
+void Graphics::SetTextStyle(int /*font*/, int /*direction*/, int size) {
+  Require();
+  textSize_ = std::clamp(size, 1, 10);
+  machine_.clock.Spend(cost::kSetState);
+}
+
+void Graphics::Line(int x1, int y1, int x2, int y2) {
+  Require();
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  int x = x1;
+  int y = y1;
+  for (;;) {
+    Plot(x, y);
+    if (x == x2 && y == y2) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+  Touched(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  machine_.clock.Spend(cost::kLineStart + cost::kLinePixel * (std::max(dx, -dy) + 1));
+}
+
+void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
+  Line(x1, y1, x2, y1);
+  Line(x2, y1, x2, y2);
+  Line(x2, y2, x1, y2);
+  Line(x1, y2, x1, y1);
+}
+
+void Graphics::FloodFill(int x, int y, int border) {
+  Require();
+  machine_.clock.Spend(cost::kFloodFillStart);
+  const auto wall = static_cast<std::uint8_t>(border & 15);
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight || screen_[y * kWidth + x] == wall) return;
+
+  if (++fillGeneration_ == 0) {
+    std::fill(fillMark_.begin(), fillMark_.end(), 0);
+    fillGeneration_ = 1;
+  }
+  const std::uint16_t mark = fillGeneration_;
+  auto open = [&](int i) { return screen_[i] != wall && fillMark_[i] != mark; };
+
+  int left = x, top = y, right = x, bottom = y;
+  long filled = 0;
+  fillStack_.clear();
+  fillStack_.push_back(static_cast<std::uint32_t>(y * kWidth + x));
+  while (!fillStack_.empty()) {
+    const int seed = static_cast<int>(fillStack_.back());
+    fillStack_.pop_back();
+    if (!open(seed)) continue;
+    const int row = seed / kWidth;
+    const int rowStart = row * kWidth;
+    int xl = seed - rowStart;
+    int xr = xl;
+    while (xl > 0 && open(rowStart + xl - 1)) --xl;
+    while (xr < kWidth - 1 && open(rowStart + xr + 1)) ++xr;
+    for (int i = rowStart + xl; i <= rowStart + xr; ++i) {
+      fillMark_[i] = mark;
+      screen_[i] = fillColor_;
+    }
+    filled += xr - xl + 1;
+    left = std::min(left, xl);
+    right = std::max(right, xr);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+    for (int next : {row - 1, row + 1}) {
+      if (next < 0 || next >= kHeight) continue;
+      bool inRun = false;
+      for (int i = next * kWidth + xl; i <= next * kWidth + xr; ++i) {
+        const bool isOpen = open(i);
+        if (isOpen && !inRun) fillStack_.push_back(static_cast<std::uint32_t>(i));
+        inRun = isOpen;
+      }
+    }
+  }
+  Touched(left, top, right, bottom);
+  machine_.clock.Spend(static_cast<std::uint64_t>(filled / 16));
+}
+
+int Graphics::GetPixel(int x, int y) {
+  Require();
+  machine_.clock.Spend(cost::kGetPixel);
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+  return screen_[y * kWidth + x];
+}
+
+void Graphics::PutPixel(int x, int y, int color) {
+  Require();
+  machine_.clock.Spend(cost::kPutPixel);
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+  screen_[y * kWidth + x] = static_cast<std::uint8_t>(color & 15);
+  Touched(x, y, x, y);
+}
+
+unsigned Graphics::ImageSize(int x1, int y1, int x2, int y2) {
+  const unsigned width = static_cast<unsigned>(std::abs(x2 - x1) + 1);
+  const unsigned height = static_cast<unsigned>(std::abs(y2 - y1) + 1);
+  return kImageHeader + width * height;
+}
+
+void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image) {
+  Require();
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const int width = x2 - x1 + 1;
+  const int height = y2 - y1 + 1;
+  if (image.size() < ImageSize(x1, y1, x2, y2)) return;
+  image[0] = static_cast<std::uint8_t>((width - 1) & 0xFF);
+  image[1] = static_cast<std::uint8_t>((width - 1) >> 8);
+  image[2] = static_cast<std::uint8_t>((height - 1) & 0xFF);
+  image[3] = static_cast<std::uint8_t>((height - 1) >> 8);
+  std::uint8_t* out = image.data() + kImageHeader;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      const bool inside = x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+      *out++ = inside ? screen_[y * kWidth + x] : 0;
+    }
+  }
+  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width * height) / 16);
+}
+
+void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
+  Require();
+  if (image.size() < kImageHeader) return;
+  const int width = (image[0] | image[1] << 8) + 1;
+  const int height = (image[2] | image[3] << 8) + 1;
+  if (image.size() < ImageSize(0, 0, width - 1, height - 1)) return;
+  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width * height) / 16);
+  // An image that crosses the left, top or right edge is not drawn at all;
+  // one that crosses the bottom edge is cut there.
+  if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;
+  const int rows = std::min(height, kHeight - y);
+  const std::uint8_t* in = image.data() + kImageHeader;
+  for (int r = 0; r < rows; ++r) {
+    std::uint8_t* out = &screen_[(y + r) * kWidth + x];
+    const std::uint8_t* src = in + r * width;
+    if (mode == XORPut) {
+      for (int c = 0; c < width; ++c) out[c] ^= src[c];
+    } else {
+      std::copy(src, src + width, out);
+    }
+  }
+  Touched(x, y, x + width - 1, y + rows - 1);
+}
+
+void Graphics::OutTextXY(int x, int y, std::string_view text) {
+  Require();
+  const int n = textSize_;
+  int cellX = x;
+  for (const char ch : text) {
+    if (cellX >= kWidth) break;
+    const Glyph& glyph = kFont8x8[static_cast<std::uint8_t>(ch)];
+    for (int row = 0; row < 8; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        if ((glyph[row] & (0x80 >> col)) == 0) continue;
+        for (int dy = 0; dy < n; ++dy) {
+          for (int dx = 0; dx < n; ++dx) Plot(cellX + col * n + dx, y + row * n + dy);
+        }
+      }
+    }
+    cellX += 8 * n;
+  }
+  Touched(x, y, cellX - 1, y + 8 * n - 1);
+  machine_.clock.Spend(cost::kTextCharacter * text.size());
+}
+
+}  // namespace zizuvu

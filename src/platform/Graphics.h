@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace zizuvu {
+
+class Machine;
+
+enum PutMode : int { CopyPut = 0, XORPut = 1 };
+
+// The EGA graphics library the game draws with: one 640 x 350 screen of
+// 16 colour indices, with the drawing rules the game's collisions rely on.
+class Graphics {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 350;
+  static constexpr int kImageHeader = 4;  // width - 1 and height - 1, 16 bits each
+
+  explicit Graphics(Machine& machine);
+
+  void InitGraph();
+  void SetGraphMode(int mode);
+  void RestoreCrtMode();
+  int GetMaxY();
+
+  void SetColor(int color);
+  void SetFillStyle(int pattern, int color);
+  void SetTextStyle(int font, int direction, int size);
+
+  void Line(int x1, int y1, int x2, int y2);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void FloodFill(int x, int y, int border);
+  int GetPixel(int x, int y);
+  void PutPixel(int x, int y, int color);
+
+  static unsigned ImageSize(int x1, int y1, int x2, int y2);
+  void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image);
+  void PutImage(int x, int y, std::span<const std::uint8_t> image, int mode);
+
+  void OutTextXY(int x, int y, std::string_view text);
+
+  // For hosts and tests: the screen as it stands, row by row.
+  std::span<const std::uint8_t> Pixels() const { return screen_; }
+  int Color() const { return color_; }
+  int FillColor() const { return fillColor_; }
+  int TextSize() const { return textSize_; }
+
+ private:
+  void Require();
+  void Plot(int x, int y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) screen_[y * kWidth + x] = color_;
+  }
+  void Touched(int x1, int y1, int x2, int y2);
+
+  Machine& machine_;
+  bool initialized_ = false;
+  std::array<std::uint8_t, kWidth * kHeight> screen_{};
+  std::uint8_t color_ = 15;
+  std::uint8_t fillColor_ = 15;
+  int textSize_ = 1;
+
+  // Flood fill's working memory, kept between calls so a fill allocates nothing.
+  std::vector<std::uint16_t> fillMark_;
+  std::uint16_t fillGeneration_ = 0;
+  std::vector<std::uint32_t> fillStack_;
+};
+
+}  // namespace zizuvu

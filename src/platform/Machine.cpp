@@ -1,0 +1,34 @@
+#include "platform/Machine.h"
+
+#include "platform/ProgramExit.h"
+
+namespace zizuvu {
+
+Machine::Machine(Host& outside, Pacing pace) : host(outside), pacing(pace) {}
+
+std::uint64_t Machine::PeriodOf(Pace pace) const {
+  switch (pace) {
+    case Pace::Frame:
+      return 1'000'000 / static_cast<std::uint64_t>(pacing.framesPerSecond);
+    case Pace::TitleCycle:
+      return pacing.titleCycleMicroseconds;
+    case Pace::SirenStep:
+      return pacing.sirenStepMicroseconds;
+  }
+  return 0;
+}
+
+void Machine::PacePoint(Pace pace) {
+  auto& last = lastPace_[static_cast<int>(pace)];
+  clock.AdvanceTo(last + PeriodOf(pace));
+  last = clock.Now();
+  host.Sync(*this);
+}
+
+void Machine::Stop(std::string_view message, int exitCode) {
+  console.WriteUnchecked(message);
+  host.WriteStdout(message);
+  throw ProgramExit{exitCode};
+}
+
+}  // namespace zizuvu
