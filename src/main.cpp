@@ -1,10 +1,58 @@
-// The zizuvu program: chooses a host from the command line and runs the game.
-#include "host/HeadlessHost.h"
-#include "platform/Machine.h"
-#include "platform/ProgramExit.h"
+// The zizuvu program: reads the command line, chooses a host and runs the game.
+#include <unistd.h>
 
-int main() {
-  zizuvu::HeadlessHost host;
-  zizuvu::Machine machine{host};
-  return 0;
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/OptionParser.h"
+#include "host/RunHeadless.h"
+
+#if defined(ZIZUVU_HAS_WINDOW) && __has_include("host/sdl/WindowHost.h")
+#include "host/sdl/WindowHost.h"
+#define ZIZUVU_WINDOW_HOST 1
+#endif
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+int RunWithoutHeadless(const zizuvu::Options& options) {
+#ifdef ZIZUVU_WINDOW_HOST
+  return zizuvu::RunWindow(options);
+#else
+  (void)options;
+  std::cerr << "zizuvu: this build has no window; run it with --headless\n";
+  return 1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  zizuvu::Options options;
+  zizuvu::Request request = zizuvu::Request::Run;
+  std::string error;
+  if (!zizuvu::ParseOptions(args, options, request, error)) {
+    std::cerr << "zizuvu: " << error << " (try --help)\n";
+    return kUsageError;
+  }
+  if (request == zizuvu::Request::Help) {
+    std::cout << zizuvu::HelpText();
+    return 0;
+  }
+  if (request == zizuvu::Request::Version) {
+    std::cout << "zizuvu " ZIZUVU_VERSION "\n";
+    return 0;
+  }
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    std::cerr << "zizuvu: cannot run in directory '" << options.directory
+              << "': " << std::strerror(errno) << "\n";
+    return kUsageError;
+  }
+  return options.headless ? zizuvu::RunHeadless(options) : RunWithoutHeadless(options);
 }

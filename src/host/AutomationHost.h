@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/KeyScript.h"
+#include "host/Options.h"
+#include "host/ScriptPlayer.h"
+#include "host/SpeakerLogWriter.h"
+#include "host/SpeakerSynth.h"
+#include "host/WavWriter.h"
+#include "platform/Host.h"
+
+namespace zizuvu {
+
+struct Game;
+
+// The --headless host: no window, no sound device, and a virtual clock that
+// runs as fast as the machine allows. A key script types the keys; the host
+// writes the speaker log, the WAV and the trace as the run goes, screenshots
+// and states when the script asks, and gives up after --max-seconds of
+// virtual time (exit code 124).
+class AutomationHost : public Host, private ScriptPlayer::Actions {
+ public:
+  static constexpr int kGaveUp = 124;
+  static constexpr int kOutputFailed = 74;
+
+  // Without a script nothing is typed and the run goes on until the program
+  // ends or the time limit passes.
+  AutomationHost(const Options& options, std::optional<KeyScript> script);
+  ~AutomationHost() override;
+
+  // Opens the streamed outputs; false with `error` naming the file.
+  bool OpenOutputs(std::string& error);
+
+  // RunGame's two looks at the game.
+  void Start(Game& game);
+  int Finish(Game& game, int exitCode);
+
+  void Sync(Machine& machine) override;
+  void Idle(Machine& machine) override;
+  void OnMoment(Machine& machine, Moment moment) override;
+  void OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) override;
+  void WriteStdout(std::string_view text) override;
+
+ private:
+  void Shot(Machine& machine, const std::string& file) override;
+  void State(Machine& machine, const std::string& file) override;
+  void Quit(Machine& machine) override;
+
+  ScriptPlayer::Actions& AsActions() { return *this; }
+  [[noreturn]] void GiveUp(Machine& machine);
+  void RenderSound(std::uint64_t t_us);
+  void Failed(const std::string& file);
+
+  const Options& options_;
+  std::uint64_t limit_us_;
+  std::unique_ptr<ScriptPlayer> player_;
+  Game* game_ = nullptr;
+  std::uint64_t frames_ = 0;
+  bool outputFailed_ = false;
+
+  SpeakerLogWriter speakerLog_;
+  OutputFile trace_;
+  std::string line_;  // the trace line being built, kept to reuse its room
+  WavWriter wav_;
+  SpeakerSynth synth_;
+  std::array<std::int16_t, 4096> samples_{};
+};
+
+}  // namespace zizuvu

@@ -1,0 +1,36 @@
+#include "host/RunHeadless.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "host/AutomationHost.h"
+#include "host/LoadKeyScript.h"
+#include "host/RunGame.h"
+
+namespace zizuvu {
+
+int RunHeadless(const Options& options) {
+  constexpr int kUsageError = 64;
+  std::string error;
+  std::optional<KeyScript> script;
+  if (!options.keysFile.empty()) {
+    script.emplace();
+    if (!LoadKeyScript(options.keysFile, *script, error)) {
+      std::cerr << "zizuvu: " << error << "\n";
+      return kUsageError;
+    }
+  }
+  AutomationHost host(options, std::move(script));
+  if (!host.OpenOutputs(error)) {
+    std::cerr << "zizuvu: " << error << "\n";
+    return kUsageError;
+  }
+  int code = 0;
+  RunGame(
+      host, options, [&](Game& game) { host.Start(game); },
+      [&](Game& game, int exitCode) { code = host.Finish(game, exitCode); });
+  return code;
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zizuvu {
+
+struct GameState;
+
+// Where a state is taken: its virtual time, play frames since the start, and
+// whether the screen is in text mode.
+struct StateStamp {
+  std::uint64_t t_us = 0;
+  std::uint64_t frames = 0;
+  bool textMode = true;
+};
+
+// Appends the game state as one JSON object on one line (no line end):
+// {"t_us":..,["moment":"..",]"frames":..,"mode":"text"|"graphics","Level":.., ...}
+// Reals carry 17 significant digits so that they read back exactly; the
+// high-score names are the byte codes of their characters. `moment` is left
+// out when empty. Appending to a string with room to spare allocates nothing.
+void AppendStateJson(std::string& out, const GameState& state, const StateStamp& stamp,
+                     std::string_view moment = {});
+
+}  // namespace zizuvu

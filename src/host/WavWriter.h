@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "host/OutputFile.h"
+
+namespace zizuvu {
+
+// A 16-bit mono PCM WAV file written as the samples come; the header's sizes
+// are filled in on Close.
+class WavWriter {
+ public:
+  bool Open(const std::string& path, int sampleRate);
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Write(std::span<const std::int16_t> samples);
+  bool Close();
+
+ private:
+  OutputFile file_;
+  std::uint64_t samples_ = 0;
+  int sampleRate_ = 0;
+};
+
+}  // namespace zizuvu
