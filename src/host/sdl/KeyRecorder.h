@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "platform/Keyboard.h"
+
+namespace zizuvu {
+
+// Writes the player's keys as a key script: each batch of keys after an `at`
+// line with the virtual time the keys went into the keyboard buffer, so that
+// `zizuvu --headless --seed N --keys FILE` plays the same game again.
+class KeyRecorder {
+ public:
+  // False when the file cannot be written.
+  bool Open(const std::string& path, std::uint32_t seed);
+  bool IsOpen() const { return out_.is_open(); }
+
+  void Keys(std::uint64_t t_us, const Key* keys, int count);
+  void Break(std::uint64_t t_us);
+  // The player left at t_us: the replay runs until then.
+  void End(std::uint64_t t_us);
+
+  // A key's name in a key script.
+  static std::string NameOf(Key key);
+
+ private:
+  void At(std::uint64_t t_us);
+
+  std::ofstream out_;
+  std::uint64_t last_ = 0;
+};
+
+}  // namespace zizuvu

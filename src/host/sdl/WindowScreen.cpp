@@ -1,0 +1,147 @@
+#include "host/sdl/WindowScreen.h"
+
+#include <algorithm>
+
+#include "host/ScreenRender.h"
+#include "platform/Palette.h"
+
+namespace zizuvu {
+
+WindowScreen::~WindowScreen() {
+  if (canvas_) SDL_FreeSurface(canvas_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool WindowScreen::Open(const Options& options, std::string& error) {
+  scaleMode_ = options.scaleMode;
+  SDL_Rect desktop{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
+  const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("ZIZUVU", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, flags);
+  if (!window_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    period_us_ = 1'000'000 / static_cast<std::uint64_t>(mode.refresh_rate);
+  }
+  textShown_.assign(kPictureWidth * kPictureHeight, 0);
+  textNext_.assign(kPictureWidth * kPictureHeight, 0);
+  updated_.reserve(DirtyRegion::kMaxRects);
+  return true;
+}
+
+void WindowScreen::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  whole_ = true;
+}
+
+bool WindowScreen::HasChanges(const Machine& machine, bool cursorVisible) const {
+  if (whole_ || machine.video != shownMode_) return true;
+  if (machine.video == VideoMode::Graphics) return !machine.changes.Empty();
+  return machine.textChanged || cursorVisible != shownCursor_;
+}
+
+bool WindowScreen::Prepare(SDL_Surface*& target) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return false;
+  if (whole_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+    whole_ = true;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    if (surface->format->BytesPerPixel != 4) {
+      canvas_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!canvas_) return false;
+      SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Surface* drawn = canvas_ ? canvas_ : surface;
+    std::array<std::uint32_t, 16> palette{};
+    for (int i = 0; i < 16; ++i) {
+      palette[i] = SDL_MapRGB(drawn->format, kEgaPalette[i].r, kEgaPalette[i].g, kEgaPalette[i].b);
+    }
+    scaler_.Configure(FitPicture(surface->w, surface->h, scaleMode_), palette);
+    SDL_FillRect(drawn, nullptr, palette[0]);
+  }
+  target = surface;
+  return true;
+}
+
+bool WindowScreen::TextChanges(Machine& machine, bool cursorVisible, Rect& changed) {
+  RenderScreen(machine, cursorVisible, textNext_);
+  int top = kPictureHeight, bottom = -1, left = kPictureWidth, right = -1;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    const auto* now = &textNext_[y * kPictureWidth];
+    const auto* was = &textShown_[y * kPictureWidth];
+    if (std::equal(now, now + kPictureWidth, was)) continue;
+    top = std::min(top, y);
+    bottom = y;
+    for (int x = 0; x < kPictureWidth; ++x) {
+      if (now[x] == was[x]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  textShown_.swap(textNext_);
+  if (bottom < 0) return false;
+  changed = {left, top, right, bottom};
+  return true;
+}
+
+void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& source,
+                        SDL_Surface* target) {
+  const Viewport area = scaler_.Target(source);
+  if (area.width <= 0) return;
+  SDL_Surface* drawn = canvas_ ? canvas_ : target;
+  if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
+  scaler_.Draw(picture, area, static_cast<std::uint32_t*>(drawn->pixels), drawn->pitch / 4);
+  if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+  SDL_Rect rect{area.x, area.y, area.width, area.height};
+  if (canvas_) SDL_BlitSurface(canvas_, &rect, target, &rect);
+  updated_.push_back(rect);
+}
+
+void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us) {
+  if (wall_us < nextPresent_ || !HasChanges(machine, cursorVisible)) return;
+  SDL_Surface* target = nullptr;
+  if (machine.video != shownMode_) whole_ = true;
+  if (!Prepare(target)) return;
+  nextPresent_ = std::max(nextPresent_ + period_us_, wall_us + period_us_ / 2);
+  updated_.clear();
+  const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};
+  if (machine.video == VideoMode::Graphics) {
+    const auto pixels = machine.graph.Pixels();
+    if (whole_) {
+      Draw(pixels, all, target);
+    } else {
+      for (int i = 0; i < machine.changes.Count(); ++i)
+        Draw(pixels, machine.changes[i], target);
+    }
+  } else {
+    Rect changed{};
+    if (TextChanges(machine, cursorVisible, changed) || whole_) {
+      Draw(textShown_, whole_ ? all : changed, target);
+    }
+  }
+  if (whole_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!updated_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
+  }
+  machine.changes.Clear();
+  machine.textChanged = false;
+  shownMode_ = machine.video;
+  shownCursor_ = cursorVisible;
+  whole_ = false;
+}
+
+}  // namespace zizuvu
