@@ -78,8 +78,12 @@ TEST(MakeSprites, PaddleIsWhiteWithBlackMiddleLineAndCyanHatchingBelow) {
   }
   // Stroke i runs from screen (2i, 18) to (2i + 4, 20); the box starts at (10, 10).
   for (int i = 1; i <= 35; ++i) {
-    if (2 * i >= 10) EXPECT_EQ(ImagePixel(paddle, 2 * i - 10, 8), 11) << "stroke " << i;
-    if (2 * i + 4 <= 70) EXPECT_EQ(ImagePixel(paddle, 2 * i + 4 - 10, 10), 11) << "stroke " << i;
+    if (2 * i >= 10) {
+      EXPECT_EQ(ImagePixel(paddle, 2 * i - 10, 8), 11) << "stroke " << i;
+    }
+    if (2 * i + 4 <= 70) {
+      EXPECT_EQ(ImagePixel(paddle, 2 * i + 4 - 10, 10), 11) << "stroke " << i;
+    }
   }
 }
 
@@ -112,7 +116,9 @@ TEST(MakeSprites, PausePanelHasFrameWhiteInsideAndThreeTextLines) {
   };
   for (int r = 1; r < 100; ++r) {
     for (int c = 1; c < 100; ++c) {
-      if (!inText(c, r)) EXPECT_EQ(ImagePixel(pause, c, r), 15) << c << "," << r;
+      if (!inText(c, r)) {
+        EXPECT_EQ(ImagePixel(pause, c, r), 15) << c << "," << r;
+      }
     }
   }
 }
