@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "HighScoreFixture.h"
+#include "highscore/HighFile.h"
+#include "highscore/HighScores.h"
+
+namespace zizuvu::test {
+namespace {
+
+const Bytes kOld = TableFile({500, 450, 400, 350, 300, 250, 200, 150, 100, 50});
+const Bytes kNew = TableFile({5000, 4500, 4000, 3500, 3000, 2500, 2000, 1500, 1000, 500});
+
+void LoadTable(Game& game, const Bytes& file) {
+  for (int i = 1; i <= 10; ++i) {
+    game.state.HighScores[i] = ParseHighScoreRecord(std::span<const std::uint8_t, kHighRecordSize>(
+        file.data() + (i - 1) * kHighRecordSize, kHighRecordSize));
+  }
+}
+
+TEST(SaveHighScores, WritesTheTenEntriesAndSignalsSaved) {
+  TempDirectory dir;
+  WriteFile("HIGH.DAT", kOld);
+  chmod("HIGH.DAT", 0640);
+  HighScoreGame g;
+  LoadTable(g.game, kNew);
+  g.game.state.HighScores[11] = g.game.state.HighScores[1];  // the overflow slot is never saved
+  int savedSeen = -1;
+  g.host.onMoment = [&](Machine&, Moment moment) {
+    if (moment == Moment::Saved) savedSeen = ReadFile("HIGH.DAT") == kNew;
+  };
+
+  SaveHighScores(g.game);
+
+  EXPECT_EQ(savedSeen, 1);  // the file is complete when the moment comes
+  EXPECT_EQ(ReadFile("HIGH.DAT"), kNew);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
+  struct stat info {};
+  ASSERT_EQ(stat("HIGH.DAT", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(SaveHighScores, CreatesHIGHDATWhenThereIsNone) {
+  TempDirectory dir;
+  HighScoreGame g;
+  LoadTable(g.game, kNew);
+  SaveHighScores(g.game);
+  EXPECT_EQ(ReadFile("HIGH.DAT"), kNew);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
+}
+
+// Something standing where the new file must be written: the run-time error
+// with the system's error number, and the old file untouched.
+TEST(SaveHighScores, FailureStopsWithTheSystemErrorAndKeepsTheOldFile) {
+  struct Case {
+    const char* label;
+    std::function<void()> block;
+    std::string wantOutput;
+    int wantCode;
+  };
+  const std::vector<Case> cases = {
+      {"a directory where the new file goes",
+       [] { std::filesystem::create_directory(HighTempName()); },
+       "Runtime error 021 at 0C5E:01D9.\r\n", EISDIR},
+      {"a link where the new file goes",
+       [] { std::filesystem::create_symlink("HIGH.DAT", HighTempName()); },
+       "Runtime error 040 at 0C5E:01D9.\r\n", ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDirectory dir;
+    WriteFile("HIGH.DAT", kOld);
+    c.block();
+    const auto names = dir.Names();
+    HighScoreGame g;
+    LoadTable(g.game, kNew);
+    EXPECT_EQ(g.ExitCodeOf(SaveHighScores), c.wantCode);
+    EXPECT_EQ(g.host.Output(), c.wantOutput);
+    EXPECT_EQ(g.host.Count(Moment::Saved), 0);
+    EXPECT_EQ(ReadFile("HIGH.DAT"), kOld);
+    EXPECT_EQ(dir.Names(), names);
+  }
+}
+
+// A file-size limit makes the writes fail part-way: a record written short is
+// error 101, one not written at all the system's "file too large". The run
+// happens in a child process so the limit stays there.
+TEST(SaveHighScores, WriteFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  struct Case {
+    rlim_t limit;
+    std::string wantOutput;
+    int wantCode;
+  };
+  const std::vector<Case> cases = {
+      {110, "Runtime error 101 at 0C5E:0236.\r\n", 101},
+      {100, "Runtime error 027 at 0C5E:0236.\r\n", EFBIG},
+      {0, "Runtime error 027 at 0C5E:0236.\r\n", EFBIG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TempDirectory dir;
+    WriteFile("HIGH.DAT", kOld);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{c.limit, c.limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(200);
+      HighScoreGame g;
+      LoadTable(g.game, kNew);
+      const int code = g.ExitCodeOf(SaveHighScores);
+      _exit(g.host.Output() == c.wantOutput ? code : 201);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.wantCode);
+    EXPECT_EQ(ReadFile("HIGH.DAT"), kOld);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
+  }
+}
+
+// A child process saves the old and the new table in turn, for ever, and is
+// killed at a random moment; whenever that is, HIGH.DAT is one table or the
+// other, whole.
+TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
+  TempDirectory dir;
+  WriteFile("HIGH.DAT", kOld);
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> pause(0, 4000);
+  int sawOld = 0;
+  int sawNew = 0;
+  for (int round = 0; round < 300; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HighScoreGame g;
+      for (bool useNew = true;; useNew = !useNew) {
+        LoadTable(g.game, useNew ? kNew : kOld);
+        SaveHighScores(g.game);
+      }
+    }
+    usleep(static_cast<useconds_t>(pause(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const Bytes now = ReadFile("HIGH.DAT");
+    ASSERT_TRUE(now == kOld || now == kNew) << "round " << round << ": " << now.size() << " bytes";
+    sawOld += now == kOld;
+    sawNew += now == kNew;
+  }
+  // Both tables turned up, so the kills did land among the saves.
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+}  // namespace
+}  // namespace zizuvu::test
