@@ -34,14 +34,16 @@ void BM_XorPutBall(benchmark::State& state) {
   Graphics& g = m.machine.graph;
   std::vector<std::uint8_t> ball(Graphics::ImageSize(0, 0, 10, 10));
   g.GetImage(0, 0, 10, 10, ball);
-  for (auto _ : state) g.PutImage(100, 260, ball, XORPut);
+  for (auto _ : state)
+    g.PutImage(100, 260, ball, XORPut);
 }
 BENCHMARK(BM_XorPutBall);
 
 void BM_OutTextXY18(benchmark::State& state) {
   BenchMachine m;
   Graphics& g = m.machine.graph;
-  for (auto _ : state) g.OutTextXY(515, 100, "Score: 612 Score:6");
+  for (auto _ : state)
+    g.OutTextXY(515, 100, "Score: 612 Score:6");
 }
 BENCHMARK(BM_OutTextXY18);
 

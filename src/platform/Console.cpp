@@ -25,7 +25,8 @@ void Console::Window(int x1, int y1, int x2, int y2) {
 void Console::ClrScr() {
   machine_.clock.Spend(cost::kConsoleState);
   for (int r = top_; r <= bottom_; ++r) {
-    for (int c = left_; c <= right_; ++c) screen_.At(c, r) = {' ', attribute_};
+    for (int c = left_; c <= right_; ++c)
+      screen_.At(c, r) = {' ', attribute_};
   }
   column_ = 0;
   row_ = 0;
@@ -48,7 +49,8 @@ void Console::Write(std::string_view text) {
 }
 
 void Console::WriteUnchecked(std::string_view text) {
-  for (const char ch : text) Put(static_cast<std::uint8_t>(ch));
+  for (const char ch : text)
+    Put(static_cast<std::uint8_t>(ch));
   MoveCursor();
   machine_.clock.Spend(cost::kConsoleCharacter * text.size());
 }
@@ -75,9 +77,11 @@ void Console::LineFeed() {
     return;
   }
   for (int r = top_; r < bottom_; ++r) {
-    for (int c = left_; c <= right_; ++c) screen_.At(c, r) = screen_.At(c, r + 1);
+    for (int c = left_; c <= right_; ++c)
+      screen_.At(c, r) = screen_.At(c, r + 1);
   }
-  for (int c = left_; c <= right_; ++c) screen_.At(c, bottom_) = {' ', attribute_};
+  for (int c = left_; c <= right_; ++c)
+    screen_.At(c, bottom_) = {' ', attribute_};
 }
 
 void Console::MoveCursor() {
@@ -112,9 +116,13 @@ std::uint8_t Console::ReadKey() {
   return machine_.keyboard.Take();
 }
 
-void Console::Sound(int frequency) { machine_.speaker.Sound(frequency); }
+void Console::Sound(int frequency) {
+  machine_.speaker.Sound(frequency);
+}
 
-void Console::NoSound() { machine_.speaker.NoSound(); }
+void Console::NoSound() {
+  machine_.speaker.NoSound();
+}
 
 void Console::Delay(int milliseconds) {
   machine_.clock.Spend(cost::kDelayCall + 1000ull * std::max(milliseconds, 0));

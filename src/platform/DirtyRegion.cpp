@@ -24,7 +24,8 @@ void DirtyRegion::Add(Rect rect) {
     }
   }
   if (count_ == kMaxRects) {
-    for (int i = 1; i < count_; ++i) rects_[0] = Union(rects_[0], rects_[i]);
+    for (int i = 1; i < count_; ++i)
+      rects_[0] = Union(rects_[0], rects_[i]);
     rects_[0] = Union(rects_[0], rect);
     count_ = 1;
     return;

@@ -9,14 +9,14 @@
 
 namespace zizuvu {
 
-Graphics::Graphics(Machine& machine)
-    : machine_(machine), fillMark_(kWidth * kHeight, 0) {
+Graphics::Graphics(Machine& machine) : machine_(machine), fillMark_(kWidth * kHeight, 0) {
   fillStack_.reserve(kWidth * kHeight / 4);
 }
 
 void Graphics::Require() {
   if (!initialized_) machine_.Stop("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
-  if (machine_.video != VideoMode::Graphics) machine_.Stop("BGI Error:  Not in graphics mode\r\n", 1);
+  if (machine_.video != VideoMode::Graphics)
+    machine_.Stop("BGI Error:  Not in graphics mode\r\n", 1);
 }
 
 void Graphics::Touched(int x1, int y1, int x2, int y2) {
@@ -47,6 +47,7 @@ void Graphics::RestoreCrtMode() {
   Require();
   machine_.video = VideoMode::Text;
   machine_.changes.AddAll();
+  machine_.textChanged = true;  // the text screen shows again as it was left
 }
 
 int Graphics::GetMaxY() {
@@ -74,6 +75,13 @@ void Graphics::SetTextStyle(int /*font*/, int /*direction*/, int size) {
 
 void Graphics::Line(int x1, int y1, int x2, int y2) {
   Require();
+  // Always drawn from the same end, so that a line and its reverse are the same
+  // pixels: where the ideal line passes exactly between two pixels, Bresenham's
+  // choice would otherwise depend on the direction.
+  if (x2 < x1 || (x2 == x1 && y2 < y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
@@ -130,8 +138,10 @@ void Graphics::FloodFill(int x, int y, int border) {
     const int rowStart = row * kWidth;
     int xl = seed - rowStart;
     int xr = xl;
-    while (xl > 0 && open(rowStart + xl - 1)) --xl;
-    while (xr < kWidth - 1 && open(rowStart + xr + 1)) ++xr;
+    while (xl > 0 && open(rowStart + xl - 1))
+      --xl;
+    while (xr < kWidth - 1 && open(rowStart + xr + 1))
+      ++xr;
     for (int i = rowStart + xl; i <= rowStart + xr; ++i) {
       fillMark_[i] = mark;
       screen_[i] = fillColor_;
@@ -213,7 +223,8 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
     std::uint8_t* out = &screen_[(y + r) * kWidth + x];
     const std::uint8_t* src = in + r * width;
     if (mode == XORPut) {
-      for (int c = 0; c < width; ++c) out[c] ^= src[c];
+      for (int c = 0; c < width; ++c)
+        out[c] ^= src[c];
     } else {
       std::copy(src, src + width, out);
     }
@@ -232,7 +243,8 @@ void Graphics::OutTextXY(int x, int y, std::string_view text) {
       for (int col = 0; col < 8; ++col) {
         if ((glyph[row] & (0x80 >> col)) == 0) continue;
         for (int dy = 0; dy < n; ++dy) {
-          for (int dx = 0; dx < n; ++dx) Plot(cellX + col * n + dx, y + row * n + dy);
+          for (int dx = 0; dx < n; ++dx)
+            Plot(cellX + col * n + dx, y + row * n + dy);
         }
       }
     }

@@ -9,6 +9,8 @@ Machine::Machine(Host& outside, Pacing pace) : host(outside), pacing(pace) {}
 std::uint64_t Machine::PeriodOf(Pace pace) const {
   switch (pace) {
     case Pace::Frame:
+      // No frame rate, no holding back: frames then run as fast as they go.
+      if (pacing.framesPerSecond <= 0) return 0;
       return 1'000'000 / static_cast<std::uint64_t>(pacing.framesPerSecond);
     case Pace::TitleCycle:
       return pacing.titleCycleMicroseconds;

@@ -48,8 +48,8 @@ class Machine {
   Graphics graph{*this};
   Console console{*this};
   VideoMode video = VideoMode::Text;
-  DirtyRegion changes;       // graphics pixels changed since the host last looked
-  bool textChanged = true;   // the text screen changed since the host last looked
+  DirtyRegion changes;      // graphics pixels changed since the host last looked
+  bool textChanged = true;  // the text screen changed since the host last looked
 
   // Holds the game to its real-time pace: virtual time moves on to one period
   // after the previous pacing point of the same kind, if it is not there yet.

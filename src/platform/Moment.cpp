@@ -6,12 +6,14 @@ namespace zizuvu {
 
 namespace {
 constexpr std::array<std::string_view, kMomentCount> kNames = {
-    "intro", "title",  "game",    "demo",  "level", "serve", "frame",   "brick",
-    "bounce", "lost", "cleared", "pause", "name",  "saved", "keywait",
+    "intro",  "title", "game",    "demo",  "level", "serve", "frame",   "brick",
+    "bounce", "lost",  "cleared", "pause", "name",  "saved", "keywait",
 };
 }  // namespace
 
-std::string_view MomentName(Moment moment) { return kNames[static_cast<int>(moment)]; }
+std::string_view MomentName(Moment moment) {
+  return kNames[static_cast<int>(moment)];
+}
 
 bool ParseMoment(std::string_view name, Moment& moment) {
   for (int i = 0; i < kMomentCount; ++i) {

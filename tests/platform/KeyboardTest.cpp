@@ -18,9 +18,11 @@ TEST(Keyboard, ExtendedKeyGivesZeroThenScanCode) {
 
 TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
   Keyboard keyboard;
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(keyboard.Press(Key::Char('a' + i)));
+  for (int i = 0; i < 15; ++i)
+    EXPECT_TRUE(keyboard.Press(Key::Char('a' + i)));
   EXPECT_FALSE(keyboard.Press(Key::Char('z')));
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(keyboard.Take(), 'a' + i);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(keyboard.Take(), 'a' + i);
   EXPECT_FALSE(keyboard.HasKey());
 }
 
