@@ -55,13 +55,23 @@ TEST(PlayLevel, LostBallSoundThenServeAgain) {
       f.s.PosY = 340;  // lost on the first frame
     };
     std::vector<std::uint8_t> afterLoss;
+    std::vector<std::vector<std::uint8_t>> panels;  // at each serve
     f.host.onMoment = [&, previous = f.host.onMoment](Machine& m, Moment moment) {
       if (moment == Moment::Lost) afterLoss = f.Screen();
+      if (moment == Moment::Serve) panels.push_back(f.Screen());
       previous(m, moment);
     };
     EXPECT_THROW(PlayLevel(f.game), StopPlay);
     EXPECT_EQ(f.s.Ships, invincible ? 2 : 1);
     EXPECT_EQ(f.host.Count(Moment::Lost), 1);
+    // The panel's ship line (x 515.., rows 150..157) shows the same ship only when invincible.
+    ASSERT_EQ(panels.size(), 2u);
+    bool sameShipLine = true;
+    for (int y = 150; y < 158; ++y) {
+      for (int x = 515; x < 640; ++x)
+        sameShipLine &= panels[0][y * 640 + x] == panels[1][y * 640 + x];
+    }
+    EXPECT_EQ(sameShipLine, invincible);
 
     // Ball and paddle are both erased before the sound.
     PlayFixture walls;
@@ -84,6 +94,35 @@ TEST(PlayLevel, LostBallSoundThenServeAgain) {
     EXPECT_GE(log[20].t_us - log[0].t_us, 300'000u);
     EXPECT_LT(log[20].t_us - log[0].t_us, 310'000u);
   }
+}
+
+TEST(PlayLevel, LastShipLostRunsTheHighScoreCheck) {
+  for (const bool demo : {false, true}) {
+    LevelFixture f;
+    f.s.Ships = 1;
+    f.s.Score = 7;
+    f.s.DemoMode = demo;
+    f.onServe = [&](int) { f.s.PosY = 340; };
+    // The check finds the score worth an entry; name entry is where this test stops.
+    f.host.onMoment = [&, previous = f.host.onMoment](Machine& m, Moment moment) {
+      if (moment == Moment::Name) throw StopPlay{};
+      previous(m, moment);
+    };
+    EXPECT_THROW(PlayLevel(f.game), StopPlay) << demo;
+    EXPECT_EQ(f.s.Ships, 0);
+    EXPECT_EQ(f.s.HighScores[1].Score, 7);
+  }
+}
+
+TEST(PlayLevel, DemoStoppedByAKeyRunsNoHighScoreCheck) {
+  LevelFixture f;
+  f.s.DemoMode = true;
+  f.s.Score = 7;
+  f.host.Type(Key::Char('z'), 100'000);
+  PlayLevel(f.game);
+  EXPECT_EQ(f.s.Ships, 0);
+  EXPECT_EQ(f.s.HighScores[1].Score, 0);
+  EXPECT_EQ(f.host.Count(Moment::Name), 0);
 }
 
 TEST(PlayLevel, ServedBallBouncesOffThePaddleMovedUnderIt) {
