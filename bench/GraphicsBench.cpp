@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "host/HeadlessHost.h"
@@ -32,13 +33,22 @@ BENCHMARK(BM_FloodFillBox);
 void BM_XorPutBall(benchmark::State& state) {
   BenchMachine m;
   Graphics& g = m.machine.graph;
-  std::vector<std::uint8_t> ball(Graphics::ImageSize(0, 0, 10, 10));
-  g.GetImage(0, 0, 10, 10, ball);
+  g.SetColor(14);  // the ball's diamond, as the game draws it
+  g.Line(10, 10, 15, 5);
+  g.Line(15, 5, 20, 10);
+  g.Line(20, 10, 15, 15);
+  g.Line(15, 15, 10, 10);
+  g.SetFillStyle(1, 14);
+  g.FloodFill(15, 10, 14);
+  std::vector<std::uint8_t> ball(Graphics::ImageSize(10, 5, 20, 15));
+  g.GetImage(10, 5, 20, 15, ball);
   for (auto _ : state)
     g.PutImage(100, 260, ball, XORPut);
 }
 BENCHMARK(BM_XorPutBall);
 
+// A status panel line: 18 characters from x = 515, the last ones cut at the
+// right edge.
 void BM_OutTextXY18(benchmark::State& state) {
   BenchMachine m;
   Graphics& g = m.machine.graph;
@@ -46,6 +56,16 @@ void BM_OutTextXY18(benchmark::State& state) {
     g.OutTextXY(515, 100, "Score: 612 Score:6");
 }
 BENCHMARK(BM_OutTextXY18);
+
+// The run of 18 full blocks that erases a status panel line.
+void BM_OutTextXY18Blocks(benchmark::State& state) {
+  BenchMachine m;
+  Graphics& g = m.machine.graph;
+  const std::string blocks(18, '\xDB');
+  for (auto _ : state)
+    g.OutTextXY(515, 100, blocks);
+}
+BENCHMARK(BM_OutTextXY18Blocks);
 
 }  // namespace
 }  // namespace zizuvu
