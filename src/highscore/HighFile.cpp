@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 namespace zizuvu {
@@ -23,8 +24,22 @@ std::string FindHighFile() {
   return found.empty() ? "HIGH.DAT" : found;
 }
 
-std::string HighTempName() {
-  return "HIGH.DAT-" + std::to_string(getpid()) + ".tmp";
+std::string HighSaveTarget() {
+  std::string name = FindHighFile();
+  const std::unique_ptr<char, void (*)(void*)> real(realpath(name.c_str(), nullptr), std::free);
+  return real ? std::string(real.get()) : name;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string HighTempName(const std::string& target) {
+  const std::string name = "HIGH.DAT-" + std::to_string(getpid()) + ".tmp";
+  const auto slash = target.rfind('/');
+  return slash == std::string::npos ? name : target.substr(0, slash + 1) + name;
 }
 
 FileDescriptor::~FileDescriptor() {

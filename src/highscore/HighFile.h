@@ -21,9 +21,16 @@ inline constexpr CodePlace kSaveRenamePlace{0x0C5E, 0x0291};
 // the name the game writes, "HIGH.DAT".
 std::string FindHighFile();
 
-// The file a save writes before it replaces HIGH.DAT: in the same directory,
+// The file a save replaces: the one FindHighFile names or, when that is a
+// link, the file the link leads to, so that the link itself stays.
+std::string HighSaveTarget();
+
+// The directory a path stands in.
+std::string DirectoryOf(const std::string& path);
+
+// The file a save writes before it replaces `target`: in the same directory,
 // and one per process so two running games never write the same one.
-std::string HighTempName();
+std::string HighTempName(const std::string& target);
 
 // An open file descriptor that is closed when it goes out of scope, so that
 // a stop in the middle of a load or save leaves no file open.

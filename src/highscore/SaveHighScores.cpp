@@ -37,8 +37,8 @@ int WriteRecord(int fd, const HighRecord& record) {
 // A crash after the rename must not bring the old file back: the directory
 // entry is flushed too. Not every file system can flush a directory, and the
 // new file is already in place, so a failure here is not the game's concern.
-void FlushCurrentDirectory() {
-  FileDescriptor dir(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void FlushDirectory(const std::string& path) {
+  FileDescriptor dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.IsOpen()) fsync(dir.Get());
 }
 
@@ -48,8 +48,8 @@ void FlushCurrentDirectory() {
 // and flushed under another name and then renamed over the old one, so a
 // crash, a full disk or a killed process leaves the old file or the new one.
 void SaveHighScores(Game& game) {
-  const std::string name = FindHighFile();
-  const std::string tempName = HighTempName();
+  const std::string name = HighSaveTarget();
+  const std::string tempName = HighTempName(name);
 
   FileDescriptor file(
       open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
@@ -68,7 +68,7 @@ void SaveHighScores(Game& game) {
   if (rename(tempName.c_str(), name.c_str()) != 0) {
     Fail(game, file, tempName, errno, kSaveRenamePlace);
   }
-  FlushCurrentDirectory();
+  FlushDirectory(DirectoryOf(name));
   game.machine.Signal(Moment::Saved);
 }
 

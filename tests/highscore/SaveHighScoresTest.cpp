@@ -56,6 +56,26 @@ TEST(SaveHighScores, CreatesHIGHDATWhenThereIsNone) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
 }
 
+// A HIGH.DAT that is a link (a score file kept elsewhere) is read through
+// the link, and the save replaces the file it leads to, keeping the link.
+TEST(SaveHighScores, WritesThroughALinkNamedHIGHDAT) {
+  TempDirectory dir;
+  std::filesystem::create_directory("scores");
+  WriteFile("scores/table.bin", kOld);
+  std::filesystem::create_symlink("scores/table.bin", "high.dat");
+  HighScoreGame g;
+  LoadHighScores(g.game);
+  EXPECT_EQ(g.game.state.HighScores[1].Score, 500);
+  LoadTable(g.game, kNew);
+  SaveHighScores(g.game);
+  EXPECT_TRUE(std::filesystem::is_symlink("high.dat"));
+  EXPECT_EQ(ReadFile("scores/table.bin"), kNew);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"high.dat", "scores"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("scores"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 // Something standing where the new file must be written: the run-time error
 // with the system's error number, and the old file untouched.
 TEST(SaveHighScores, FailureStopsWithTheSystemErrorAndKeepsTheOldFile) {
@@ -67,10 +87,10 @@ TEST(SaveHighScores, FailureStopsWithTheSystemErrorAndKeepsTheOldFile) {
   };
   const std::vector<Case> cases = {
       {"a directory where the new file goes",
-       [] { std::filesystem::create_directory(HighTempName()); },
+       [] { std::filesystem::create_directory(HighTempName("HIGH.DAT")); },
        "Runtime error 021 at 0C5E:01D9.\r\n", EISDIR},
       {"a link where the new file goes",
-       [] { std::filesystem::create_symlink("HIGH.DAT", HighTempName()); },
+       [] { std::filesystem::create_symlink("HIGH.DAT", HighTempName("HIGH.DAT")); },
        "Runtime error 040 at 0C5E:01D9.\r\n", ELOOP},
   };
   for (const Case& c : cases) {
@@ -127,26 +147,34 @@ TEST(SaveHighScores, WriteFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
   }
 }
 
-// A child process saves the old and the new table in turn, for ever, and is
-// killed at a random moment; whenever that is, HIGH.DAT is one table or the
-// other, whole.
+// A child process saves the new and the old table in turn, for ever, and is
+// killed at a random moment once its first save is done; whenever that is,
+// HIGH.DAT is one table or the other, whole.
 TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
   TempDirectory dir;
   WriteFile("HIGH.DAT", kOld);
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> pause(0, 4000);
+  std::uniform_int_distribution<int> pause(0, 8000);
   int sawOld = 0;
   int sawNew = 0;
   for (int round = 0; round < 300; ++round) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(started[0]);
       HighScoreGame g;
-      for (bool useNew = true;; useNew = !useNew) {
-        LoadTable(g.game, useNew ? kNew : kOld);
+      for (int save = 0;; ++save) {
+        LoadTable(g.game, save % 2 == 0 ? kNew : kOld);
         SaveHighScores(g.game);
+        if (save == 0 && write(started[1], "s", 1) != 1) _exit(1);
       }
     }
+    close(started[1]);
+    char signal = 0;
+    ASSERT_EQ(read(started[0], &signal, 1), 1);
+    close(started[0]);
     usleep(static_cast<useconds_t>(pause(random)));
     kill(child, SIGKILL);
     int status = 0;
@@ -157,7 +185,7 @@ TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
     sawOld += now == kOld;
     sawNew += now == kNew;
   }
-  // Both tables turned up, so the kills did land among the saves.
+  // Both tables turned up, so the kills did land at different points of the saves.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
 }
