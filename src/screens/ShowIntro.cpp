@@ -8,7 +8,6 @@
 namespace zizuvu {
 
 namespace {
-constexpr std::string_view kSpaces = "                    ";
 constexpr int kFieldWidth = 40;
 }  // namespace
 
@@ -16,16 +15,16 @@ constexpr int kFieldWidth = 40;
 // short click for every letter, a 75 ms hold for spaces and punctuation.
 void TypeLine(Game& game, std::string_view text) {
   const std::string_view line = text.substr(0, kFieldWidth);
-  game.console.Write(kSpaces.substr(0, (kFieldWidth - line.size()) / 2));
+  game.console.Write(PadSpaces((kFieldWidth - static_cast<int>(line.size())) / 2));
   const bool highClicks = !line.empty() && line.front() == '(';
-  for (const char ch : line) {
-    const std::uint8_t code = static_cast<std::uint8_t>(ch);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::uint8_t code = static_cast<std::uint8_t>(line[i]);
     if (code <= '<') {
       game.console.Delay(75);
     } else {
       game.console.Sound(code);
     }
-    game.console.Write(line.substr(&ch - line.data(), 1));
+    game.console.Write(line.substr(i, 1));
     if (highClicks) game.console.Sound(100 * code);
     game.console.NoSound();
   }

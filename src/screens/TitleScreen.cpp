@@ -1,9 +1,10 @@
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
+#include "game/Decimal.h"
 #include "game/Game.h"
+#include "highscore/HighScoreRecord.h"
 #include "play/Play.h"
 #include "screens/Screens.h"
 
@@ -14,23 +15,14 @@ namespace {
 constexpr int kSolidFill = 1;
 constexpr int kCyclesBeforeDemo = 10;
 
-void SetScoreText(Game& game, std::int32_t value) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  game.state.ScoreText.Assign({digits, static_cast<std::size_t>(end - digits)});
-}
-
 // "  3) NAME                100": the rank right-aligned in three columns,
 // the name padded to 20, so every score starts at column 26 (x = 550).
 void DrawTableLine(Game& game, int rank) {
   const HighScoreEntry& entry = game.state.HighScores[rank];
-  const std::string_view name(reinterpret_cast<const char*>(entry.Name.data() + 1),
-                              std::min<std::size_t>(entry.Name[0], 20));
-  SetScoreText(game, entry.Score);
+  const std::string_view name = HighScoreName(entry);
+  AssignDecimal(game.state.ScoreText, entry.Score);
   ShortString<40> line(rank < 10 ? "  " : " ");
-  char digits[3];
-  line.Append(
-      {digits, static_cast<std::size_t>(std::to_chars(digits, digits + 3, rank).ptr - digits)});
+  AppendDecimal(line, rank);
   line.Append(") ");
   line.Append(name);
   line.Append(PadSpaces(20 - static_cast<int>(name.size())));
@@ -50,7 +42,7 @@ void DrawTitle(Game& game) {
   graph.OutTextXY(10, 200, "Press any key to Begin !!!!!");
 
   graph.SetColor(9);
-  SetScoreText(game, game.state.Score);
+  AssignDecimal(game.state.ScoreText, game.state.Score);
   ShortString<40> scoreLine("Score: ");
   scoreLine.Append(game.state.ScoreText);
   graph.OutTextXY(20, 150, scoreLine);
