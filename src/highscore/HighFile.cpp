@@ -25,7 +25,7 @@ std::string FindHighFile() {
 }
 
 std::string HighSaveTarget() {
-  std::string name = FindHighFile();
+  const std::string name = FindHighFile();
   const std::unique_ptr<char, void (*)(void*)> real(realpath(name.c_str(), nullptr), std::free);
   return real ? std::string(real.get()) : name;
 }
@@ -37,9 +37,7 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 std::string HighTempName(const std::string& target) {
-  const std::string name = "HIGH.DAT-" + std::to_string(getpid()) + ".tmp";
-  const auto slash = target.rfind('/');
-  return slash == std::string::npos ? name : target.substr(0, slash + 1) + name;
+  return DirectoryOf(target) + "/HIGH.DAT-" + std::to_string(getpid()) + ".tmp";
 }
 
 FileDescriptor::~FileDescriptor() {
