@@ -59,6 +59,7 @@ struct DemoBench {
 // One frame with the demo's steering, from serve to cleared level and again.
 void BM_PlayFrameDemoLevel1(benchmark::State& state) {
   DemoBench bench;
+  if (allocations == 0) state.SkipWithError("allocations are not being counted");
   bench.StartLevel();
   ServeBall(bench.game);
   long frameAllocations = 0;
