@@ -10,8 +10,8 @@ namespace zizuvu {
 
 // What every game procedure works on: the machine's services and the state.
 struct Game {
-  explicit Game(Machine& machine, std::uint32_t seed = 0)
-      : machine(machine), graph(machine.graph), console(machine.console), random(seed) {}
+  explicit Game(Machine& pc, std::uint32_t seed = 0)
+      : machine(pc), graph(pc.graph), console(pc.console), random(seed) {}
 
   Machine& machine;
   Graphics& graph;
