@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "support/TestMachine.h"
+#include "../support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

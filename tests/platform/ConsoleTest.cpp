@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "support/TestMachine.h"
+#include "../support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/TestMachine.h"
+#include "../support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

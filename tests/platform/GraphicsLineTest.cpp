@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/TestMachine.h"
+#include "../support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

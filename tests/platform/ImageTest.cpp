@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "support/TestMachine.h"
+#include "../support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

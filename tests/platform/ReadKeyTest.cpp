@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/TestMachine.h"
 #include "platform/CostTable.h"
-#include "support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/TestMachine.h"
+#include "../support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "../support/TestMachine.h"
 #include "platform/CostTable.h"
-#include "support/TestMachine.h"
 
 namespace zizuvu {
 namespace {

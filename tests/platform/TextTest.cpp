@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "../support/TestMachine.h"
 #include "platform/Font8x8.h"
-#include "support/TestMachine.h"
 
 namespace zizuvu {
 namespace {
