@@ -1,0 +1,149 @@
+#include "host/KeyScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zizuvu {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(KeyScriptKeyNames, GiveTheKeysAsTheKeyboardDeliversThem) {
+  const struct {
+    std::string_view name;
+    Key key;
+  } cases[] = {
+      {"a", Key::Char('a')},        {"S", Key::Char('S')},      {"7", Key::Char('7')},
+      {"\"", Key::Char('"')},       {"~", Key::Char('~')},      {"Enter", Key::Char(13)},
+      {"enter", Key::Char(13)},     {"Esc", Key::Char(27)},     {"Backspace", Key::Char(8)},
+      {"Tab", Key::Char(9)},        {"Space", Key::Char(32)},   {"Left", Key::Extended(75)},
+      {"Right", Key::Extended(77)}, {"Up", Key::Extended(72)},  {"Down", Key::Extended(80)},
+      {"Home", Key::Extended(71)},  {"End", Key::Extended(79)}, {"PgUp", Key::Extended(73)},
+      {"PgDn", Key::Extended(81)},  {"Ins", Key::Extended(82)}, {"Del", Key::Extended(83)},
+      {"F1", Key::Extended(59)},    {"F10", Key::Extended(68)}, {"Ctrl+A", Key::Char(1)},
+      {"Ctrl+T", Key::Char(20)},    {"ctrl+z", Key::Char(26)},  {"<141>", Key::Char(141)},
+      {"<1>", Key::Char(1)},        {"<255>", Key::Char(255)},
+  };
+  for (const auto& c : cases) {
+    Key key{99, 99};
+    EXPECT_TRUE(ParseKeyName(c.name, key)) << c.name;
+    EXPECT_EQ(key, c.key) << c.name;
+  }
+}
+
+TEST(KeyScriptKeyNames, RefuseWhatIsNoKey) {
+  for (const std::string_view name : {"", "ab", "F11", "F0", "Ctrl+1", "Ctrl+", "<0>", "<256>",
+                                      "<>", "<x>", "<-1>", "Lefty", "\x80", " "}) {
+    Key key;
+    EXPECT_FALSE(ParseKeyName(name, key)) << name;
+  }
+}
+
+KeyScript Parse(std::string_view text) {
+  KeyScript script;
+  ScriptError error;
+  EXPECT_TRUE(ParseKeyScript(text, script, error)) << error.line << ": " << error.message;
+  return script;
+}
+
+TEST(KeyScriptParse, ReadsEveryCommandWithItsLineNumber) {
+  const KeyScript script = Parse(
+      "# a game\n"
+      "\n"
+      "wait intro\n"
+      "key s Space   # the speed key, then leave the title\n"
+      "wait frame 30\n"
+      "text \"Ann \\\"A\\\" # \\\\\"\n"
+      "sleep 250\n"
+      "at 5000000\n"
+      "shot end.png\n"
+      "state \"my state.json\"\n"
+      "break\n"
+      "\tquit\r\n");
+  ASSERT_EQ(script.commands.size(), 10u);
+  const auto& c = script.commands;
+  EXPECT_EQ(c[0].kind, Kind::Wait);
+  EXPECT_EQ(c[0].moment, Moment::Intro);
+  EXPECT_EQ(c[0].number, 1u);
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].kind, Kind::Type);
+  EXPECT_EQ(c[1].keys, (std::vector<Key>{Key::Char('s'), Key::Char(' ')}));
+  EXPECT_EQ(c[1].line, 4);
+  EXPECT_EQ(c[2].moment, Moment::Frame);
+  EXPECT_EQ(c[2].number, 30u);
+  EXPECT_EQ(c[3].kind, Kind::Type);
+  std::string typed;
+  for (const Key key : c[3].keys)
+    typed += static_cast<char>(key.character);
+  EXPECT_EQ(typed, "Ann \"A\" # \\");
+  EXPECT_EQ(c[4].kind, Kind::Sleep);
+  EXPECT_EQ(c[4].number, 250u);
+  EXPECT_EQ(c[5].kind, Kind::At);
+  EXPECT_EQ(c[5].number, 5000000u);
+  EXPECT_EQ(c[6].kind, Kind::Shot);
+  EXPECT_EQ(c[6].file, "end.png");
+  EXPECT_EQ(c[7].kind, Kind::State);
+  EXPECT_EQ(c[7].file, "my state.json");
+  EXPECT_EQ(c[8].kind, Kind::Break);
+  EXPECT_EQ(c[9].kind, Kind::Quit);
+  EXPECT_EQ(c[9].line, 12);
+}
+
+TEST(KeyScriptParse, KnowsEveryMoment) {
+  for (int m = 0; m < kMomentCount; ++m) {
+    const auto moment = static_cast<Moment>(m);
+    const KeyScript script = Parse("wait " + std::string(MomentName(moment)) + " 2");
+    ASSERT_EQ(script.commands.size(), 1u);
+    EXPECT_EQ(script.commands[0].moment, moment);
+    EXPECT_EQ(script.commands[0].number, 2u);
+  }
+}
+
+TEST(KeyScriptParse, NamesTheBadLineAndWhatIsWrong) {
+  const struct {
+    std::string_view text;
+    int line;
+    std::string_view message;
+  } cases[] = {
+      {"jump", 1, "unknown command 'jump'"},
+      {"wait intro\n\nkey Spacebar", 3, "unknown key 'Spacebar'"},
+      {"key", 1, "usage: key NAME..."},
+      {"key \"a\"", 1, "unknown key 'a'"},
+      {"wait", 1, "usage: wait MOMENT [N]"},
+      {"wait dinner", 1, "unknown moment 'dinner'"},
+      {"wait frame 0", 1, "bad count '0' (a whole number from 1)"},
+      {"wait frame -3", 1, "bad count '-3' (a whole number from 1)"},
+      {"wait frame 2 3", 1, "usage: wait MOMENT [N]"},
+      {"# fine\nsleep", 2, "usage: sleep MS"},
+      {"sleep 1.5", 1, "bad milliseconds '1.5'"},
+      {"at soon", 1, "bad microseconds 'soon'"},
+      {"text abc", 1, "text needs a string in double quotes"},
+      {"text \"abc", 1, "string has no closing quote"},
+      {"text \"a\\nb\"", 1, "unknown escape in string (use \\\" or \\\\)"},
+      {"text \"ab\"c", 1, "text after closing quote"},
+      {"text \"a\" \"b\"", 1, "usage: text \"STRING\""},
+      {"shot", 1, "usage: shot FILE"},
+      {"state a b", 1, "usage: state FILE"},
+      {"shot \"\"", 1, "empty file name"},
+      {"quit now", 1, "usage: quit"},
+      {"break 2", 1, "usage: break"},
+      {"\"wait\" intro", 1, "a line must start with a command"},
+  };
+  for (const auto& c : cases) {
+    KeyScript script;
+    ScriptError error;
+    EXPECT_FALSE(ParseKeyScript(c.text, script, error)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+  }
+}
+
+TEST(KeyScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+  EXPECT_TRUE(Parse("").commands.empty());
+  EXPECT_TRUE(Parse("\n  \n# nothing\n   # still nothing\n").commands.empty());
+}
+
+}  // namespace
+}  // namespace zizuvu

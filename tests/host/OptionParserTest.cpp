@@ -1,0 +1,128 @@
+#include "host/OptionParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zizuvu {
+namespace {
+
+bool Parse(std::vector<std::string_view> args, Options& options, Request& request,
+           std::string& error) {
+  return ParseOptions(args, options, request, error);
+}
+
+TEST(OptionParser, ReadsEveryOption) {
+  Options options;
+  Request request;
+  std::string error;
+  ASSERT_TRUE(Parse(
+      {"--headless",      "-C",      "runs",          "--seed", "4294967295",      "--fps=60",
+       "--keys",          "-",       "--max-seconds", "2.5",    "--screenshot",    "a.png",
+       "--speaker-log",   "s.log",   "--wav",         "a.wav",  "--trace=t.jsonl", "--fullscreen",
+       "--scale-mode",    "stretch", "--volume",      "0",      "--record",        "r.keys",
+       "--no-focus-pause"},
+      options, request, error))
+      << error;
+  EXPECT_EQ(request, Request::Run);
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.directory, "runs");
+  EXPECT_EQ(options.seed, 4294967295u);
+  EXPECT_EQ(options.framesPerSecond, 60);
+  EXPECT_EQ(options.keysFile, "-");
+  EXPECT_EQ(options.maxSeconds, 2.5);
+  EXPECT_EQ(options.screenshotFile, "a.png");
+  EXPECT_EQ(options.speakerLogFile, "s.log");
+  EXPECT_EQ(options.wavFile, "a.wav");
+  EXPECT_EQ(options.traceFile, "t.jsonl");
+  EXPECT_TRUE(options.fullscreen);
+  EXPECT_EQ(options.scaleMode, ScaleMode::Stretch);
+  EXPECT_EQ(options.volume, 0);
+  EXPECT_EQ(options.recordFile, "r.keys");
+  EXPECT_FALSE(options.focusPause);
+}
+
+TEST(OptionParser, LeavesTheDefaultsWithoutOptions) {
+  Options options;
+  Request request;
+  std::string error;
+  ASSERT_TRUE(Parse({}, options, request, error));
+  EXPECT_EQ(request, Request::Run);
+  EXPECT_FALSE(options.headless);
+  EXPECT_FALSE(options.seed);
+  EXPECT_EQ(options.framesPerSecond, 120);
+  EXPECT_EQ(options.maxSeconds, 3600);
+  EXPECT_EQ(options.scaleMode, ScaleMode::Sharp);
+  EXPECT_EQ(options.volume, 100);
+  EXPECT_TRUE(options.focusPause);
+}
+
+TEST(OptionParser, HelpAndVersionAreRequests) {
+  const struct {
+    std::vector<std::string_view> args;
+    Request request;
+  } cases[] = {
+      {{"--help"}, Request::Help},
+      {{"-h"}, Request::Help},
+      {{"--version"}, Request::Version},
+      {{"--version", "--help"}, Request::Help},
+      {{"--help", "--version"}, Request::Help},
+      {{"--seed", "1", "--version"}, Request::Version},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    Request request;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, options, request, error)) << error;
+    EXPECT_EQ(request, c.request);
+  }
+}
+
+TEST(OptionParser, NamesTheBadOptionOrValue) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string_view error;
+  } cases[] = {
+      {{"--speed"}, "unknown option '--speed'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"game.txt"}, "unknown option 'game.txt'"},
+      {{"--headless=yes"}, "option --headless takes no value"},
+      {{"--seed"}, "option --seed needs a value"},
+      {{"--seed", "-1"}, "bad value '-1' for --seed (a whole number 0..4294967295)"},
+      {{"--seed", "4294967296"},
+       "bad value '4294967296' for --seed (a whole number 0..4294967295)"},
+      {{"--seed", "12a"}, "bad value '12a' for --seed (a whole number 0..4294967295)"},
+      {{"--fps", "0"}, "bad value '0' for --fps (a whole number 1..100000)"},
+      {{"--fps="}, "bad value '' for --fps (a whole number 1..100000)"},
+      {{"--max-seconds", "0"}, "bad value '0' for --max-seconds (seconds, more than 0)"},
+      {{"--max-seconds", "nan"}, "bad value 'nan' for --max-seconds (seconds, more than 0)"},
+      {{"--max-seconds", "1s"}, "bad value '1s' for --max-seconds (seconds, more than 0)"},
+      {{"--volume", "101"}, "bad value '101' for --volume (a whole number 0..100)"},
+      {{"--scale-mode", "blurry"},
+       "bad value 'blurry' for --scale-mode (sharp, integer or stretch)"},
+      {{"--keys", ""}, "bad value '' for --keys (a file name)"},
+      {{"-C"}, "option -C needs a value"},
+      {{"--dir="}, "bad value '' for --dir (a directory)"},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    Request request;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, options, request, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(OptionParser, HelpDocumentsEveryOption) {
+  const std::string help(HelpText());
+  for (const char* option :
+       {"-C", "--dir", "--seed", "--fps", "--keys", "--headless", "--max-seconds", "--screenshot",
+        "--speaker-log", "--wav", "--trace", "--fullscreen", "--scale-mode", "--volume", "--record",
+        "--no-focus-pause", "--help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace zizuvu

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MiniJson.h"
+#include "host/Png.h"
+
+namespace zizuvu::test {
+
+// Runs the real `zizuvu` program in a fresh temporary directory that holds a
+// copy of the game's HIGH.DAT, and reads back what it wrote there.
+class ProgramRun {
+ public:
+  ProgramRun();
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  const std::string& Dir() const { return dir_; }
+  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  void Remove(const std::string& name) const;
+
+  // Runs `zizuvu ARGS` (already quoted for the shell) in the directory, with
+  // `input` on its standard input. Returns the exit code.
+  int Run(const std::string& args, const std::string& input = "");
+  // Runs `zizuvu --headless --keys keys.txt ARGS` with `script` as keys.txt.
+  int RunScript(const std::string& script, const std::string& args = "");
+
+  const std::string& Stdout() const { return stdout_; }
+  const std::string& Stderr() const { return stderr_; }
+
+  IndexedImage Picture(const std::string& name) const;
+  Json State(const std::string& name) const;
+  std::vector<Json> Trace(const std::string& name) const;
+  std::vector<std::string> Lines(const std::string& name) const;
+
+ private:
+  std::string dir_;
+  std::string stdout_;
+  std::string stderr_;
+};
+
+// The bytes of the game's own HIGH.DAT.
+std::string GameHighScoreFile();
+
+}  // namespace zizuvu::test
