@@ -1,5 +1,6 @@
 #include "host/ScriptPlayer.h"
 
+#include <limits>
 #include <utility>
 
 #include "platform/Machine.h"
@@ -57,8 +58,13 @@ void ScriptPlayer::Run(Machine& machine) {
     if (!started_) {
       started_ = true;
       remaining_ = command->number;
-      wakeTime_ = command->kind == ScriptCommand::Kind::Sleep ? now + command->number * 1000
-                                                              : command->number;
+      wakeTime_ = command->number;
+      if (command->kind == ScriptCommand::Kind::Sleep) {
+        // A sleep too long for the clock lasts for ever.
+        constexpr std::uint64_t kForever = std::numeric_limits<std::uint64_t>::max();
+        wakeTime_ =
+            command->number > (kForever - now) / 1000 ? kForever : now + command->number * 1000;
+      }
     }
     switch (command->kind) {
       case ScriptCommand::Kind::Type:

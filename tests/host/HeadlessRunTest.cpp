@@ -187,6 +187,9 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
        "zizuvu: gave up after 3600 s of virtual time waiting for moment title (script line 2)\n"},
       {"wait intro\nsleep 5000\n", "--max-seconds 6",
        "zizuvu: gave up after 6 s of virtual time waiting for sleep 5000 (script line 2)\n"},
+      {"wait intro\nsleep 999999999999999999\n", "",
+       "zizuvu: gave up after 3600 s of virtual time waiting for sleep 999999999999999999 "
+       "(script line 2)\n"},
       {"wait intro\n", "--max-seconds 2",
        "zizuvu: gave up after 2 s of virtual time waiting for moment intro (script line 1)\n"},
       {"# no keys\n\nat 99000000\n", "--max-seconds 4.5",
@@ -214,7 +217,9 @@ TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
   EXPECT_GT(trace.back()["t_us"].number, 29e6);
 }
 
-TEST(HeadlessRun, WithoutAScriptNothingIsTypedUntilTheLimit) {
+// Without a script nothing is typed: the intro's wait for a key can never
+// end, and the run gives up as soon as the program waits for one.
+TEST(HeadlessRun, WithoutAScriptNothingIsTypedAndTheRunGivesUp) {
   ProgramRun run;
   EXPECT_EQ(run.Run("--headless --max-seconds 10 --screenshot end.png"), 124);
   EXPECT_EQ(run.Stderr(),
