@@ -73,6 +73,13 @@ void KeyRecorder::Break(std::uint64_t t_us) {
   out_.flush();
 }
 
+void KeyRecorder::Shot(std::uint64_t t_us, const std::string& file) {
+  if (!IsOpen()) return;
+  At(t_us);
+  out_ << "shot \"" << file << "\"\n";
+  out_.flush();
+}
+
 void KeyRecorder::End(std::uint64_t t_us) {
   if (!IsOpen()) return;
   At(t_us);

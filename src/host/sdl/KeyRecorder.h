@@ -19,6 +19,8 @@ class KeyRecorder {
 
   void Keys(std::uint64_t t_us, const Key* keys, int count);
   void Break(std::uint64_t t_us);
+  // A screenshot taken with F12: the replay takes it again.
+  void Shot(std::uint64_t t_us, const std::string& file);
   // The player left at t_us: the replay runs until then.
   void End(std::uint64_t t_us);
 

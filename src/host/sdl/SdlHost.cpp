@@ -133,11 +133,11 @@ void SdlHost::Pump(Machine& machine) {
     Handle(machine, event);
   if (breakRequested) {
     breakRequested = 0;
-    pending_.push_back({{}, true});
+    pending_.push_back({Pending::Kind::Break, {}});
   }
   const std::uint64_t now = VirtualNow();
   while (const auto key = typematic_.Due(now))
-    pending_.push_back({*key, false});
+    pending_.push_back({Pending::Kind::Key, *key});
 }
 
 void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
@@ -224,7 +224,7 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
     return;
   }
   if (key == SDLK_F12) {
-    Screenshot(machine);
+    pending_.push_back({Pending::Kind::Screenshot, {}});
     return;
   }
   if (ctrl && key == SDLK_F8) {
@@ -233,12 +233,12 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
   }
   if (ctrl &&
       (key == SDLK_PAUSE || key == SDLK_CANCEL || event.keysym.scancode == SDL_SCANCODE_PAUSE)) {
-    pending_.push_back({{}, true});
+    pending_.push_back({Pending::Kind::Break, {}});
     return;
   }
   if (const auto mapped = KeyFromKeyDown(key, mod)) {
     if (alt) return;
-    pending_.push_back({*mapped, false});
+    pending_.push_back({Pending::Kind::Key, *mapped});
     typematic_.Hold(*mapped, event.keysym.scancode, VirtualNow());
     awaitingText_ = -1;
     return;
@@ -250,7 +250,7 @@ void SdlHost::TextInput(const char* text) {
   const std::uint16_t mod = SDL_GetModState();
   if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) return;  // Ctrl+letter came as a key
   ForEachCp437(text, [&](std::uint8_t character) {
-    pending_.push_back({Key::Char(character), false});
+    pending_.push_back({Pending::Kind::Key, Key::Char(character)});
     if (awaitingText_ >= 0) typematic_.Hold(Key::Char(character), awaitingText_, VirtualNow());
   });
 }
@@ -263,32 +263,34 @@ void SdlHost::Deliver(Machine& machine) {
   const std::uint64_t now = machine.clock.Now();
   delivered_.clear();
   for (const Pending& pending : pending_) {
-    if (pending.isBreak) {
-      recorder_.Keys(now, delivered_.data(), static_cast<int>(delivered_.size()));
-      delivered_.clear();
+    if (pending.kind == Pending::Kind::Key) {
+      machine.keyboard.Press(pending.key);
+      delivered_.push_back(pending.key);
+      continue;
+    }
+    recorder_.Keys(now, delivered_.data(), static_cast<int>(delivered_.size()));
+    delivered_.clear();
+    if (pending.kind == Pending::Kind::Break) {
       recorder_.Break(now);
       machine.keyboard.PressBreak();
     } else {
-      machine.keyboard.Press(pending.key);
-      delivered_.push_back(pending.key);
+      Screenshot(machine, now);
     }
   }
   recorder_.Keys(now, delivered_.data(), static_cast<int>(delivered_.size()));
   pending_.clear();
 }
 
-void SdlHost::Leave(Machine& machine) {
-  recorder_.End(machine.clock.Now());
-  throw ProgramExit{0};
-}
+void SdlHost::Leave(Machine&) { throw ProgramExit{0}; }
 
-void SdlHost::Screenshot(Machine& machine) {
+void SdlHost::Screenshot(Machine& machine, std::uint64_t t_us) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char name[64];
   std::strftime(name, sizeof name, "zizuvu-%Y%m%d-%H%M%S.png", &local);
   Shot(machine, name);
+  recorder_.Shot(t_us, name);
 }
 
 void SdlHost::Shot(Machine& machine, const std::string& file) {

@@ -42,9 +42,10 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   static void RequestBreak();
 
  private:
+  // What the player did, held until the machine's next call takes it.
   struct Pending {
+    enum class Kind { Key, Break, Screenshot } kind;
     Key key;
-    bool isBreak;
   };
 
   static std::uint64_t WallNow();
@@ -62,7 +63,7 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   void Service(Machine& machine);
   void Sleep(std::uint64_t microseconds);
   [[noreturn]] void Leave(Machine& machine);
-  void Screenshot(Machine& machine);
+  void Screenshot(Machine& machine, std::uint64_t t_us);
   void EndCall(Machine& machine);
 
   void Shot(Machine& machine, const std::string& file) override;

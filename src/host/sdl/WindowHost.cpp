@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "game/Game.h"
 #include "host/LoadKeyScript.h"
@@ -24,6 +25,14 @@ constexpr int kUsageError = 64;
 
 void OnSignal(int) {
   SdlHost::RequestBreak();
+}
+
+// SDL falls back to drawing off screen when no display answers; a window
+// there is one nobody sees, unless SDL_VIDEODRIVER asked for it.
+bool HasScreen() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return (asked && *asked) || (driver != "offscreen" && driver != "dummy");
 }
 
 int NoWindow(const std::string& cause) {
@@ -55,9 +64,17 @@ int RunWindow(const Options& given) {
 
   // SIGINT and SIGTERM press the break key, as Ctrl+Break does.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a Wayland display, go straight to X11 rather than have the
+  // Wayland probe complain on standard error.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
+  if (!HasScreen()) {
+    SDL_Quit();
+    return NoWindow("no display answers at DISPLAY or WAYLAND_DISPLAY");
+  }
 
   int code = 0;
   {
@@ -69,7 +86,10 @@ int RunWindow(const Options& given) {
     AudioOut audio(options.volume);
     audio.Open();
     SdlHost host(options, screen, audio, recorder, std::move(script));
-    code = RunGame(host, options, [&](Game& game) { host.Start(game); });
+    // The recording ends where the run did, so that its replay ends there too.
+    code = RunGame(
+        host, options, [&](Game& game) { host.Start(game); },
+        [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
   }
   SDL_Quit();
   return code;

@@ -1,0 +1,125 @@
+#ifdef ZIZUVU_HAS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/KeyScript.h"
+#include "host/sdl/KeyMap.h"
+#include "host/sdl/KeyRecorder.h"
+#include "platform/Keyboard.h"
+
+namespace zizuvu {
+namespace {
+
+TEST(SdlKeyMap, KeysWithoutTextGiveWhatTheKeyboardServiceDelivers) {
+  struct Case {
+    SDL_Keycode key;
+    std::uint16_t modifiers;
+    std::optional<Key> expected;
+  };
+  const Case cases[] = {
+      {SDLK_RETURN, 0, Key::Char(13)},
+      {SDLK_KP_ENTER, 0, Key::Char(13)},
+      {SDLK_ESCAPE, 0, Key::Char(27)},
+      {SDLK_BACKSPACE, 0, Key::Char(8)},
+      {SDLK_TAB, 0, Key::Char(9)},
+      {SDLK_UP, 0, Key::Extended(72)},
+      {SDLK_LEFT, 0, Key::Extended(75)},
+      {SDLK_RIGHT, KMOD_LSHIFT, Key::Extended(77)},
+      {SDLK_DOWN, 0, Key::Extended(80)},
+      {SDLK_HOME, 0, Key::Extended(71)},
+      {SDLK_END, 0, Key::Extended(79)},
+      {SDLK_PAGEUP, 0, Key::Extended(73)},
+      {SDLK_PAGEDOWN, 0, Key::Extended(81)},
+      {SDLK_INSERT, 0, Key::Extended(82)},
+      {SDLK_DELETE, 0, Key::Extended(83)},
+      {SDLK_F1, 0, Key::Extended(59)},
+      {SDLK_F5, 0, Key::Extended(63)},
+      {SDLK_F10, 0, Key::Extended(68)},
+      {SDLK_a, KMOD_LCTRL, Key::Char(1)},
+      {SDLK_t, KMOD_RCTRL, Key::Char(20)},
+      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Key::Char(26)},
+      // The keypad's arrows without Num Lock; with it, the digits come as text.
+      {SDLK_KP_4, 0, Key::Extended(75)},
+      {SDLK_KP_6, 0, Key::Extended(77)},
+      {SDLK_KP_4, KMOD_NUM, std::nullopt},
+      // Keys that type text, and keys the PC keyboard service has no code for.
+      {SDLK_a, 0, std::nullopt},
+      {SDLK_a, KMOD_LSHIFT, std::nullopt},
+      {SDLK_SPACE, 0, std::nullopt},
+      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+      {SDLK_F11, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyFromKeyDown(c.key, c.modifiers), c.expected)
+        << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers;
+  }
+}
+
+TEST(SdlKeyMap, TypedTextBecomesCodePage437) {
+  struct Case {
+    std::string utf8;
+    std::vector<std::uint8_t> expected;
+  };
+  const Case cases[] = {
+      {"a", {'a'}},
+      {"S", {'S'}},
+      {" ", {' '}},
+      {"~", {'~'}},
+      {"\xC3\xA9", {130}},      // é
+      {"\xC3\x84", {142}},      // Ä
+      {"\xC3\xBF", {152}},      // ÿ
+      {"\xC2\xA3", {156}},      // £
+      {"\xC3\x9F", {225}},      // ß
+      {"\xE2\x96\x88", {219}},  // full block
+      {"\xC2\xA0", {255}},      // no-break space
+      {"a\xC3\xB1"
+       "b",
+       {'a', 164, 'b'}},         // ñ between letters
+      {"\xE2\x82\xAC", {}},      // the euro sign is not in the set
+      {"\xF0\x9F\x98\x80", {}},  // nor is an emoji
+      {"\x7F", {}},              // delete is no character to type
+      {"\xC3", {}},              // cut short
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> got;
+    ForEachCp437(c.utf8, [&](std::uint8_t character) { got.push_back(character); });
+    EXPECT_EQ(got, c.expected) << c.utf8;
+  }
+}
+
+TEST(SdlKeyMap, SixteenthKeyIsDroppedByTheBuffer) {
+  Keyboard keyboard;
+  for (int i = 0; i < Keyboard::kCapacity; ++i) {
+    EXPECT_TRUE(keyboard.Press(*KeyFromKeyDown(SDLK_RIGHT, 0)));
+  }
+  EXPECT_FALSE(keyboard.Press(*KeyFromKeyDown(SDLK_ESCAPE, 0)));
+  EXPECT_EQ(keyboard.Count(), Keyboard::kCapacity);
+  EXPECT_EQ(keyboard.Take(), 0);
+  EXPECT_EQ(keyboard.Take(), 77);
+}
+
+TEST(SdlKeyMap, RecordedKeyNamesReadBackAsTheSameKeys) {
+  std::vector<Key> keys = {Key::Char('a'), Key::Char('Z'), Key::Char('7'), Key::Char(' '),
+                           Key::Char('#'), Key::Char('"'), Key::Char(13),  Key::Char(27),
+                           Key::Char(8),   Key::Char(9),   Key::Char(20),  Key::Char(1),
+                           Key::Char(130), Key::Char(255)};
+  for (int scan :
+       {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) {
+    keys.push_back(Key::Extended(static_cast<std::uint8_t>(scan)));
+  }
+  for (const Key key : keys) {
+    const std::string name = KeyRecorder::NameOf(key);
+    Key back;
+    ASSERT_TRUE(ParseKeyName(name, back)) << name;
+    EXPECT_EQ(back, key) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zizuvu
+
+#endif  // ZIZUVU_HAS_WINDOW
