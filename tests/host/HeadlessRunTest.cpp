@@ -116,6 +116,43 @@ TEST(HeadlessRun, TheStateHoldsTheHighScoresOfHighDat) {
   }
 }
 
+TEST(HeadlessRun, AGameEndsInNameEntryAndASavedHighDat) {
+  // A table that any score beats.
+  std::string table;
+  for (int entry = 0; entry < 10; ++entry) {
+    table += std::string("\x03Old") + std::string(17, '\0') + std::string(4, '\xFF');
+  }
+  ProgramRun run;
+  run.WriteFile("HIGH.DAT", table);
+  ASSERT_EQ(run.RunScript("wait intro\nkey Space\nwait title\nkey Space\n"
+                          "wait lost 3\nwait name\ntext \"Tester\"\nkey Enter\nwait saved\n"
+                          "state saved.json\nwait title\n",
+                          "--seed 1 --trace trace.jsonl"),
+            0)
+      << run.Stderr();
+  const Json saved = run.State("saved.json");
+  const Json& best = saved["HighScores"][0];
+  std::string name;
+  for (const Json& code : best["Name"].items)
+    name += static_cast<char>(code.number);
+  EXPECT_EQ(name, "Tester");
+  EXPECT_EQ(best["Score"].number, saved["Score"].number);
+
+  const std::string file = run.ReadFile("HIGH.DAT");
+  ASSERT_EQ(file.size(), 250u);
+  EXPECT_EQ(file.substr(0, 7), "\x06Tester");
+  EXPECT_EQ(static_cast<std::uint8_t>(file[21]), saved["Score"].number);
+  EXPECT_EQ(file.substr(25, 4), "\x03Old");
+
+  int lost = 0, savedMoments = 0;
+  for (const Json& line : run.Trace("trace.jsonl")) {
+    lost += line["moment"].text == "lost";
+    savedMoments += line["moment"].text == "saved";
+  }
+  EXPECT_EQ(lost, 3);
+  EXPECT_EQ(savedMoments, 1);
+}
+
 TEST(HeadlessRun, TheIntroIsShotAsTheTextScreenWithItsCursor) {
   ProgramRun run;
   ASSERT_EQ(run.RunScript("wait intro\nshot intro.png\nstate intro.json\n"), 0) << run.Stderr();
