@@ -64,6 +64,10 @@ int RunWindow(const Options& given) {
 
   // SIGINT and SIGTERM press the break key, as Ctrl+Break does.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's pixels go straight to the display (shared memory on X11).
+  // Left to itself SDL puts an OpenGL texture behind them, which without a
+  // graphics card costs a software renderer a whole-window copy per update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Without a Wayland display, go straight to X11 rather than have the
   // Wayland probe complain on standard error.
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
