@@ -67,7 +67,10 @@ class HighScoreDirectory {
 
 // The whole program on a headless host, from start-up to its stop.
 struct ProgramRun {
-  explicit ProgramRun(std::uint32_t seed = 1) : game(machine, seed) {}
+  // A run that loses its way ends after ten minutes of virtual time.
+  explicit ProgramRun(std::uint32_t seed = 1) : game(machine, seed) {
+    host.timeLimitMicroseconds = 600'000'000;
+  }
 
   // The exit code the program stopped with.
   int Run() {
