@@ -25,6 +25,7 @@ volatile std::sig_atomic_t breakRequested = 0;
 
 constexpr std::uint64_t kCursorHalfPeriodMicroseconds = 266'667;  // 16 of the EGA's 60 Hz frames
 constexpr std::uint64_t kSleepSliceMicroseconds = 4'000;
+constexpr int kIdleWaitMilliseconds = 4;
 
 }  // namespace
 
@@ -81,8 +82,8 @@ void SdlHost::Idle(Machine& machine) {
   Pump(machine);
   HoldWhilePaused(machine);
   Service(machine);
-  // Until the next event or the next millisecond; a key wakes us at once.
-  SDL_WaitEventTimeout(nullptr, 1);
+  // Until the next event, or until the sound wants feeding; a key wakes us at once.
+  SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
   Pump(machine);
   HoldWhilePaused(machine);
   std::uint64_t now = VirtualNow();
@@ -281,7 +282,9 @@ void SdlHost::Deliver(Machine& machine) {
   pending_.clear();
 }
 
-void SdlHost::Leave(Machine&) { throw ProgramExit{0}; }
+void SdlHost::Leave(Machine&) {
+  throw ProgramExit{0};
+}
 
 void SdlHost::Screenshot(Machine& machine, std::uint64_t t_us) {
   const std::time_t now = std::time(nullptr);
