@@ -22,6 +22,9 @@ bool IsTrapLevel(std::int16_t level) {
 
 FrameEnd PlayFrame(Game& game) {
   GameState& s = game.state;
+  // Every frame, the one that ends the level or the demo too, holds its pace
+  // here; the host takes its keys here as well, just before they are polled.
+  game.machine.PacePoint(Pace::Frame);
 
   if (s.DemoMode) {
     if (s.PaddleX + 30 < s.BallX) MovePaddleRight(game);
@@ -68,7 +71,6 @@ FrameEnd PlayFrame(Game& game) {
     s.IdleFrames = 0;
   }
 
-  game.machine.PacePoint(Pace::Frame);
   game.machine.Signal(Moment::Frame);
   return s.BallY <= 330 ? FrameEnd::Next : FrameEnd::Lost;
 }

@@ -192,15 +192,15 @@ TEST(PlayLevel, DemoIgnoresKeysBeforeTheServeAndStopsOnALaterOne) {
   f.s.DemoMode = true;
   f.machine.keyboard.Press(Key::Char('a'));
   f.host.Type(Key::Char('b'), 1'000'000);
-  std::vector<std::uint64_t> frameEnds;
-  f.onFrame = [&](int) { frameEnds.push_back(f.machine.clock.Now()); };
+  bool keyWaitedAtAFrameEnd = false;
+  f.onFrame = [&](int) { keyWaitedAtAFrameEnd |= f.machine.keyboard.HasKey(); };
   PlayLevel(f.game);
   EXPECT_EQ(f.s.Ships, 0);
   EXPECT_EQ(f.serves, 1);
-  // The key arrives at the pacing point of the frame that ends at 1 s; the next frame stops.
-  ASSERT_GE(frameEnds.size(), 2u);
-  EXPECT_GE(frameEnds.back(), 1'000'000u);
-  EXPECT_LT(frameEnds[frameEnds.size() - 2], 1'000'000u);
+  // The key arrives at the first frame paced at or after 1 s, and that frame stops.
+  EXPECT_FALSE(keyWaitedAtAFrameEnd);
+  EXPECT_GE(f.machine.clock.Now(), 1'000'000u);
+  EXPECT_GE(f.host.Count(Moment::Frame), 100);
   ASSERT_TRUE(f.machine.keyboard.HasKey());
   EXPECT_EQ(f.machine.keyboard.Take(), 'b');
   EXPECT_FALSE(f.machine.keyboard.HasKey());
