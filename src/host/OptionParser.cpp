@@ -41,8 +41,9 @@ recordings and tests.
       --help             show this help and exit
       --version          show the version and exit
 
-Exit codes: the game's own (0, 1, 203, 255, run-time errors), 124 when a
-headless run gave up, 64 for a bad command line or key script.
+Exit codes: the game's own (0, 1, 203, 255, run-time errors); 64 for a bad
+command line or key script; 74 when a headless run could not write an output
+file; 124 when a headless run gave up waiting.
 )";
 
 // A whole decimal number in [low, high].

@@ -3,12 +3,12 @@
 #include <set>
 #include <string>
 
-#include "ProgramRun.h"
+#include "ProgramProcess.h"
 
 namespace zizuvu {
 namespace {
 
-using test::ProgramRun;
+using test::ProgramProcess;
 
 // A game with some play, then the title left alone until a random demo level
 // has been played a while.
@@ -42,8 +42,8 @@ constexpr const char* kOutputArgs =
 
 TEST(Determinism, TheSameScriptAndSeedGiveTheSameBytes) {
   for (const char* script : {kScript, kDemoScript}) {
-    ProgramRun first;
-    ProgramRun second;
+    ProgramProcess first;
+    ProgramProcess second;
     const int code = first.RunScript(script, std::string("--seed 1234") + kOutputArgs);
     EXPECT_EQ(second.RunScript(script, std::string("--seed 1234") + kOutputArgs), code);
     EXPECT_EQ(first.Stderr(), second.Stderr());
@@ -64,7 +64,7 @@ TEST(Determinism, TheSameScriptAndSeedGiveTheSameBytes) {
 TEST(Determinism, TheSeedChoosesTheDemoLevels) {
   std::set<double> levels;
   for (const char* seed : {"1", "2", "3", "4", "5"}) {
-    ProgramRun run;
+    ProgramProcess run;
     ASSERT_EQ(run.RunScript(kDemoScript, std::string("--seed ") + seed), 0) << run.Stderr();
     const auto demo = run.State("demo.json");
     EXPECT_TRUE(demo["DemoMode"].boolean);

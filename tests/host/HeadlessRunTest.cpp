@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "ProgramProcess.h"
 
 namespace zizuvu {
 namespace {
 
 using test::Json;
-using test::ProgramRun;
+using test::ProgramProcess;
 
 // Through the intro and the title into the first serve of a game.
 constexpr const char* kToServe =
@@ -29,7 +29,7 @@ int CountColour(const IndexedImage& image, int colour) {
 }
 
 TEST(HeadlessRun, StartsAGameMovesThePaddleAndShowsIt) {
-  ProgramRun run;
+  ProgramProcess run;
   ASSERT_EQ(run.RunScript(std::string(kToServe) + "state serve.json\n"
                                                   "key Right Right Right\n"
                                                   "wait frame 20\n"
@@ -96,7 +96,7 @@ TEST(HeadlessRun, StartsAGameMovesThePaddleAndShowsIt) {
 }
 
 TEST(HeadlessRun, TheStateHoldsTheHighScoresOfHighDat) {
-  ProgramRun run;
+  ProgramProcess run;
   ASSERT_EQ(run.RunScript("wait intro\nkey Space\nwait title\nstate title.json\n"), 0)
       << run.Stderr();
   const std::string file = test::GameHighScoreFile();
@@ -122,7 +122,7 @@ TEST(HeadlessRun, AGameEndsInNameEntryAndASavedHighDat) {
   for (int entry = 0; entry < 10; ++entry) {
     table += std::string("\x03Old") + std::string(17, '\0') + std::string(4, '\xFF');
   }
-  ProgramRun run;
+  ProgramProcess run;
   run.WriteFile("HIGH.DAT", table);
   ASSERT_EQ(run.RunScript("wait intro\nkey Space\nwait title\nkey Space\n"
                           "wait lost 3\nwait name\ntext \"Tester\"\nkey Enter\nwait saved\n"
@@ -154,7 +154,7 @@ TEST(HeadlessRun, AGameEndsInNameEntryAndASavedHighDat) {
 }
 
 TEST(HeadlessRun, TheIntroIsShotAsTheTextScreenWithItsCursor) {
-  ProgramRun run;
+  ProgramProcess run;
   ASSERT_EQ(run.RunScript("wait intro\nshot intro.png\nstate intro.json\n"), 0) << run.Stderr();
   EXPECT_EQ(run.State("intro.json")["mode"].text, "text");
   const IndexedImage picture = run.Picture("intro.png");
@@ -168,7 +168,7 @@ TEST(HeadlessRun, TheIntroIsShotAsTheTextScreenWithItsCursor) {
 }
 
 TEST(HeadlessRun, TheEndScreenshotIsTheScreenAtTheEnd) {
-  ProgramRun run;
+  ProgramProcess run;
   ASSERT_EQ(run.RunScript(std::string(kToServe) + "wait frame 5\nshot last.png\nquit\nkey Left\n",
                           "--screenshot end.png"),
             0)
@@ -178,7 +178,7 @@ TEST(HeadlessRun, TheEndScreenshotIsTheScreenAtTheEnd) {
 
 TEST(HeadlessRun, FramesFollowTheFrameRate) {
   for (const int fps : {60, 120, 240}) {
-    ProgramRun run;
+    ProgramProcess run;
     ASSERT_EQ(run.RunScript(std::string(kToServe) + "state a.json\nwait frame 60\nstate b.json\n",
                             "--seed 1 --fps " + std::to_string(fps)),
               0)
@@ -189,7 +189,7 @@ TEST(HeadlessRun, FramesFollowTheFrameRate) {
 }
 
 TEST(HeadlessRun, SleepAndAtRunTheVirtualClock) {
-  ProgramRun run;
+  ProgramProcess run;
   ASSERT_EQ(run.RunScript("wait intro\nstate a.json\nsleep 1500\nstate b.json\nat 9000000\n"
                           "state c.json\n"),
             0)
@@ -200,14 +200,14 @@ TEST(HeadlessRun, SleepAndAtRunTheVirtualClock) {
 }
 
 TEST(HeadlessRun, BreakEndsTheProgramAsCtrlBreakDoes) {
-  ProgramRun run;
+  ProgramProcess run;
   EXPECT_EQ(run.RunScript("wait intro\nbreak\nsleep 100\n", "--screenshot end.png"), 255);
   EXPECT_EQ(run.Stdout(), "^C\r\n");
   EXPECT_TRUE(run.Exists("end.png"));
 }
 
 TEST(HeadlessRun, WithoutHighDatTheGameEndsAsItDoes) {
-  ProgramRun run;
+  ProgramProcess run;
   run.Remove("HIGH.DAT");
   EXPECT_EQ(run.RunScript("wait intro\nkey Space\nwait title\n"), 0);
   EXPECT_NE(run.Stdout().find("No Highscore file found"), std::string::npos) << run.Stdout();
@@ -233,7 +233,7 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
        "zizuvu: gave up after 4.5 s of virtual time waiting for at 99000000 (script line 3)\n"},
   };
   for (const auto& c : cases) {
-    ProgramRun run;
+    ProgramProcess run;
     EXPECT_EQ(run.RunScript(c.script, c.args), 124) << c.script;
     EXPECT_EQ(run.Stderr(), c.message);
   }
@@ -242,7 +242,7 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
 TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
   // Left alone, the title screen cycles its colours and starts demos for
   // ever: a game never begins.
-  ProgramRun run;
+  ProgramProcess run;
   EXPECT_EQ(run.RunScript("wait intro\nkey Space\nwait game\n",
                           "--max-seconds 30 --seed 2 --trace trace.jsonl"),
             124);
@@ -257,7 +257,7 @@ TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
 // Without a script nothing is typed: the intro's wait for a key can never
 // end, and the run gives up as soon as the program waits for one.
 TEST(HeadlessRun, WithoutAScriptNothingIsTypedAndTheRunGivesUp) {
-  ProgramRun run;
+  ProgramProcess run;
   EXPECT_EQ(run.Run("--headless --max-seconds 10 --screenshot end.png"), 124);
   EXPECT_EQ(run.Stderr(),
             "zizuvu: gave up after 10 s of virtual time waiting for the program to end\n");
@@ -265,7 +265,7 @@ TEST(HeadlessRun, WithoutAScriptNothingIsTypedAndTheRunGivesUp) {
 }
 
 TEST(HeadlessRun, TheSpeakerLogAndTheWavFollowTheSpeaker) {
-  ProgramRun run;
+  ProgramProcess run;
   ASSERT_EQ(run.RunScript(std::string(kToServe) + "state end.json\n",
                           "--seed 4 --speaker-log speaker.log --wav sound.wav"),
             0)

@@ -4,19 +4,19 @@
 #include <regex>
 #include <string>
 
-#include "ProgramRun.h"
+#include "ProgramProcess.h"
 
 namespace zizuvu {
 namespace {
 
-using test::ProgramRun;
+using test::ProgramProcess;
 
 bool OneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1;
 }
 
 TEST(ProgramCommandLine, VersionAndHelp) {
-  ProgramRun run;
+  ProgramProcess run;
   EXPECT_EQ(run.Run("--version"), 0);
   EXPECT_TRUE(std::regex_match(run.Stdout(), std::regex("zizuvu [0-9]+\\.[0-9]+\\.[0-9]+\n")))
       << run.Stdout();
@@ -48,7 +48,7 @@ TEST(ProgramCommandLine, ABadOptionValueOrScriptLineStartsNothing) {
        "zizuvu: cannot write 'no-such-dir/s.log'\n"},
   };
   for (const auto& c : cases) {
-    ProgramRun run;
+    ProgramProcess run;
     run.WriteFile("keys.txt", c.script);
     const std::string outputs = "--screenshot shot.png --trace trace.jsonl --wav sound.wav ";
     EXPECT_EQ(run.Run(outputs + c.args, c.script), 64) << c.args;
@@ -62,7 +62,7 @@ TEST(ProgramCommandLine, ABadOptionValueOrScriptLineStartsNothing) {
 }
 
 TEST(ProgramCommandLine, RunsInTheDirectoryGiven) {
-  ProgramRun run;
+  ProgramProcess run;
   std::filesystem::create_directory(run.PathOf("game"));
   run.WriteFile("game/HIGH.DAT", test::GameHighScoreFile());
   run.WriteFile("game/keys.txt", "wait intro\nstate intro.json\n");
@@ -74,7 +74,7 @@ TEST(ProgramCommandLine, RunsInTheDirectoryGiven) {
 }
 
 TEST(ProgramCommandLine, ReadsTheScriptFromStandardInput) {
-  ProgramRun run;
+  ProgramProcess run;
   EXPECT_EQ(run.Run("--headless --keys - --seed 3", "wait intro\nstate intro.json\n"), 0)
       << run.Stderr();
   EXPECT_EQ(run.State("intro.json")["mode"].text, "text");

@@ -1,4 +1,4 @@
-#include "ProgramRun.h"
+#include "ProgramProcess.h"
 
 #include <sys/wait.h>
 
@@ -25,37 +25,37 @@ std::string GameHighScoreFile() {
   return Slurp(ZIZUVU_SOURCE_DIR "/data/HIGH.DAT");
 }
 
-ProgramRun::ProgramRun() {
+ProgramProcess::ProgramProcess() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zizuvu-run-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
   dir_ = pattern;
   WriteFile("HIGH.DAT", GameHighScoreFile());
 }
 
-ProgramRun::~ProgramRun() {
+ProgramProcess::~ProgramProcess() {
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
 
-void ProgramRun::WriteFile(const std::string& name, const std::string& bytes) const {
+void ProgramProcess::WriteFile(const std::string& name, const std::string& bytes) const {
   std::ofstream file(PathOf(name), std::ios::binary);
   file << bytes;
   if (!file) throw std::runtime_error("cannot write " + name);
 }
 
-std::string ProgramRun::ReadFile(const std::string& name) const {
+std::string ProgramProcess::ReadFile(const std::string& name) const {
   return Slurp(PathOf(name));
 }
 
-bool ProgramRun::Exists(const std::string& name) const {
+bool ProgramProcess::Exists(const std::string& name) const {
   return std::filesystem::exists(PathOf(name));
 }
 
-void ProgramRun::Remove(const std::string& name) const {
+void ProgramProcess::Remove(const std::string& name) const {
   std::filesystem::remove(PathOf(name));
 }
 
-int ProgramRun::Run(const std::string& args, const std::string& input) {
+int ProgramProcess::Run(const std::string& args, const std::string& input) {
   WriteFile(".stdin", input);
   const std::string command =
       "cd '" + dir_ + "' && '" ZIZUVU_BINARY "' " + args + " < .stdin > .stdout 2> .stderr";
@@ -68,22 +68,22 @@ int ProgramRun::Run(const std::string& args, const std::string& input) {
   return WEXITSTATUS(status);
 }
 
-int ProgramRun::RunScript(const std::string& script, const std::string& args) {
+int ProgramProcess::RunScript(const std::string& script, const std::string& args) {
   WriteFile("keys.txt", script);
   return Run("--headless --keys keys.txt " + args);
 }
 
-IndexedImage ProgramRun::Picture(const std::string& name) const {
+IndexedImage ProgramProcess::Picture(const std::string& name) const {
   IndexedImage image;
   if (!ReadPng(PathOf(name), image)) throw std::runtime_error("cannot read PNG " + name);
   return image;
 }
 
-Json ProgramRun::State(const std::string& name) const {
+Json ProgramProcess::State(const std::string& name) const {
   return ParseJson(ReadFile(name));
 }
 
-std::vector<std::string> ProgramRun::Lines(const std::string& name) const {
+std::vector<std::string> ProgramProcess::Lines(const std::string& name) const {
   std::istringstream text(ReadFile(name));
   std::vector<std::string> lines;
   for (std::string line; std::getline(text, line);)
@@ -91,7 +91,7 @@ std::vector<std::string> ProgramRun::Lines(const std::string& name) const {
   return lines;
 }
 
-std::vector<Json> ProgramRun::Trace(const std::string& name) const {
+std::vector<Json> ProgramProcess::Trace(const std::string& name) const {
   std::vector<Json> moments;
   for (const std::string& line : Lines(name))
     moments.push_back(ParseJson(line));

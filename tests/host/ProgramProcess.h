@@ -10,12 +10,12 @@ namespace zizuvu::test {
 
 // Runs the real `zizuvu` program in a fresh temporary directory that holds a
 // copy of the game's HIGH.DAT, and reads back what it wrote there.
-class ProgramRun {
+class ProgramProcess {
  public:
-  ProgramRun();
-  ~ProgramRun();
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
+  ProgramProcess();
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
 
   const std::string& Dir() const { return dir_; }
   std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
