@@ -5,13 +5,18 @@
 
 namespace zizuvu {
 
-void HeadlessHost::Type(Key key, std::uint64_t t_us) { pending_.push_back({t_us, key, false}); }
-
-void HeadlessHost::TypeText(std::string_view text, std::uint64_t t_us) {
-  for (const char ch : text) Type(Key::Char(static_cast<std::uint8_t>(ch)), t_us);
+void HeadlessHost::Type(Key key, std::uint64_t t_us) {
+  pending_.push_back({t_us, key, false});
 }
 
-void HeadlessHost::PressBreak(std::uint64_t t_us) { pending_.push_back({t_us, {}, true}); }
+void HeadlessHost::TypeText(std::string_view text, std::uint64_t t_us) {
+  for (const char ch : text)
+    Type(Key::Char(static_cast<std::uint8_t>(ch)), t_us);
+}
+
+void HeadlessHost::PressBreak(std::uint64_t t_us) {
+  pending_.push_back({t_us, {}, true});
+}
 
 void HeadlessHost::Deliver(Machine& machine) {
   while (!pending_.empty() && pending_.front().t_us <= machine.clock.Now()) {
@@ -48,6 +53,8 @@ void HeadlessHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
   if (recordSpeaker) speaker_.push_back({t_us, divisor});
 }
 
-void HeadlessHost::TimeOut(Machine&) { throw ProgramExit{124}; }
+void HeadlessHost::TimeOut(Machine&) {
+  throw ProgramExit{124};
+}
 
 }  // namespace zizuvu

@@ -11,21 +11,21 @@ enum class ScaleMode { Sharp, Integer, Stretch };
 // The program's command line (see README.md).
 struct Options {
   bool headless = false;
-  std::string directory;                 // -C / --dir
-  std::optional<std::uint32_t> seed;     // --seed
-  int framesPerSecond = 120;             // --fps
-  std::string keysFile;                  // --keys ("-" for standard input)
-  double maxSeconds = 3600;              // --max-seconds (headless)
-  std::string screenshotFile;            // --screenshot
-  std::string speakerLogFile;            // --speaker-log
-  std::string wavFile;                   // --wav
-  std::string traceFile;                 // --trace
+  std::string directory;              // -C / --dir
+  std::optional<std::uint32_t> seed;  // --seed
+  int framesPerSecond = 120;          // --fps
+  std::string keysFile;               // --keys ("-" for standard input)
+  double maxSeconds = 3600;           // --max-seconds (headless)
+  std::string screenshotFile;         // --screenshot
+  std::string speakerLogFile;         // --speaker-log
+  std::string wavFile;                // --wav
+  std::string traceFile;              // --trace
   // Window host only.
-  bool fullscreen = false;               // --fullscreen
+  bool fullscreen = false;                 // --fullscreen
   ScaleMode scaleMode = ScaleMode::Sharp;  // --scale-mode
-  int volume = 100;                      // --volume 0..100
-  std::string recordFile;                // --record
-  bool focusPause = true;                // --no-focus-pause turns it off
+  int volume = 100;                        // --volume 0..100
+  std::string recordFile;                  // --record
+  bool focusPause = true;                  // --no-focus-pause turns it off
 };
 
 }  // namespace zizuvu

@@ -15,8 +15,7 @@ struct IndexedImage {
 };
 
 // Writes an 8-bit palette PNG in the 16 EGA colours. False on failure.
-bool WritePng(const std::string& path, int width, int height,
-              std::span<const std::uint8_t> pixels);
+bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels);
 
 // Reads a PNG back into EGA colour indices: each pixel's colour must be one
 // of the 16 (any PNG colour type). False when unreadable or off-palette.
