@@ -1,13 +1,34 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/CostTable.h"
 #include "platform/Font8x8.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {
+
+namespace {
+
+// XOR eight pixels at a time: the ball and paddle are put twice every frame.
+void XorRow(std::uint8_t* out, const std::uint8_t* in, int width) {
+  int c = 0;
+  for (; c + 8 <= width; c += 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, out + c, 8);
+    std::memcpy(&b, in + c, 8);
+    a ^= b;
+    std::memcpy(out + c, &a, 8);
+  }
+  for (; c < width; ++c)
+    out[c] ^= in[c];
+}
+
+}  // namespace
 
 Graphics::Graphics(Machine& machine) : machine_(machine), fillMark_(kWidth * kHeight, 0) {
   fillStack_.reserve(kWidth * kHeight / 4);
@@ -223,8 +244,7 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
     std::uint8_t* out = &screen_[(y + r) * kWidth + x];
     const std::uint8_t* src = in + r * width;
     if (mode == XORPut) {
-      for (int c = 0; c < width; ++c)
-        out[c] ^= src[c];
+      XorRow(out, src, width);
     } else {
       std::copy(src, src + width, out);
     }

@@ -168,7 +168,7 @@ TEST_P(ProgramDemoEnd, RunsTheHighScoreCheckOnlyWhenTheShipsAreLost) {
 INSTANTIATE_TEST_SUITE_P(Ends, ProgramDemoEnd,
                          ::testing::Values(DemoEndCase{"Key", true, 0},
                                            DemoEndCase{"LostShips", false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Every demo level is cleared at its first frame; one is made level 17.
 TEST(ProgramDemo, DrawsEveryLevelFromOneToSixteenAlsoAfterAClearedLevel) {
@@ -313,7 +313,7 @@ TEST_P(ProgramAllLevels, ScoresTwentyThousandAfterLevelSeventeenAndStartsTheNext
 
 INSTANTIATE_TEST_SUITE_P(Next, ProgramAllLevels,
                          ::testing::Values(NextRunCase{"Game", false}, NextRunCase{"Demo", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace zizuvu::test

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, IntroSpeedKey,
                                            SpeedCase{"Enter", Key::Char(13), 2.4, 13, -1},
                                            SpeedCase{"OtherLetter", Key::Char('t'), 2.4, 't', -1},
                                            SpeedCase{"LeftArrow", Key::Extended(75), 2.4, 0, 75}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(IntroTypeLine, CutsAtFortyAndCentresInTheField) {
   const struct {

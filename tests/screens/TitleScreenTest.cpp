@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"DuringFirst", kCycle_us / 2, 1, false},
                       KeyCase{"DuringFourth", 3 * kCycle_us + kCycle_us / 2, 4, false},
                       KeyCase{"DuringTenth", 9 * kCycle_us + kCycle_us / 2, 10, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TitleRun, DiscardsKeysAlreadyWaitingIncludingAnArrowsSecondHalf) {
   machine.keyboard.Press(Key::Char('x'));

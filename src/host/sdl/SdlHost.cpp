@@ -149,7 +149,7 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
       WindowEvent(machine, event.window);
       break;
     case SDL_KEYDOWN:
-      KeyDown(machine, event.key);
+      KeyDown(event.key);
       break;
     case SDL_KEYUP:
       typematic_.Release(event.key.keysym.scancode);
@@ -214,7 +214,7 @@ void SdlHost::HoldWhilePaused(Machine& machine) {
   }
 }
 
-void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
+void SdlHost::KeyDown(const SDL_KeyboardEvent& event) {
   if (event.repeat) return;  // we repeat keys ourselves
   const SDL_Keycode key = event.keysym.sym;
   const std::uint16_t mod = event.keysym.mod;

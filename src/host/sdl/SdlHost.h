@@ -54,7 +54,7 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
 
   void Pump(Machine& machine);
   void Handle(Machine& machine, const SDL_Event& event);
-  void KeyDown(Machine& machine, const SDL_KeyboardEvent& event);
+  void KeyDown(const SDL_KeyboardEvent& event);
   void TextInput(const char* text);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
