@@ -118,8 +118,12 @@ TEST_F(WindowScaler, SharpModeBlendsOnlyAtTheSeams) {
   for (int x = 0; x < 1440; ++x) {
     const std::uint32_t p = pixels[500 * 1440 + x];
     if (p != palette[15] && p != palette[0]) ++blended;
-    if (x < 710) EXPECT_EQ(p, palette[15]) << x;
-    if (x > 730) EXPECT_EQ(p, palette[0]) << x;
+    if (x < 710) {
+      EXPECT_EQ(p, palette[15]) << x;
+    }
+    if (x > 730) {
+      EXPECT_EQ(p, palette[0]) << x;
+    }
   }
   EXPECT_GE(blended, 1);
   EXPECT_LE(blended, 2);
@@ -158,7 +162,9 @@ TEST_F(WindowScaler, ChangedRectangleMapsToTheWindowPixelsItTouches) {
     for (int x = 0; x < 1920; ++x) {
       const bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
                           y < target.y + target.height;
-      if (!inside) ASSERT_EQ(pixels[y * 1920 + x], 7u) << x << "," << y;
+      if (!inside) {
+        ASSERT_EQ(pixels[y * 1920 + x], 7u) << x << "," << y;
+      }
     }
   }
   // Pixel (105, 105) sits at 240 + 105.5 * 2.25 across and 105.5 * 3.086 down.
