@@ -1,10 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
+#include "game/Game.h"
 #include "host/HeadlessHost.h"
 #include "platform/Machine.h"
+#include "playfield/Playfield.h"
 
 namespace zizuvu {
 namespace {
@@ -32,18 +33,10 @@ BENCHMARK(BM_FloodFillBox);
 
 void BM_XorPutBall(benchmark::State& state) {
   BenchMachine m;
-  Graphics& g = m.machine.graph;
-  g.SetColor(14);  // the ball's diamond, as the game draws it
-  g.Line(10, 10, 15, 5);
-  g.Line(15, 5, 20, 10);
-  g.Line(20, 10, 15, 15);
-  g.Line(15, 15, 10, 10);
-  g.SetFillStyle(1, 14);
-  g.FloodFill(15, 10, 14);
-  std::vector<std::uint8_t> ball(Graphics::ImageSize(10, 5, 20, 15));
-  g.GetImage(10, 5, 20, 15, ball);
+  Game game{m.machine};
+  MakeSprites(game);
   for (auto _ : state)
-    g.PutImage(100, 260, ball, XORPut);
+    m.machine.graph.PutImage(100, 260, game.state.BallImage, XORPut);
 }
 BENCHMARK(BM_XorPutBall);
 
