@@ -1,6 +1,8 @@
 #ifdef ZIZUVU_HAS_WINDOW
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,21 +110,38 @@ class WindowEndToEnd : public ::testing::Test {
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
     ASSERT_TRUE(OnPath("import")) << "ImageMagick's import takes the screenshots";
-    for (display_ = 40 + getpid() % 50; display_ < 140; ++display_) {
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(display_)) &&
-          !fs::exists("/tmp/.X" + std::to_string(display_) + "-lock")) {
-        break;
-      }
+    // Xvfb picks a free display itself and writes its number to the pipe once
+    // it accepts connections.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    fcntl(pipeEnds[1], F_SETFD, 0);  // the write end goes to Xvfb
+    xvfb_ = std::make_unique<Child>(
+        std::vector<std::string>{
+            "Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
+            "tcp"},
+        std::vector<std::string>{}, "", "/dev/null");
+    close(pipeEnds[1]);
+    display_ = ReadDisplayNumber(pipeEnds[0], 20s);
+    close(pipeEnds[0]);
+    ASSERT_GE(display_, 0) << "Xvfb did not say which display it took";
+  }
+
+  // The number Xvfb writes on its own line, or -1 when it ends or the time runs out first.
+  static int ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      pollfd ready{fd, POLLIN, 0};
+      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
+      char buffer[32];
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) return -1;
+      text.append(buffer, static_cast<std::size_t>(got));
     }
-    const std::string name = ":" + std::to_string(display_);
-    xvfb_ =
-        std::make_unique<Child>(std::vector<std::string>{"Xvfb", name, "-screen", "0",
-                                                         std::to_string(kScreenWidth) + "x" +
-                                                             std::to_string(kScreenHeight) + "x24",
-                                                         "-nolisten", "tcp"},
-                                std::vector<std::string>{}, "", "/dev/null");
-    ASSERT_TRUE(
-        WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display_)); }, 20s));
+    return std::atoi(text.c_str());
   }
 
   std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
@@ -191,7 +210,7 @@ class WindowEndToEnd : public ::testing::Test {
     return count;
   }
 
-  int display_ = 0;
+  int display_ = -1;
   std::unique_ptr<Child> xvfb_;
   test::ProgramRun run_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ Points Drawn(const test::GraphicsMachine& m) {
 }
 
 struct LineCase {
+  const char* name;
   int x1, y1, x2, y2;
   friend std::ostream& operator<<(std::ostream& out, const LineCase& c) {
     return out << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")";
@@ -64,17 +66,16 @@ TEST_P(LineTest, DrawsTheNearestPixelsBetweenBothEndPoints) {
   EXPECT_EQ(Drawn(backward), points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slopes, LineTest,
-                         ::testing::Values(LineCase{5, 5, 5, 5},         // a single pixel
-                                           LineCase{3, 5, 40, 5},        // horizontal
-                                           LineCase{7, 30, 7, 2},        // vertical, upwards
-                                           LineCase{10, 10, 15, 5},      // 45 degrees up
-                                           LineCase{20, 10, 15, 15},     // 45 degrees, leftwards
-                                           LineCase{0, 0, 4, 2},         // 1:2 with ties
-                                           LineCase{0, 0, 6, 2},         // 1:3
-                                           LineCase{100, 50, 20, 80},    // shallow
-                                           LineCase{300, 10, 290, 200},  // steep
-                                           LineCase{0, 349, 639, 0}));   // corner to corner
+INSTANTIATE_TEST_SUITE_P(
+    Slopes, LineTest,
+    ::testing::Values(LineCase{"SinglePixel", 5, 5, 5, 5}, LineCase{"Horizontal", 3, 5, 40, 5},
+                      LineCase{"VerticalUpwards", 7, 30, 7, 2},
+                      LineCase{"FortyFiveDegreesUp", 10, 10, 15, 5},
+                      LineCase{"FortyFiveDegreesLeftwards", 20, 10, 15, 15},
+                      LineCase{"OneInTwoWithTies", 0, 0, 4, 2}, LineCase{"OneInThree", 0, 0, 6, 2},
+                      LineCase{"Shallow", 100, 50, 20, 80}, LineCase{"Steep", 300, 10, 290, 200},
+                      LineCase{"CornerToCorner", 0, 349, 639, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });  // corner to corner
 
 TEST(Line, FortyFiveDegreesIsAStaircaseOfSinglePixels) {
   test::GraphicsMachine m;
@@ -95,7 +96,8 @@ TEST(Line, OnlyTheOnScreenPartIsDrawn) {
 }
 
 TEST(Rectangle, DrawsItsFourEdgesCornersIncluded) {
-  for (const LineCase c : {LineCase{10, 20, 30, 25}, LineCase{30, 25, 10, 20}}) {
+  for (const LineCase c :
+       {LineCase{"Forwards", 10, 20, 30, 25}, LineCase{"Backwards", 30, 25, 10, 20}}) {
     test::GraphicsMachine m;
     m.graph.SetColor(12);
     m.graph.Rectangle(c.x1, c.y1, c.x2, c.y2);

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunErrorCase{5, {0x1A2B, 0x00FF}, "Runtime error 005 at 1A2B:00FF.\r\n"},
                       RunErrorCase{100, {0x0123, 0x0ABC}, "Runtime error 100 at 0123:0ABC.\r\n"},
                       RunErrorCase{101, {0xFFFF, 0xBEEF}, "Runtime error 101 at FFFF:BEEF.\r\n"},
-                      RunErrorCase{203, {0x0000, 0x0D2F}, "Runtime error 203 at 0000:0D2F.\r\n"}));
+                      RunErrorCase{203, {0x0000, 0x0D2F}, "Runtime error 203 at 0000:0D2F.\r\n"}),
+    [](const auto& testCase) { return "Error" + std::to_string(testCase.param.number); });
 
 }  // namespace
 }  // namespace zizuvu

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "../support/TestMachine.h"
@@ -41,10 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, SoundFrequency,
                                            SoundCase{19, 62799}, SoundCase{130, 9178},
                                            SoundCase{999, 1194}, SoundCase{8300, 143},
                                            SoundCase{65535, 18},
-                                           SoundCase{-1, 18},               // arrives as 65535
-                                           SoundCase{-120, 18},             // 65416
-                                           SoundCase{-65530, 0},            // 6
-                                           SoundCase{65536 + 250, 4772}));  // 250
+                                           SoundCase{-1, 18},              // arrives as 65535
+                                           SoundCase{-120, 18},            // 65416
+                                           SoundCase{-65530, 0},           // 6
+                                           SoundCase{65536 + 250, 4772}),  // 250
+                         [](const auto& testCase) {
+                           const int hertz = testCase.param.frequency;
+                           return (hertz < 0 ? "MinusHz" : "Hz") + std::to_string(std::abs(hertz));
+                         });
 
 TEST(Speaker, EveryChangeIsRecordedWithItsTime) {
   test::TextMachine m;

@@ -53,7 +53,10 @@ TEST_P(TextSize, PaintsOnlyGlyphPixelsInCellsOfEightTimesTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextSize,
                          ::testing::Values(SizeCase{0, 1}, SizeCase{1, 1}, SizeCase{2, 2},
-                                           SizeCase{3, 3}, SizeCase{5, 5}, SizeCase{7, 7}));
+                                           SizeCase{3, 3}, SizeCase{5, 5}, SizeCase{7, 7}),
+                         [](const auto& testCase) {
+                           return "Size" + std::to_string(testCase.param.styleSize);
+                         });
 
 TEST(Text, FullBlockPaintsItsWholeCell) {
   test::GraphicsMachine m;
