@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "platform/Machine.h"
 #include "playfield/Playfield.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 namespace {

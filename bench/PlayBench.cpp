@@ -5,10 +5,10 @@
 #include <new>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "play/Play.h"
 #include "play/PlayFrame.h"
 #include "playfield/Playfield.h"
+#include "support/HeadlessHost.h"
 
 // Every allocation in this program is counted, so that the benchmark can show
 // that a play frame makes none. The replaced delete frees what the replaced

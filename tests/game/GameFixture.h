@@ -11,9 +11,9 @@
 
 #include "game/Game.h"
 #include "game/Program.h"
-#include "host/HeadlessHost.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu::test {
 

@@ -17,9 +17,9 @@
 
 #include "game/Game.h"
 #include "highscore/HighScoreRecord.h"
-#include "host/HeadlessHost.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu::test {
 

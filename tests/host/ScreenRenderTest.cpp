@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/HeadlessHost.h"
 #include "platform/Font8x8.h"
 #include "platform/Machine.h"
 #include "platform/TextScreen.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 namespace {

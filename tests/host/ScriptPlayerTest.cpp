@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/HeadlessHost.h"
 #include "platform/Machine.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 namespace {

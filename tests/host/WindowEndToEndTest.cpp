@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "ProgramProcess.h"
 
 namespace zizuvu {
 namespace {
@@ -212,7 +212,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   int display_ = -1;
   std::unique_ptr<Child> xvfb_;
-  test::ProgramRun run_;
+  test::ProgramProcess run_;
 };
 
 TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
@@ -292,7 +292,7 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
 }
 
 TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
-  test::ProgramRun run;
+  test::ProgramProcess run;
   Child game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
              run.PathOf("out.txt"));
   EXPECT_EQ(game.Wait(30s), 1);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "play/Play.h"
 #include "playfield/Playfield.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "platform/Graphics.h"
 #include "platform/Machine.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu::test {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "platform/Font8x8.h"
 #include "platform/Machine.h"
 #include "playfield/Playfield.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu::test {
 

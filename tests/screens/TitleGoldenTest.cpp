@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <string_view>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
-#include "host/Png.h"
 #include "platform/Machine.h"
 #include "screens/Screens.h"
+#include "support/Golden.h"
+#include "support/HeadlessHost.h"
 
 // The title screen as the player sees it when the demo is about to start,
-// compared pixel for pixel with tests/golden/title.png. When it differs, or
-// when ZIZUVU_UPDATE_GOLDEN names a directory, the drawn picture is written
-// there (else to golden-actual/ beside the test program) to be looked at.
+// compared pixel for pixel with tests/golden/title.png.
 
 namespace zizuvu {
 namespace {
-
-std::filesystem::path OutputDirectory() {
-  if (const char* dir = std::getenv("ZIZUVU_UPDATE_GOLDEN"); dir != nullptr && *dir != '\0')
-    return dir;
-  return std::filesystem::path(ZIZUVU_BINARY).parent_path() / "golden-actual";
-}
 
 TEST(TitleGolden, MatchesThePictureAfterTenCycles) {
   HeadlessHost host;
@@ -53,22 +42,7 @@ TEST(TitleGolden, MatchesThePictureAfterTenCycles) {
   TitleScreen(game);
   ASSERT_TRUE(game.state.DemoMode);
 
-  const std::string name = "title.png";
-  const auto golden = std::filesystem::path(ZIZUVU_SOURCE_DIR) / "tests" / "golden" / name;
-  const auto pixels = machine.graph.Pixels();
-  IndexedImage expected;
-  const bool readable = ReadPng(golden.string(), expected);
-  const bool same =
-      readable && expected.width == Graphics::kWidth && expected.height == Graphics::kHeight &&
-      std::equal(pixels.begin(), pixels.end(), expected.pixels.begin(), expected.pixels.end());
-  if (!same || std::getenv("ZIZUVU_UPDATE_GOLDEN") != nullptr) {
-    std::filesystem::create_directories(OutputDirectory());
-    EXPECT_TRUE(
-        WritePng((OutputDirectory() / name).string(), Graphics::kWidth, Graphics::kHeight, pixels));
-  }
-  ASSERT_TRUE(readable) << golden << " is missing; the drawn picture is in " << OutputDirectory();
-  EXPECT_TRUE(same) << "the title differs from " << golden << "; the drawn picture is in "
-                    << OutputDirectory();
+  test::ExpectGoldenPicture("title.png", test::Capture(machine.graph));
 }
 
 }  // namespace

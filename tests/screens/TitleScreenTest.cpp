@@ -8,10 +8,10 @@
 
 #include "ScreenText.h"
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "platform/Font8x8.h"
 #include "platform/Machine.h"
 #include "screens/Screens.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu::test {
 namespace {

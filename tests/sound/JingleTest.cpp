@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "host/HeadlessHost.h"
 #include "platform/Machine.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "host/HeadlessHost.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu::test {
 

@@ -1,4 +1,4 @@
-#include "host/HeadlessHost.h"
+#include "support/HeadlessHost.h"
 
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
