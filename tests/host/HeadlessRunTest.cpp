@@ -72,26 +72,21 @@ TEST(HeadlessRun, StartsAGameMovesThePaddleAndShowsIt) {
   // The trace: the moments in order, time never going back, a frame count
   // that follows the frame moments.
   const std::vector<Json> trace = run.Trace("trace.jsonl");
-  std::vector<std::string> firsts;
+  std::vector<std::string> seen;  // each moment once, where a run of it begins
   double last = 0;
   int frames = 0;
   for (const Json& line : trace) {
-    if (firsts.empty() || firsts.back() != line["moment"].text)
-      firsts.push_back(line["moment"].text);
+    const std::string& moment = line["moment"].text;
+    if (moment != "bounce" && moment != "brick" && (seen.empty() || seen.back() != moment))
+      seen.push_back(moment);
     EXPECT_GE(line["t_us"].number, last);
     last = line["t_us"].number;
-    if (line["moment"].text == "frame") ++frames;
+    if (moment == "frame") ++frames;
     EXPECT_EQ(line["frames"].number, frames);
     EXPECT_TRUE(line.Has("HighScores"));
   }
   // Each key was typed before the game asked for it: it never waited.
-  const std::vector<std::string> expected = {"intro", "title", "game", "level", "serve", "frame"};
-  std::vector<std::string> seen;
-  for (const auto& moment : firsts) {
-    if (moment != "bounce" && moment != "brick") seen.push_back(moment);
-  }
-  EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()),
-            std::set<std::string>(expected.begin(), expected.end()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"intro", "title", "game", "level", "serve", "frame"}));
   EXPECT_EQ(frames, 20);
 }
 

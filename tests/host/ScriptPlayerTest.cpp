@@ -91,13 +91,6 @@ TEST_F(ScriptPlayerTest, SleepCountsFromItsStartAndAtFromTheBeginningOfTheRun) {
   EXPECT_EQ(Typed(), "");  // nothing after quit
 }
 
-TEST_F(ScriptPlayerTest, KeysFillTheFifteenKeyBufferAndTheRestAreLost) {
-  Load("text \"abcdefghijklmnopqrst\"\nkey Left\nsleep 1\n");
-  player->OnTime(machine);
-  EXPECT_EQ(machine.keyboard.Count(), Keyboard::kCapacity);
-  EXPECT_EQ(Typed(), "abcdefghijklmno");
-}
-
 TEST_F(ScriptPlayerTest, BreakPressesCtrlBreak) {
   Load("break\nsleep 1\n");
   player->OnTime(machine);

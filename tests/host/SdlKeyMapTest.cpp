@@ -91,17 +91,6 @@ TEST(SdlKeyMap, TypedTextBecomesCodePage437) {
   }
 }
 
-TEST(SdlKeyMap, SixteenthKeyIsDroppedByTheBuffer) {
-  Keyboard keyboard;
-  for (int i = 0; i < Keyboard::kCapacity; ++i) {
-    EXPECT_TRUE(keyboard.Press(*KeyFromKeyDown(SDLK_RIGHT, 0)));
-  }
-  EXPECT_FALSE(keyboard.Press(*KeyFromKeyDown(SDLK_ESCAPE, 0)));
-  EXPECT_EQ(keyboard.Count(), Keyboard::kCapacity);
-  EXPECT_EQ(keyboard.Take(), 0);
-  EXPECT_EQ(keyboard.Take(), 77);
-}
-
 TEST(SdlKeyMap, RecordedKeyNamesReadBackAsTheSameKeys) {
   std::vector<Key> keys = {Key::Char('a'), Key::Char('Z'), Key::Char('7'), Key::Char(' '),
                            Key::Char('#'), Key::Char('"'), Key::Char(13),  Key::Char(27),

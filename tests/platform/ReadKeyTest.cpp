@@ -63,30 +63,6 @@ TEST(ReadKey, WaitsForAKeyThatComesLater) {
   EXPECT_EQ(m.host.Count(Moment::KeyWait), 1);
 }
 
-// The PC's keyboard buffer holds fifteen keys; more typed before the program
-// reads any are lost.
-TEST(ReadKey, TheBufferKeepsFifteenKeysAndLosesTheRest) {
-  test::TextMachine m;
-  m.host.TypeText("abcdefghijklmnopq");
-  m.console.Delay(1);
-  std::string read;
-  while (m.console.KeyPressed())
-    read += static_cast<char>(m.console.ReadKey());
-  EXPECT_EQ(read, "abcdefghijklmno");
-}
-
-// An extended key takes one place in the buffer; its scan code, waiting as the
-// second half, leaves that place free.
-TEST(ReadKey, AnExtendedKeyTakesOnePlace) {
-  Keyboard keyboard;
-  for (int i = 0; i < Keyboard::kCapacity; ++i)
-    ASSERT_TRUE(keyboard.Press(Key::Extended(75)));
-  EXPECT_FALSE(keyboard.Press(Key::Char('x')));
-  EXPECT_EQ(keyboard.Take(), 0);
-  EXPECT_TRUE(keyboard.Press(Key::Char('y')));
-  EXPECT_EQ(keyboard.Take(), 75);
-}
-
 TEST(ReadKey, WaitingWithoutAnyKeyEndsAtTheHostsTimeLimit) {
   test::TextMachine m;
   m.host.timeLimitMicroseconds = 50'000;

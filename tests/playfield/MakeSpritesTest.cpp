@@ -10,6 +10,14 @@
 namespace zizuvu::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)  // GCC
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)  // clang
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(MakeSprites, BuffersHaveTheirImageSizes) {
   PlayfieldGame fixture;
   const GameState& state = fixture.game.state;
@@ -162,8 +170,8 @@ TEST(MakeSprites, PutsOfTheImagesFollowTheXorRules) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 TEST(MakeSprites, AllocationFailureStopsWithRunTimeError203) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer stops at an allocation this large";
   PlayfieldGame fixture;
   std::vector<std::uint8_t> buffer;
   try {
@@ -175,7 +183,6 @@ TEST(MakeSprites, AllocationFailureStopsWithRunTimeError203) {
   EXPECT_EQ(fixture.host.Output().rfind("Runtime error 203 at ", 0), 0u) << fixture.host.Output();
   EXPECT_TRUE(fixture.host.Output().ends_with(".\r\n"));
 }
-#endif
 
 }  // namespace
 }  // namespace zizuvu::test
