@@ -1,30 +1,37 @@
 # make run    install what is missing, build, and play in a window
 # make test   install what is missing, build, and run every test
 # make bench  install what is missing, build optimised, and run the benchmarks
+# make check-format  check that every tracked C++ file is as clang-format leaves it
+# make fuzz    build the libFuzzer target with clang and run it for FUZZ_SECONDS
 
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PACKAGES := xvfb xauth xdotool imagemagick sox x11-utils
+TEST_PACKAGES := xvfb xdotool imagemagick
+FORMAT_PACKAGES := clang-format
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
-.PHONY: all deps test-deps build run test bench format clean
+.PHONY: all deps test-deps build run test bench format check-format fuzz clean
 
 all: build
 
-deps:
-	@m="$(call missing,$(BUILD_PACKAGES))"; if [ -n "$$m" ]; then \
+install = @m="$(call missing,$(1))"; if [ -n "$$m" ]; then \
 	  echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
 
+deps:
+	$(call install,$(BUILD_PACKAGES))
+
 test-deps: deps
-	@m="$(call missing,$(TEST_PACKAGES))"; if [ -n "$$m" ]; then \
-	  echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
+	$(call install,$(TEST_PACKAGES))
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -46,7 +53,23 @@ bench: deps
 	$(BENCH_BUILD)/zizuvu_bench
 
 format:
+	$(call install,$(FORMAT_PACKAGES))
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+check-format:
+	$(call install,$(FORMAT_PACKAGES))
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+# The fuzz target starts from the game's own HIGH.DAT; what it finds stays in
+# $(FUZZ_BUILD)/corpus for the next run.
+fuzz: deps
+	$(call install,$(FUZZ_PACKAGES))
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZIZUVU_FUZZ=ON \
+	  -DZIZUVU_WINDOW=OFF -DZIZUVU_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target LoadHighScoresFuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	cp data/HIGH.DAT $(FUZZ_BUILD)/corpus/
+	$(FUZZ_BUILD)/LoadHighScoresFuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) build-asan
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) build-asan

@@ -94,40 +94,8 @@ TEST(DrawLevel, LevelsWithoutObstaclesAreEmptyBelowTheBricks) {
   }
 }
 
-// The three bars as they come out, by level.
-int BarColour(int level, int x, int y) {
-  const bool byFour = level % 4 == 0;
-  const bool byEight = level % 8 == 0;
-  // The middle gap's last row is drawn after the post's last column.
-  if (byEight && y == 197 && Within(x, 207, 250)) return 0;
-  if (byEight && Within(x, 201, 207) && Within(y, 155, 234)) return 15;  // the post
-  if (Within(y, 151, 157) && Within(x, 10, 460)) {
-    if (!byFour) return 15;
-    const int whiteEnd = byEight ? 165 : 130;
-    const bool white = Within(x, 25, whiteEnd) || Within(x, 200, 310) || Within(x, 441, 460);
-    return white ? 15 : 9;
-  }
-  if (Within(y, 191, 197) && Within(x, 60, 500)) {
-    if (byEight && Within(x, y == 197 ? 207 : 208, 250)) return 0;
-    return 15;
-  }
-  if (Within(y, 229, 235) && Within(x, 10, 460)) {
-    return byEight && Within(x, 11, 190) ? 9 : 15;
-  }
-  return (x <= 10 || x >= 500) && y <= 319 ? 15 : 0;
-}
-
-TEST(DrawLevel, BarsHaveTheirColoursColumnByColumn) {
-  PlayfieldGame fixture;
-  for (int level : {2, 4, 6, 8, 16}) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    fixture.Level(level);
-    EXPECT_EQ(Mismatch(fixture, 0, 140, 510, 250,
-                       [level](int x, int y) { return BarColour(level, x, y); }),
-              "");
-  }
-}
-
+// The obstacles' pixels are pinned by the golden pictures; these are the
+// rules that tell the levels apart.
 TEST(DrawLevel, LevelsEightAndSixteenHaveThePostAndGapAndLevelFourHasNot) {
   PlayfieldGame fixture;
   struct Case {
@@ -150,100 +118,6 @@ TEST(DrawLevel, LevelSixteenIsLevelEight) {
   const auto eight = fixture.Screen();
   fixture.Level(16);
   EXPECT_EQ(fixture.Screen(), eight);
-}
-
-bool InBlueBlock(int x, int y) {
-  if (!Within(y, 160, 170)) return false;
-  for (int left = 31; left < 501; left += 60) {
-    if (Within(x, left, left + 30)) return true;
-  }
-  return false;
-}
-
-TEST(DrawLevel, BlueBlocksAreEightSolidBlocks) {
-  PlayfieldGame fixture;
-  for (int level : {3, 9, 13}) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    fixture.Level(level);
-    const int bottom = level == 3 ? 349 : 173;  // the big texts start lower
-    EXPECT_EQ(Mismatch(fixture, 11, 136, 499, bottom,
-                       [](int x, int y) { return InBlueBlock(x, y) ? 9 : 0; }),
-              "");
-    EXPECT_EQ(fixture.At(481, 165), 9);
-    EXPECT_EQ(fixture.At(482, 165), 0);
-    EXPECT_EQ(fixture.At(30, 165), 0);
-  }
-}
-
-struct BigText {
-  int level;
-  std::string_view text;
-  int size;
-  int shadowX, shadowY, textX, textY;
-  int left, top, right, bottom;  // the white text cells
-};
-
-const BigText kBigTexts[] = {
-    {7, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB", 5, 50, 184, 45, 179, 45, 179, 444, 218},
-    {9, "Qe", 7, 205, 184, 210, 179, 210, 179, 321, 234},
-    {10, "Tarbo IV", 5, 115, 179, 110, 174, 110, 174, 429, 213},
-    {12, "\xDD \xDD \xDD \xDD \xDD \xDD", 5, 45, 184, 40, 179, 40, 179, 479, 218},
-    {13, "  + - +", 5, 70, 184, 65, 179, 65, 179, 344, 218},
-    {14, "ZANTOR", 5, 130, 184, 125, 179, 125, 179, 364, 218},
-};
-
-TEST(DrawLevel, BigTextsAreWhiteOverADarkGreyShadow) {
-  PlayfieldGame fixture;
-  for (const BigText& big : kBigTexts) {
-    SCOPED_TRACE("level " + std::to_string(big.level));
-    fixture.Level(big.level);
-    const auto want = [&](int x, int y) {
-      if (TextInk(big.text, big.size, x - big.textX, y - big.textY)) return 15;
-      if (TextInk(big.text, big.size, x - big.shadowX, y - big.shadowY)) return 8;
-      return 0;
-    };
-    EXPECT_EQ(Mismatch(fixture, 11, 172, 499, 260, want), "");
-
-    int whiteLeft = 640, whiteRight = -1, whiteBottom = -1;
-    int greyLeft = 640, greyRight = -1, greyBottom = -1;
-    for (int y = 151; y <= 239; ++y) {
-      for (int x = 11; x <= 499; ++x) {
-        const int colour = fixture.At(x, y);
-        if (colour == 15) {
-          EXPECT_TRUE(Within(x, big.left, big.right) && Within(y, big.top, big.bottom))
-              << x << "," << y;
-          whiteLeft = std::min(whiteLeft, x);
-          whiteRight = std::max(whiteRight, x);
-          whiteBottom = std::max(whiteBottom, y);
-        } else if (colour == 8) {
-          greyLeft = std::min(greyLeft, x);
-          greyRight = std::max(greyRight, x);
-          greyBottom = std::max(greyBottom, y);
-        }
-      }
-    }
-    EXPECT_EQ(greyBottom, whiteBottom + 5);
-    if (big.level == 9) {
-      EXPECT_EQ(greyLeft, whiteLeft - 5);  // lower left
-    } else {
-      EXPECT_EQ(greyRight, whiteRight + 5);  // lower right
-    }
-    EXPECT_EQ(fixture.graph.TextSize(), 1);
-  }
-}
-
-TEST(DrawLevel, PillarsAreSixWhiteBlocksWithDarkGreyEdges) {
-  PlayfieldGame fixture;
-  fixture.Level(12);
-  const auto want = [](int x, int y) {
-    for (int k = 0; k <= 5; ++k) {
-      const int left = 40 + 80 * k;
-      if (Within(x, left, left + 19) && Within(y, 179, 218)) return 15;
-      if (Within(x, left + 5, left + 24) && Within(y, 184, 223)) return 8;
-    }
-    return 0;
-  };
-  EXPECT_EQ(Mismatch(fixture, 11, 136, 499, 349, want), "");
 }
 
 TEST(DrawLevel, PlaysTheJingleUnlessInTheDemo) {
