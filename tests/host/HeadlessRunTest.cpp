@@ -219,9 +219,6 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
     std::string args;
     std::string message;
   } cases[] = {
-      // The intro waits for a key that the script will never type.
-      {"wait intro\nwait title\n", "",
-       "zizuvu: gave up after 3600 s of virtual time waiting for moment title (script line 2)\n"},
       {"wait intro\nsleep 5000\n", "--max-seconds 6",
        "zizuvu: gave up after 6 s of virtual time waiting for sleep 5000 (script line 2)\n"},
       {"wait intro\nsleep 999999999999999999\n", "",
@@ -254,14 +251,37 @@ TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
   EXPECT_GT(trace.back()["t_us"].number, 29e6);
 }
 
-// Without a script nothing is typed: the intro's wait for a key can never
-// end, and the run gives up as soon as the program waits for one.
-TEST(HeadlessRun, WithoutAScriptNothingIsTypedAndTheRunGivesUp) {
-  ProgramProcess run;
-  EXPECT_EQ(run.Run("--headless --max-seconds 10 --screenshot end.png"), 124);
-  EXPECT_EQ(run.Stderr(),
-            "zizuvu: gave up after 10 s of virtual time waiting for the program to end\n");
-  EXPECT_TRUE(run.Exists("end.png"));
+// When the program waits for a key that nothing will type (the script holds
+// at a wait for a moment, or there is no script), the run gives up at once
+// and says at what virtual time: that of the program's last moment.
+TEST(HeadlessRun, GivesUpAtOnceWhenNoKeyWillCome) {
+  const struct {
+    std::string args;
+    std::string waiting;
+  } cases[] = {
+      {"--keys keys.txt", "moment title (script line 2)"},
+      {"", "the program to end"},
+  };
+  for (const auto& c : cases) {
+    ProgramProcess run;
+    run.WriteFile("keys.txt", "wait intro\nwait title\n");
+    EXPECT_EQ(
+        run.Run("--headless --max-seconds 100 --trace trace.jsonl --screenshot end.png " + c.args),
+        124);
+    EXPECT_TRUE(run.Exists("end.png"));
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        run.Stderr(), match,
+        std::regex("zizuvu: gave up after ([0-9.]+) s of virtual time waiting for (.*): the "
+                   "program waits for a key and none will come\n")))
+        << run.Stderr();
+    EXPECT_EQ(match[2], c.waiting);
+    const std::vector<Json> trace = run.Trace("trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back()["moment"].text, "keywait");
+    EXPECT_NEAR(std::stod(match[1]), trace.back()["t_us"].number / 1e6, 0.001);
+    EXPECT_LT(std::stod(match[1]), 10);
+  }
 }
 
 TEST(HeadlessRun, TheSpeakerLogAndTheWavFollowTheSpeaker) {

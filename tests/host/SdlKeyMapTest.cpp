@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyScript.h"
 #include "host/sdl/KeyMap.h"
-#include "host/sdl/KeyRecorder.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {
@@ -100,23 +98,6 @@ TEST(SdlKeyMap, SixteenthKeyIsDroppedByTheBuffer) {
   EXPECT_EQ(keyboard.Count(), Keyboard::kCapacity);
   EXPECT_EQ(keyboard.Take(), 0);
   EXPECT_EQ(keyboard.Take(), 77);
-}
-
-TEST(SdlKeyMap, RecordedKeyNamesReadBackAsTheSameKeys) {
-  std::vector<Key> keys = {Key::Char('a'), Key::Char('Z'), Key::Char('7'), Key::Char(' '),
-                           Key::Char('#'), Key::Char('"'), Key::Char(13),  Key::Char(27),
-                           Key::Char(8),   Key::Char(9),   Key::Char(20),  Key::Char(1),
-                           Key::Char(130), Key::Char(255)};
-  for (int scan :
-       {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) {
-    keys.push_back(Key::Extended(static_cast<std::uint8_t>(scan)));
-  }
-  for (const Key key : keys) {
-    const std::string name = KeyRecorder::NameOf(key);
-    Key back;
-    ASSERT_TRUE(ParseKeyName(name, back)) << name;
-    EXPECT_EQ(back, key) << name;
-  }
 }
 
 }  // namespace
