@@ -188,6 +188,28 @@ TEST(HeadlessRun, FramesFollowTheFrameRate) {
   }
 }
 
+// At frame rate 0 no frame is held back: each takes only the time its work
+// costs, and the game plays the same frames.
+TEST(HeadlessRun, FrameRateZeroHoldsNoFrameBack) {
+  std::vector<Json> states;
+  for (const char* fps : {"120", "0"}) {
+    ProgramProcess run;
+    ASSERT_EQ(run.RunScript(std::string(kToServe) + "state a.json\nwait frame 60\nstate b.json\n",
+                            std::string("--seed 1 --fps ") + fps),
+              0)
+        << run.Stderr();
+    const double elapsed = run.State("b.json")["t_us"].number - run.State("a.json")["t_us"].number;
+    if (fps == std::string("0")) {
+      EXPECT_GT(elapsed, 0);
+      EXPECT_LT(elapsed, 60 * 1000);  // well under a millisecond a frame
+    }
+    states.push_back(run.State("b.json"));
+  }
+  for (const char* field : {"frames", "BallX", "BallY", "PaddleX", "Score", "Level"}) {
+    EXPECT_EQ(states[0][field].number, states[1][field].number) << field;
+  }
+}
+
 TEST(HeadlessRun, SleepAndAtRunTheVirtualClock) {
   ProgramProcess run;
   ASSERT_EQ(run.RunScript("wait intro\nstate a.json\nsleep 1500\nstate b.json\nat 9000000\n"
