@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {
@@ -223,7 +224,8 @@ TEST(HeadlessRun, SleepAndAtRunTheVirtualClock) {
 
 TEST(HeadlessRun, BreakEndsTheProgramAsCtrlBreakDoes) {
   ProgramProcess run;
-  EXPECT_EQ(run.RunScript("wait intro\nbreak\nsleep 100\n", "--screenshot end.png"), 255);
+  EXPECT_EQ(run.RunScript("wait intro\nbreak\nsleep 100\n", "--screenshot end.png"),
+            exit_code::kBreak);
   EXPECT_EQ(run.Stdout(), "^C\r\n");
   EXPECT_TRUE(run.Exists("end.png"));
 }
@@ -253,7 +255,7 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
   };
   for (const auto& c : cases) {
     ProgramProcess run;
-    EXPECT_EQ(run.RunScript(c.script, c.args), 124) << c.script;
+    EXPECT_EQ(run.RunScript(c.script, c.args), exit_code::kGaveUp) << c.script;
     EXPECT_EQ(run.Stderr(), c.message);
   }
 }
@@ -264,7 +266,7 @@ TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
   ProgramProcess run;
   EXPECT_EQ(run.RunScript("wait intro\nkey Space\nwait game\n",
                           "--max-seconds 30 --seed 2 --trace trace.jsonl"),
-            124);
+            exit_code::kGaveUp);
   EXPECT_EQ(run.Stderr(),
             "zizuvu: gave up after 30 s of virtual time waiting for moment game (script line 3)\n");
   const std::vector<Json> trace = run.Trace("trace.jsonl");
@@ -289,7 +291,7 @@ TEST(HeadlessRun, GivesUpAtOnceWhenNoKeyWillCome) {
     run.WriteFile("keys.txt", "wait intro\nwait title\n");
     EXPECT_EQ(
         run.Run("--headless --max-seconds 100 --trace trace.jsonl --screenshot end.png " + c.args),
-        124);
+        exit_code::kGaveUp);
     EXPECT_TRUE(run.Exists("end.png"));
     std::smatch match;
     ASSERT_TRUE(std::regex_match(
