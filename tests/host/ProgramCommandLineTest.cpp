@@ -99,6 +99,15 @@ TEST(ProgramCommandLine, RefusesTheOptionsOfTheOtherKindOfRun) {
   }
 }
 
+// A program that reads an endless input without limit fails under this
+// limit instead of filling the machine's memory. The sanitizers reserve far
+// more address space than that, so their builds run without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 2000000;";
+#endif
+
 // A key script that is no readable file of a sensible size: one line, and
 // nothing started, in either kind of run.
 TEST(ProgramCommandLine, AnUnusableKeyScriptIsOneLineAndStartsNothing) {
@@ -121,7 +130,8 @@ TEST(ProgramCommandLine, AnUnusableKeyScriptIsOneLineAndStartsNothing) {
     ProgramProcess run;
     std::filesystem::create_directory(run.PathOf("folder"));
     run.WriteFile("empty", "");
-    EXPECT_EQ(run.RunWith("", c.args, c.input.empty() ? "empty" : c.input), exit_code::kUsage)
+    EXPECT_EQ(run.RunWith(kMemoryLimit, c.args, c.input.empty() ? "empty" : c.input),
+              exit_code::kUsage)
         << c.args;
     EXPECT_EQ(run.Stderr(), c.message);
     EXPECT_EQ(run.Stdout(), "") << c.args;
