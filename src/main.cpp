@@ -10,6 +10,7 @@
 
 #include "host/OptionParser.h"
 #include "host/RunHeadless.h"
+#include "platform/ExitCodes.h"
 
 #if defined(ZIZUVU_HAS_WINDOW) && __has_include("host/sdl/WindowHost.h")
 #include "host/sdl/WindowHost.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-constexpr int kUsageError = 64;
-
 int RunWithoutHeadless(const zizuvu::Options& options) {
 #ifdef ZIZUVU_WINDOW_HOST
   return zizuvu::RunWindow(options);
 #else
   (void)options;
   std::cerr << "zizuvu: this build has no window; run it with --headless\n";
-  return 1;
+  return zizuvu::exit_code::kNoWindow;
 #endif
 }
 
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!zizuvu::ParseOptions(args, options, request, error)) {
     std::cerr << "zizuvu: " << error << " (try --help)\n";
-    return kUsageError;
+    return zizuvu::exit_code::kUsage;
   }
   if (request == zizuvu::Request::Help) {
     std::cout << zizuvu::HelpText();
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::cerr << "zizuvu: cannot run in directory '" << options.directory
               << "': " << std::strerror(errno) << "\n";
-    return kUsageError;
+    return zizuvu::exit_code::kUsage;
   }
   return options.headless ? zizuvu::RunHeadless(options) : RunWithoutHeadless(options);
 }

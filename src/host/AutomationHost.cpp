@@ -8,6 +8,7 @@
 #include "host/Png.h"
 #include "host/ScreenRender.h"
 #include "host/StateJson.h"
+#include "platform/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 
@@ -17,6 +18,19 @@ namespace {
 
 StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
   return {machine.clock.Now(), frames, machine.video == VideoMode::Text};
+}
+
+// Virtual time in seconds to the millisecond, without trailing zeros: "8.25".
+std::string Seconds(std::uint64_t t_us) {
+  std::string text = std::to_string(t_us / 1'000'000);
+  const std::uint64_t milliseconds = t_us % 1'000'000 / 1000;
+  if (milliseconds != 0) {
+    std::string fraction = std::to_string(1000 + milliseconds).substr(1);
+    while (fraction.back() == '0')
+      fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text;
 }
 
 }  // namespace
@@ -31,18 +45,21 @@ AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> 
 AutomationHost::~AutomationHost() = default;
 
 bool AutomationHost::OpenOutputs(std::string& error) {
-  auto fail = [&](const std::string& file) {
-    error = "cannot write '" + file + "'";
+  auto fail = [&](const std::string& file, const std::string& reason) {
+    error = "cannot write '" + file + "': " + reason;
+    speakerLog_.Discard();
+    trace_.Discard();
+    wav_.Discard();
     return false;
   };
   if (!options_.speakerLogFile.empty() && !speakerLog_.Open(options_.speakerLogFile)) {
-    return fail(options_.speakerLogFile);
+    return fail(options_.speakerLogFile, speakerLog_.Error());
   }
   if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
-    return fail(options_.traceFile);
+    return fail(options_.traceFile, trace_.Error());
   }
   if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, SpeakerSynth::kSampleRate)) {
-    return fail(options_.wavFile);
+    return fail(options_.wavFile, wav_.Error());
   }
   return true;
 }
@@ -55,27 +72,36 @@ void AutomationHost::Start(Game& game) {
 int AutomationHost::Finish(Game& game, int exitCode) {
   if (wav_.IsOpen()) {
     RenderSound(game.machine.clock.Now());
-    if (!wav_.Close()) Failed(options_.wavFile);
+    if (!wav_.Close()) Failed(options_.wavFile, wav_.Error());
   }
-  if (speakerLog_.IsOpen() && !speakerLog_.Close()) Failed(options_.speakerLogFile);
-  if (trace_.IsOpen() && !trace_.Close()) Failed(options_.traceFile);
+  if (speakerLog_.IsOpen() && !speakerLog_.Close()) {
+    Failed(options_.speakerLogFile, speakerLog_.Error());
+  }
+  if (trace_.IsOpen() && !trace_.Close()) Failed(options_.traceFile, trace_.Error());
   if (!options_.screenshotFile.empty()) Shot(game.machine, options_.screenshotFile);
   game_ = nullptr;
-  return outputFailed_ && exitCode == 0 ? kOutputFailed : exitCode;
+  return outputFailed_ ? exit_code::kOutputFailed : exitCode;
 }
 
 void AutomationHost::Sync(Machine& machine) {
   if (player_) player_->OnTime(machine);
-  if (machine.clock.Now() > limit_us_) GiveUp(machine);
+  StopIfAnOutputFailed();
+  if (machine.clock.Now() > limit_us_) GiveUp(machine, false);
 }
 
 void AutomationHost::Idle(Machine& machine) {
   // Only the script types keys: while it waits for a moment, or has nothing
   // left to do, the program's wait for a key can never end.
   const auto wake = player_ ? player_->WakeTime() : std::nullopt;
-  if (!wake) GiveUp(machine);
+  if (!wake) GiveUp(machine, true);
   machine.clock.AdvanceTo(std::min(*wake, limit_us_ + 1));
   Sync(machine);
+}
+
+void AutomationHost::StopIfAnOutputFailed() const {
+  if (outputFailed_ || trace_.Failed() || speakerLog_.Failed() || wav_.Failed()) {
+    throw ProgramExit{exit_code::kOutputFailed};
+  }
 }
 
 void AutomationHost::OnMoment(Machine& machine, Moment moment) {
@@ -109,7 +135,8 @@ void AutomationHost::RenderSound(std::uint64_t t_us) {
 
 void AutomationHost::Shot(Machine& machine, const std::string& file) {
   const auto picture = RenderScreen(machine, true);
-  if (!WritePng(file, kPictureWidth, kPictureHeight, picture)) Failed(file);
+  std::string reason;
+  if (!WritePng(file, kPictureWidth, kPictureHeight, picture, &reason)) Failed(file, reason);
 }
 
 void AutomationHost::State(Machine& machine, const std::string& file) {
@@ -118,26 +145,31 @@ void AutomationHost::State(Machine& machine, const std::string& file) {
   AppendStateJson(json, game_->state, StampOf(machine, frames_));
   json += '\n';
   OutputFile out;
-  if (!out.Open(file)) {
-    Failed(file);
-    return;
-  }
-  out.Write(json);
-  if (!out.Close()) Failed(file);
+  if (out.Open(file)) out.Write(json);
+  if (!out.Close()) Failed(file, out.Error());
 }
 
 void AutomationHost::Quit(Machine&) {
-  throw ProgramExit{0};
+  throw ProgramExit{exit_code::kSuccess};
 }
 
-void AutomationHost::GiveUp(Machine&) {
-  std::cerr << "zizuvu: gave up after " << options_.maxSeconds << " s of virtual time waiting for "
-            << (player_ ? player_->Waiting() : std::string("the program to end")) << "\n";
-  throw ProgramExit{kGaveUp};
+void AutomationHost::GiveUp(Machine& machine, bool keyNeverComes) {
+  // A wait for a key that nothing will type ends the run where it stands,
+  // before the limit: say when that was, and why.
+  std::cerr << "zizuvu: gave up after ";
+  if (keyNeverComes) {
+    std::cerr << Seconds(machine.clock.Now());
+  } else {
+    std::cerr << options_.maxSeconds;
+  }
+  std::cerr << " s of virtual time waiting for "
+            << (player_ ? player_->Waiting() : std::string("the program to end"))
+            << (keyNeverComes ? ": the program waits for a key and none will come" : "") << "\n";
+  throw ProgramExit{exit_code::kGaveUp};
 }
 
-void AutomationHost::Failed(const std::string& file) {
-  std::cerr << "zizuvu: cannot write '" << file << "'\n";
+void AutomationHost::Failed(const std::string& file, const std::string& reason) {
+  std::cerr << "zizuvu: cannot write '" << file << "': " << reason << "\n";
   outputFailed_ = true;
 }
 

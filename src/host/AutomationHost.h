@@ -22,18 +22,17 @@ struct Game;
 // runs as fast as the machine allows. A key script types the keys; the host
 // writes the speaker log, the WAV and the trace as the run goes, screenshots
 // and states when the script asks, and gives up after --max-seconds of
-// virtual time (exit code 124).
+// virtual time (exit_code::kGaveUp). An output that cannot be written ends
+// the run at the next pacing point or wait (exit_code::kOutputFailed).
 class AutomationHost : public Host, private ScriptPlayer::Actions {
  public:
-  static constexpr int kGaveUp = 124;
-  static constexpr int kOutputFailed = 74;
-
   // Without a script nothing is typed and the run goes on until the program
   // ends or the time limit passes.
   AutomationHost(const Options& options, std::optional<KeyScript> script);
   ~AutomationHost() override;
 
-  // Opens the streamed outputs; false with `error` naming the file.
+  // Opens the streamed outputs; false with `error` naming the file, and
+  // none of them left behind.
   bool OpenOutputs(std::string& error);
 
   // RunGame's two looks at the game.
@@ -52,9 +51,10 @@ class AutomationHost : public Host, private ScriptPlayer::Actions {
   void Quit(Machine& machine) override;
 
   ScriptPlayer::Actions& AsActions() { return *this; }
-  [[noreturn]] void GiveUp(Machine& machine);
+  [[noreturn]] void GiveUp(Machine& machine, bool keyNeverComes);
+  void StopIfAnOutputFailed() const;
   void RenderSound(std::uint64_t t_us);
-  void Failed(const std::string& file);
+  void Failed(const std::string& file, const std::string& reason);
 
   const Options& options_;
   std::uint64_t limit_us_;

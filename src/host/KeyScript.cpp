@@ -1,54 +1,46 @@
 #include "host/KeyScript.h"
 
 #include <array>
+#include <limits>
 #include <optional>
+
+#include "host/ParseNumber.h"
 
 namespace zizuvu {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"Enter", Key::Char(13)},     {"Esc", Key::Char(27)},     {"Backspace", Key::Char(8)},
-    {"Tab", Key::Char(9)},        {"Space", Key::Char(32)},   {"Left", Key::Extended(75)},
-    {"Right", Key::Extended(77)}, {"Up", Key::Extended(72)},  {"Down", Key::Extended(80)},
-    {"Home", Key::Extended(71)},  {"End", Key::Extended(79)}, {"PgUp", Key::Extended(73)},
-    {"PgDn", Key::Extended(81)},  {"Ins", Key::Extended(82)}, {"Del", Key::Extended(83)},
-    {"F1", Key::Extended(59)},    {"F2", Key::Extended(60)},  {"F3", Key::Extended(61)},
-    {"F4", Key::Extended(62)},    {"F5", Key::Extended(63)},  {"F6", Key::Extended(64)},
-    {"F7", Key::Extended(65)},    {"F8", Key::Extended(66)},  {"F9", Key::Extended(67)},
-    {"F10", Key::Extended(68)},
-}};
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+std::optional<std::uint64_t> ParseCount(std::string_view text) {
+  return ParseWholeNumber<std::uint64_t>(text, 0, std::numeric_limits<std::uint64_t>::max());
 }
 
-std::optional<std::uint64_t> ParseCount(std::string_view text) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(ch - '0');
+// A word of the script as a message shows it: in single quotes, cut short
+// after a few dozen characters, bytes outside printable ASCII as \xHH.
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kMostShown = 40;
+  std::string shown = "'";
+  for (std::size_t i = 0; i < word.size() && i < kMostShown; ++i) {
+    const auto ch = static_cast<unsigned char>(word[i]);
+    if (ch >= 32 && ch < 127) {
+      shown += static_cast<char>(ch);
+    } else {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kDigits[ch >> 4];
+      shown += kDigits[ch & 15];
+    }
   }
-  return value;
+  shown += word.size() > kMostShown ? "'..." : "'";
+  return shown;
 }
 
 bool IsSpace(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\r';
 }
 
-// Splits a line into words; a word in double quotes may hold spaces, \" and
-// \\. `#` at the start of a word outside quotes begins a comment.
+// Splits a line into words, one at a time; a word in double quotes may hold
+// spaces, \" and \\. `#` at the start of a word outside quotes begins a
+// comment.
 class LineReader {
  public:
   explicit LineReader(std::string_view line) : line_(line) {}
@@ -60,15 +52,9 @@ class LineReader {
 
   // False at the end of the line; sets `error` on a malformed word.
   bool Next(Word& word, std::string& error) {
-    while (pos_ < line_.size() && IsSpace(line_[pos_]))
-      ++pos_;
-    if (pos_ == line_.size() || line_[pos_] == '#') return false;
-    word = {};
-    if (line_[pos_] != '"') {
-      while (pos_ < line_.size() && !IsSpace(line_[pos_]))
-        word.text += line_[pos_++];
-      return true;
-    }
+    if (!SkipSpace()) return false;
+    if (line_[pos_] != '"') return NextPlain(word);
+    word.text.clear();
     word.quoted = true;
     ++pos_;
     while (pos_ < line_.size() && line_[pos_] != '"') {
@@ -94,68 +80,98 @@ class LineReader {
     return true;
   }
 
+  // The next word up to a space, quotes and all (key names: `"` is a key).
+  bool NextPlain(Word& word) {
+    if (!SkipSpace()) return false;
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && !IsSpace(line_[pos_]))
+      ++pos_;
+    word.text.assign(line_.substr(start, pos_ - start));
+    word.quoted = false;
+    return true;
+  }
+
  private:
+  // False when only spaces or a comment are left.
+  bool SkipSpace() {
+    while (pos_ < line_.size() && IsSpace(line_[pos_]))
+      ++pos_;
+    return pos_ < line_.size() && line_[pos_] != '#';
+  }
+
   std::string_view line_;
   std::size_t pos_ = 0;
 };
 
+// The keys of `key NAME...`, read one word at a time so that a long line
+// costs no more than its keys.
+bool ParseKeys(LineReader& reader, ScriptCommand& command, std::string& error) {
+  command.kind = ScriptCommand::Kind::Type;
+  LineReader::Word word;
+  while (reader.NextPlain(word)) {
+    Key key;
+    if (!ParseKeyName(word.text, key)) {
+      error = "unknown key " + Quoted(word.text);
+      return false;
+    }
+    command.keys.push_back(key);
+  }
+  if (command.keys.empty()) error = "usage: key NAME...";
+  return error.empty();
+}
+
 bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& commands,
                std::string& error) {
   LineReader reader(line);
-  std::vector<LineReader::Word> words;
-  LineReader::Word word;
-  while (reader.Next(word, error))
-    words.push_back(word);
-  if (!error.empty()) return false;
-  if (words.empty()) return true;
-  if (words[0].quoted) {
+  LineReader::Word first;
+  if (!reader.Next(first, error)) return error.empty();
+  if (first.quoted) {
     error = "a line must start with a command";
     return false;
   }
-
-  const std::string& name = words[0].text;
-  const std::size_t arguments = words.size() - 1;
+  const std::string& name = first.text;
   ScriptCommand command;
   command.line = number;
+  if (name == "key") {
+    if (!ParseKeys(reader, command, error)) return false;
+    commands.push_back(std::move(command));
+    return true;
+  }
+
+  // Every other command takes at most two words; a third is one too many.
+  std::array<LineReader::Word, 3> words;
+  std::size_t arguments = 0;
+  while (arguments < words.size() && reader.Next(words[arguments], error))
+    ++arguments;
+  if (!error.empty()) return false;
   auto wantArguments = [&](std::size_t low, std::size_t high, std::string_view usage) {
     if (arguments >= low && arguments <= high) return true;
     error = "usage: " + std::string(usage);
     return false;
   };
 
-  if (name == "key") {
-    if (!wantArguments(1, SIZE_MAX, "key NAME...")) return false;
-    command.kind = ScriptCommand::Kind::Type;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      Key key;
-      if (words[i].quoted || !ParseKeyName(words[i].text, key)) {
-        error = "unknown key '" + words[i].text + "'";
-        return false;
-      }
-      command.keys.push_back(key);
-    }
-  } else if (name == "text") {
+  if (name == "text") {
     if (!wantArguments(1, 1, "text \"STRING\"")) return false;
-    if (!words[1].quoted) {
+    if (!words[0].quoted) {
       error = "text needs a string in double quotes";
       return false;
     }
     command.kind = ScriptCommand::Kind::Type;
-    for (const char ch : words[1].text) {
+    for (const char ch : words[0].text) {
       command.keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
     }
   } else if (name == "wait") {
     if (!wantArguments(1, 2, "wait MOMENT [N]")) return false;
     command.kind = ScriptCommand::Kind::Wait;
-    if (!ParseMoment(words[1].text, command.moment)) {
-      error = "unknown moment '" + words[1].text + "'";
+    if (!ParseMoment(words[0].text, command.moment)) {
+      error = "unknown moment " + Quoted(words[0].text);
       return false;
     }
     command.number = 1;
     if (arguments == 2) {
-      const auto times = ParseCount(words[2].text);
+      const auto times = ParseCount(words[1].text);
       if (!times || *times == 0) {
-        error = "bad count '" + words[2].text + "' (a whole number from 1)";
+        error = "bad count " + Quoted(words[1].text) + " (a whole number from 1)";
         return false;
       }
       command.number = *times;
@@ -163,27 +179,27 @@ bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& co
   } else if (name == "sleep" || name == "at") {
     const bool sleep = name == "sleep";
     if (!wantArguments(1, 1, sleep ? "sleep MS" : "at US")) return false;
-    const auto value = ParseCount(words[1].text);
+    const auto value = ParseCount(words[0].text);
     if (!value) {
-      error = "bad " + std::string(sleep ? "milliseconds" : "microseconds") + " '" + words[1].text +
-              "'";
+      error =
+          "bad " + std::string(sleep ? "milliseconds " : "microseconds ") + Quoted(words[0].text);
       return false;
     }
     command.kind = sleep ? ScriptCommand::Kind::Sleep : ScriptCommand::Kind::At;
     command.number = *value;
   } else if (name == "shot" || name == "state") {
     if (!wantArguments(1, 1, name + " FILE")) return false;
-    if (words[1].text.empty()) {
+    if (words[0].text.empty()) {
       error = "empty file name";
       return false;
     }
     command.kind = name == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::State;
-    command.file = words[1].text;
+    command.file = std::move(words[0].text);
   } else if (name == "break" || name == "quit") {
     if (!wantArguments(0, 0, name)) return false;
     command.kind = name == "break" ? ScriptCommand::Kind::Break : ScriptCommand::Kind::Quit;
   } else {
-    error = "unknown command '" + name + "'";
+    error = "unknown command " + Quoted(name);
     return false;
   }
   commands.push_back(std::move(command));
@@ -191,38 +207,6 @@ bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& co
 }
 
 }  // namespace
-
-bool ParseKeyName(std::string_view name, Key& key) {
-  if (name.size() == 1) {
-    const auto ch = static_cast<std::uint8_t>(name[0]);
-    if (ch <= 32 || ch >= 127) return false;
-    key = Key::Char(ch);
-    return true;
-  }
-  for (const NamedKey& named : kNamedKeys) {
-    if (EqualIgnoringCase(name, named.name)) {
-      key = named.key;
-      return true;
-    }
-  }
-  if (name.size() == 6 && EqualIgnoringCase(name.substr(0, 5), "Ctrl+")) {
-    const char letter = name[5];
-    if (letter >= 'A' && letter <= 'Z')
-      key = Key::Char(static_cast<std::uint8_t>(letter - 'A' + 1));
-    else if (letter >= 'a' && letter <= 'z')
-      key = Key::Char(static_cast<std::uint8_t>(letter - 'a' + 1));
-    else
-      return false;
-    return true;
-  }
-  if (name.size() >= 3 && name.front() == '<' && name.back() == '>') {
-    const auto code = ParseCount(name.substr(1, name.size() - 2));
-    if (!code || *code < 1 || *code > 255) return false;
-    key = Key::Char(static_cast<std::uint8_t>(*code));
-    return true;
-  }
-  return false;
-}
 
 bool ParseKeyScript(std::string_view text, KeyScript& script, ScriptError& error) {
   script.commands.clear();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/KeyNames.h"
 #include "platform/Keyboard.h"
 #include "platform/Moment.h"
 
@@ -43,9 +44,5 @@ struct ScriptError {
 // Reads a whole script. On the first bad line it returns false with the
 // line's number and a message naming what is wrong.
 bool ParseKeyScript(std::string_view text, KeyScript& script, ScriptError& error);
-
-// A key by its script name: a single printable character, a named key such as
-// Enter, Left or F1, Ctrl+A..Ctrl+Z, or a character code such as <141>.
-bool ParseKeyName(std::string_view name, Key& key);
 
 }  // namespace zizuvu

@@ -1,10 +1,11 @@
 #include "host/OptionParser.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <optional>
+
+#include "host/ParseNumber.h"
 
 namespace zizuvu {
 
@@ -20,19 +21,23 @@ recordings and tests.
                          from there
       --seed N           seed the random generator with N (0..4294967295)
                          instead of the time of day
-      --fps N            play frames per second of virtual time (default 120)
+      --fps N            play frames per second of virtual time (default 120;
+                         0 holds no frame back: each takes only the time
+                         its work costs, as the original did)
       --keys FILE        type the keys of a key script (FILE "-" reads
                          standard input)
       --headless         no window and no sound device: virtual time runs as
                          fast as the machine allows
       --max-seconds S    headless: give up after S seconds of virtual time
                          (default 3600), exit code 124
-      --screenshot FILE  at the end of the run, write the screen as a
-                         640 x 350 PNG
-      --speaker-log FILE write every speaker change: "<t_us> <Hz>" or
-                         "<t_us> off"
-      --wav FILE         write the speaker's sound as 16-bit mono 48000 Hz WAV
-      --trace FILE       write one JSON object per line for each moment
+      --screenshot FILE  headless: at the end of the run, write the screen as
+                         a 640 x 350 PNG
+      --speaker-log FILE headless: write every speaker change: "<t_us> <Hz>"
+                         or "<t_us> off"
+      --wav FILE         headless: write the speaker's sound as 16-bit mono
+                         48000 Hz WAV
+      --trace FILE       headless: write one JSON object per line for each
+                         moment
       --fullscreen       window: start full screen
       --scale-mode MODE  window: sharp (default), integer or stretch
       --volume N         window: speaker volume 0..100 (default 100)
@@ -41,30 +46,21 @@ recordings and tests.
       --help             show this help and exit
       --version          show the version and exit
 
-Exit codes: the game's own (0, 1, 203, 255, run-time errors); 64 for a bad
-command line or key script; 74 when a headless run could not write an output
-file; 124 when a headless run gave up waiting.
+Options for the other kind of run are refused. Every output file is a
+different file, and none is the key script.
+
+Exit codes: the game's own (0, 1, 203, 255, run-time errors); 1 when no window
+can be opened; 64 for a bad command line, key script or input file (nothing is
+started); 74 when an output file cannot be made or written (every output is
+checked before the game starts; a file whose writing failed is removed); 124
+when a headless run gave up waiting.
 )";
 
-// A whole decimal number in [low, high].
-std::optional<long long> ParseInteger(std::string_view text, long long low, long long high) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  long long value = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    value = value * 10 + (ch - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
 std::optional<double> ParsePositiveReal(std::string_view text) {
-  const std::string copy(text);
-  if (copy.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(copy.c_str(), &end);
-  if (errno != 0 || end != copy.c_str() + copy.size() || !std::isfinite(value) || value <= 0) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value <= 0) {
     return std::nullopt;
   }
   return value;
@@ -92,19 +88,20 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
     }
     options.directory = value;
   } else if (name == "--seed") {
-    const auto seed = ParseInteger(value, 0, std::numeric_limits<std::uint32_t>::max());
+    const auto seed =
+        ParseWholeNumber<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
     if (!seed) {
       error = BadValue(name, value, "a whole number 0..4294967295");
       return false;
     }
-    options.seed = static_cast<std::uint32_t>(*seed);
+    options.seed = *seed;
   } else if (name == "--fps") {
-    const auto fps = ParseInteger(value, 1, 100000);
+    const auto fps = ParseWholeNumber(value, 0, 100000);
     if (!fps) {
-      error = BadValue(name, value, "a whole number 1..100000");
+      error = BadValue(name, value, "a whole number 0..100000");
       return false;
     }
-    options.framesPerSecond = static_cast<int>(*fps);
+    options.framesPerSecond = *fps;
   } else if (name == "--max-seconds") {
     const auto seconds = ParsePositiveReal(value);
     if (!seconds || *seconds > 1e9) {
@@ -113,12 +110,12 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
     }
     options.maxSeconds = *seconds;
   } else if (name == "--volume") {
-    const auto volume = ParseInteger(value, 0, 100);
+    const auto volume = ParseWholeNumber(value, 0, 100);
     if (!volume) {
       error = BadValue(name, value, "a whole number 0..100");
       return false;
     }
-    options.volume = static_cast<int>(*volume);
+    options.volume = *volume;
   } else if (name == "--scale-mode") {
     const auto mode = ParseScaleMode(value);
     if (!mode) {
@@ -151,6 +148,21 @@ bool TakesValue(std::string_view name) {
   return false;
 }
 
+// Which run an option means something to.
+enum class Mode { Both, Headless, Window };
+
+Mode ModeOf(std::string_view name) {
+  for (const std::string_view option :
+       {"--max-seconds", "--screenshot", "--speaker-log", "--wav", "--trace"}) {
+    if (name == option) return Mode::Headless;
+  }
+  for (const std::string_view option :
+       {"--fullscreen", "--scale-mode", "--volume", "--record", "--no-focus-pause"}) {
+    if (name == option) return Mode::Window;
+  }
+  return Mode::Both;
+}
+
 }  // namespace
 
 std::string_view HelpText() {
@@ -160,6 +172,8 @@ std::string_view HelpText() {
 bool ParseOptions(std::span<const std::string_view> args, Options& options, Request& request,
                   std::string& error) {
   request = Request::Run;
+  std::string_view headlessOnly;  // the first option given that only a headless run uses
+  std::string_view windowOnly;    // and the first that only the window uses
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     std::optional<std::string_view> inlineValue;
@@ -169,6 +183,9 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
         name = name.substr(0, equals);
       }
     }
+    const Mode mode = ModeOf(name);
+    if (mode == Mode::Headless && headlessOnly.empty()) headlessOnly = name;
+    if (mode == Mode::Window && windowOnly.empty()) windowOnly = name;
     if (TakesValue(name)) {
       std::string_view value;
       if (inlineValue) {
@@ -200,6 +217,15 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
       error = "unknown option '" + std::string(args[i]) + "'";
       return false;
     }
+  }
+  if (request != Request::Run) return true;
+  if (options.headless && !windowOnly.empty()) {
+    error = "option " + std::string(windowOnly) + " works only in the window, not with --headless";
+    return false;
+  }
+  if (!options.headless && !headlessOnly.empty()) {
+    error = "option " + std::string(headlessOnly) + " works only with --headless";
+    return false;
   }
   return true;
 }

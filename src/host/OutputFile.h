@@ -1,13 +1,16 @@
 #pragma once
 
-#include <cstdio>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
 namespace zizuvu {
 
-// A file written as the run goes, through the C library's buffer, so that a
-// long run's logs never pile up in memory. Closed on destruction.
+// A file written as the run goes, through a buffer of its own, so that a long
+// run's logs never pile up in memory. A file whose writing failed is removed
+// when it is closed, so that no part-written output is left behind; the
+// first failure's reason stays in Error(). Closed on destruction.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -15,18 +18,32 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() { Close(); }
 
+  // Makes the file or empties it; false when it cannot (see Error()).
   bool Open(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
   void Write(std::string_view bytes);
   void WriteAt(long offset, std::string_view bytes);
-  // False when anything failed since Open.
+  // Hands what is buffered to the system now.
+  void Flush();
+  bool Failed() const { return !error_.empty(); }
+  // The system's reason for the first failure, e.g. "No space left on device".
+  const std::string& Error() const { return error_; }
+  // False when anything failed since Open; the file is then removed.
   bool Close();
-  const std::string& Path() const { return path_; }
+  // Closes and removes the file whatever happened.
+  void Discard();
 
  private:
-  std::FILE* file_ = nullptr;
+  void Fail(int errorNumber);
+  void RemoveFile();
+
+  int fd_ = -1;
   std::string path_;
-  bool failed_ = false;
+  std::string buffer_;
+  std::string error_;
+  bool regular_ = false;  // only a regular file that we made or emptied is ever removed
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 }  // namespace zizuvu

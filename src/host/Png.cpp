@@ -2,38 +2,43 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
-
+#include "host/OutputFile.h"
 #include "platform/Palette.h"
 
 namespace zizuvu {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+void WriteToFile(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<OutputFile*>(png_get_io_ptr(png))
+      ->Write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)});
+}
+
+void FlushNothing(png_structp) {}
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height,
-              std::span<const std::uint8_t> pixels) {
+bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
+              std::string* error) {
   if (pixels.size() < static_cast<std::size_t>(width) * height) return false;
-  File file{std::fopen(path.c_str(), "wb")};
-  if (!file) return false;
+  OutputFile file;
+  auto fail = [&](const std::string& reason) {
+    file.Discard();
+    if (error) *error = reason;
+    return false;
+  };
+  if (!file.Open(path)) return fail(file.Error());
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return false;
+    return fail("out of memory");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return false;
+    return fail("the PNG library failed");
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &file, WriteToFile, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -47,7 +52,11 @@ bool WritePng(const std::string& path, int width, int height,
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
+  if (!file.Close()) {
+    if (error) *error = file.Error();
+    return false;
+  }
+  return true;
 }
 
 bool ReadPng(const std::string& path, IndexedImage& image) {

@@ -14,8 +14,10 @@ struct IndexedImage {
   std::vector<std::uint8_t> pixels;
 };
 
-// Writes an 8-bit palette PNG in the 16 EGA colours. False on failure.
-bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels);
+// Writes an 8-bit palette PNG in the 16 EGA colours. False on failure, with
+// the reason in `error` when given; a file whose writing failed is removed.
+bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
+              std::string* error = nullptr);
 
 // Reads a PNG back into EGA colour indices: each pixel's colour must be one
 // of the 16 (any PNG colour type). False when unreadable or off-palette.

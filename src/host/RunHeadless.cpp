@@ -6,25 +6,30 @@
 
 #include "host/AutomationHost.h"
 #include "host/LoadKeyScript.h"
+#include "host/OutputCheck.h"
 #include "host/RunGame.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 
 int RunHeadless(const Options& options) {
-  constexpr int kUsageError = 64;
   std::string error;
   std::optional<KeyScript> script;
   if (!options.keysFile.empty()) {
     script.emplace();
     if (!LoadKeyScript(options.keysFile, *script, error)) {
       std::cerr << "zizuvu: " << error << "\n";
-      return kUsageError;
+      return exit_code::kUsage;
     }
+  }
+  if (const int code = CheckOutputs(options, script ? &*script : nullptr, error)) {
+    std::cerr << "zizuvu: " << error << "\n";
+    return code;
   }
   AutomationHost host(options, std::move(script));
   if (!host.OpenOutputs(error)) {
     std::cerr << "zizuvu: " << error << "\n";
-    return kUsageError;
+    return exit_code::kOutputFailed;
   }
   int code = 0;
   RunGame(

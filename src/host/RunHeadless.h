@@ -4,10 +4,11 @@
 
 namespace zizuvu {
 
-// The --headless run: reads the key script, opens the output files, runs the
-// game on an automation host and writes what is asked for at the end.
-// Returns the exit code (64 for a bad script or an output that cannot be
-// opened, with a one-line message on standard error, and nothing started).
+// The --headless run: reads the key script, checks and opens the output
+// files, runs the game on an automation host and writes what is asked for at
+// the end. Returns the exit code; a bad script (exit_code::kUsage) or an
+// output that cannot be made (see CheckOutputs) gives a one-line message on
+// standard error, and nothing is started.
 int RunHeadless(const Options& options);
 
 }  // namespace zizuvu

@@ -14,7 +14,11 @@ class SpeakerLogWriter {
   bool Open(const std::string& path) { return file_.Open(path); }
   bool IsOpen() const { return file_.IsOpen(); }
   void Change(std::uint64_t t_us, std::uint32_t divisor);
+  bool Failed() const { return file_.Failed(); }
+  const std::string& Error() const { return file_.Error(); }
+  // False when anything failed; the file is then removed.
   bool Close() { return file_.Close(); }
+  void Discard() { file_.Discard(); }
 
  private:
   OutputFile file_;

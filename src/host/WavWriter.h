@@ -15,7 +15,11 @@ class WavWriter {
   bool Open(const std::string& path, int sampleRate);
   bool IsOpen() const { return file_.IsOpen(); }
   void Write(std::span<const std::int16_t> samples);
+  bool Failed() const { return file_.Failed(); }
+  const std::string& Error() const { return file_.Error(); }
+  // False when anything failed; the file is then removed.
   bool Close();
+  void Discard() { file_.Discard(); }
 
  private:
   OutputFile file_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/CostTable.h"
+#include "platform/ExitCodes.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {
@@ -93,7 +94,7 @@ void Console::MoveCursor() {
 void Console::CheckBreak() {
   if (!machine_.keyboard.BreakPending()) return;
   machine_.keyboard.DiscardAll();
-  machine_.Stop("^C\r\n", 255);
+  machine_.Stop("^C\r\n", exit_code::kBreak);
 }
 
 bool Console::KeyPressed() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/CostTable.h"
+#include "platform/ExitCodes.h"
 #include "platform/Font8x8.h"
 #include "platform/Machine.h"
 
@@ -35,9 +36,11 @@ Graphics::Graphics(Machine& machine) : machine_(machine), fillMark_(kWidth * kHe
 }
 
 void Graphics::Require() {
-  if (!initialized_) machine_.Stop("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
+  if (!initialized_)
+    machine_.Stop("BGI Error: Graphics not initialized (use InitGraph)\r\n",
+                  exit_code::kGraphicsError);
   if (machine_.video != VideoMode::Graphics)
-    machine_.Stop("BGI Error:  Not in graphics mode\r\n", 1);
+    machine_.Stop("BGI Error:  Not in graphics mode\r\n", exit_code::kGraphicsError);
 }
 
 void Graphics::Touched(int x1, int y1, int x2, int y2) {

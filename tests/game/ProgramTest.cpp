@@ -11,6 +11,7 @@
 
 #include "../screens/ScreenText.h"
 #include "GameFixture.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu::test {
 namespace {
@@ -45,7 +46,7 @@ TEST(ProgramStart, ShowsScoreZeroOnTheFirstTitleAfterTheIntroAndSprites) {
     spritesMade = !run.game.state.BallImage.empty() && !run.game.state.PauseBackground.empty();
     run.host.PressBreak(m.clock.Now());
   };
-  EXPECT_EQ(run.Run(), 255);
+  EXPECT_EQ(run.Run(), exit_code::kBreak);
   EXPECT_EQ(scoreLine, "Score: 0");
   EXPECT_TRUE(spritesMade);
   EXPECT_EQ(run.host.Count(Moment::Intro), 1);
@@ -98,7 +99,7 @@ TEST(ProgramDemo, LeavesTheTitleScoreAsTheLastGameLeftIt) {
         break;
     }
   };
-  EXPECT_EQ(run.Run(), 255);
+  EXPECT_EQ(run.Run(), exit_code::kBreak);
   EXPECT_EQ(titleLines, (std::vector<std::string>{"Score: 0", "Score: 7", "Score: 7", "Score: 7"}));
   EXPECT_EQ(savedScores, (std::vector<std::int16_t>{7, 7}));
   // The game played, and the one the break key began from the last title.
@@ -153,7 +154,7 @@ TEST_P(ProgramDemoEnd, RunsTheHighScoreCheckOnlyWhenTheShipsAreLost) {
         break;
     }
   };
-  EXPECT_EQ(run.Run(), 255);
+  EXPECT_EQ(run.Run(), exit_code::kBreak);
   EXPECT_EQ(run.host.Count(Moment::Demo), 1);
   EXPECT_EQ(run.host.Count(Moment::Name), 5 * c.nameEntries);
   EXPECT_EQ(titleLines, (std::vector<std::string>{"Score: 0", "Score: 0"}));
@@ -200,7 +201,7 @@ TEST(ProgramDemo, DrawsEveryLevelFromOneToSixteenAlsoAfterAClearedLevel) {
         break;
     }
   };
-  EXPECT_EQ(run.Run(), 255);
+  EXPECT_EQ(run.Run(), exit_code::kBreak);
   ASSERT_EQ(levels.size(), static_cast<std::size_t>(kDraws));
   EXPECT_EQ(run.host.Count(Moment::Demo), 1);
   EXPECT_EQ(run.host.Count(Moment::Cleared), kDraws - 1);
@@ -288,7 +289,7 @@ TEST_P(ProgramAllLevels, ScoresTwentyThousandAfterLevelSeventeenAndStartsTheNext
         break;
     }
   };
-  EXPECT_EQ(run.Run(), 255);
+  EXPECT_EQ(run.Run(), exit_code::kBreak);
   std::vector<int> allLevels(17);
   for (int i = 0; i < 17; ++i)
     allLevels[i] = i + 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {
@@ -183,6 +184,28 @@ TEST(HeadlessRun, FramesFollowTheFrameRate) {
   }
 }
 
+// At frame rate 0 no frame is held back: each takes only the time its work
+// costs, and the game plays the same frames.
+TEST(HeadlessRun, FrameRateZeroHoldsNoFrameBack) {
+  std::vector<Json> states;
+  for (const char* fps : {"120", "0"}) {
+    ProgramProcess run;
+    ASSERT_EQ(run.RunScript(std::string(kToServe) + "state a.json\nwait frame 60\nstate b.json\n",
+                            std::string("--seed 1 --fps ") + fps),
+              0)
+        << run.Stderr();
+    const double elapsed = run.State("b.json")["t_us"].number - run.State("a.json")["t_us"].number;
+    if (fps == std::string("0")) {
+      EXPECT_GT(elapsed, 0);
+      EXPECT_LT(elapsed, 60 * 1000);  // well under a millisecond a frame
+    }
+    states.push_back(run.State("b.json"));
+  }
+  for (const char* field : {"frames", "BallX", "BallY", "PaddleX", "Score", "Level"}) {
+    EXPECT_EQ(states[0][field].number, states[1][field].number) << field;
+  }
+}
+
 TEST(HeadlessRun, SleepAndAtRunTheVirtualClock) {
   ProgramProcess run;
   ASSERT_EQ(run.RunScript("wait intro\nstate a.json\nsleep 1500\nstate b.json\nat 9000000\n"
@@ -196,7 +219,8 @@ TEST(HeadlessRun, SleepAndAtRunTheVirtualClock) {
 
 TEST(HeadlessRun, BreakEndsTheProgramAsCtrlBreakDoes) {
   ProgramProcess run;
-  EXPECT_EQ(run.RunScript("wait intro\nbreak\nsleep 100\n", "--screenshot end.png"), 255);
+  EXPECT_EQ(run.RunScript("wait intro\nbreak\nsleep 100\n", "--screenshot end.png"),
+            exit_code::kBreak);
   EXPECT_EQ(run.Stdout(), "^C\r\n");
   EXPECT_TRUE(run.Exists("end.png"));
 }
@@ -214,9 +238,6 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
     std::string args;
     std::string message;
   } cases[] = {
-      // The intro waits for a key that the script will never type.
-      {"wait intro\nwait title\n", "",
-       "zizuvu: gave up after 3600 s of virtual time waiting for moment title (script line 2)\n"},
       {"wait intro\nsleep 5000\n", "--max-seconds 6",
        "zizuvu: gave up after 6 s of virtual time waiting for sleep 5000 (script line 2)\n"},
       {"wait intro\nsleep 999999999999999999\n", "",
@@ -229,7 +250,7 @@ TEST(HeadlessRun, GivesUpNamingTheWaitThatNeverHappened) {
   };
   for (const auto& c : cases) {
     ProgramProcess run;
-    EXPECT_EQ(run.RunScript(c.script, c.args), 124) << c.script;
+    EXPECT_EQ(run.RunScript(c.script, c.args), exit_code::kGaveUp) << c.script;
     EXPECT_EQ(run.Stderr(), c.message);
   }
 }
@@ -240,7 +261,7 @@ TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
   ProgramProcess run;
   EXPECT_EQ(run.RunScript("wait intro\nkey Space\nwait game\n",
                           "--max-seconds 30 --seed 2 --trace trace.jsonl"),
-            124);
+            exit_code::kGaveUp);
   EXPECT_EQ(run.Stderr(),
             "zizuvu: gave up after 30 s of virtual time waiting for moment game (script line 3)\n");
   const std::vector<Json> trace = run.Trace("trace.jsonl");
@@ -249,14 +270,37 @@ TEST(HeadlessRun, GivesUpAfterTheVirtualTimeLimit) {
   EXPECT_GT(trace.back()["t_us"].number, 29e6);
 }
 
-// Without a script nothing is typed: the intro's wait for a key can never
-// end, and the run gives up as soon as the program waits for one.
-TEST(HeadlessRun, WithoutAScriptNothingIsTypedAndTheRunGivesUp) {
-  ProgramProcess run;
-  EXPECT_EQ(run.Run("--headless --max-seconds 10 --screenshot end.png"), 124);
-  EXPECT_EQ(run.Stderr(),
-            "zizuvu: gave up after 10 s of virtual time waiting for the program to end\n");
-  EXPECT_TRUE(run.Exists("end.png"));
+// When the program waits for a key that nothing will type (the script holds
+// at a wait for a moment, or there is no script), the run gives up at once
+// and says at what virtual time: that of the program's last moment.
+TEST(HeadlessRun, GivesUpAtOnceWhenNoKeyWillCome) {
+  const struct {
+    std::string args;
+    std::string waiting;
+  } cases[] = {
+      {"--keys keys.txt", "moment title (script line 2)"},
+      {"", "the program to end"},
+  };
+  for (const auto& c : cases) {
+    ProgramProcess run;
+    run.WriteFile("keys.txt", "wait intro\nwait title\n");
+    EXPECT_EQ(
+        run.Run("--headless --max-seconds 100 --trace trace.jsonl --screenshot end.png " + c.args),
+        exit_code::kGaveUp);
+    EXPECT_TRUE(run.Exists("end.png"));
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        run.Stderr(), match,
+        std::regex("zizuvu: gave up after ([0-9.]+) s of virtual time waiting for (.*): the "
+                   "program waits for a key and none will come\n")))
+        << run.Stderr();
+    EXPECT_EQ(match[2], c.waiting);
+    const std::vector<Json> trace = run.Trace("trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back()["moment"].text, "keywait");
+    EXPECT_NEAR(std::stod(match[1]), trace.back()["t_us"].number / 1e6, 0.001);
+    EXPECT_LT(std::stod(match[1]), 10);
+  }
 }
 
 TEST(HeadlessRun, TheSpeakerLogAndTheWavFollowTheSpeaker) {

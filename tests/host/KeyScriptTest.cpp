@@ -33,6 +33,26 @@ TEST(KeyScriptKeyNames, GiveTheKeysAsTheKeyboardDeliversThem) {
   }
 }
 
+TEST(KeyScriptKeyNames, EveryKeyARecordingNamesReadsBackAsTheSameKey) {
+  std::vector<Key> keys;
+  for (int character = 1; character <= 255; ++character)
+    keys.push_back(Key::Char(static_cast<std::uint8_t>(character)));
+  for (const int scan :
+       {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) {
+    keys.push_back(Key::Extended(static_cast<std::uint8_t>(scan)));
+  }
+  for (const Key key : keys) {
+    const std::string name = KeyName(key);
+    Key back;
+    ASSERT_TRUE(ParseKeyName(name, back)) << name;
+    EXPECT_EQ(back, key) << name;
+  }
+  EXPECT_EQ(KeyName(Key::Char('"')), "<34>");
+  EXPECT_EQ(KeyName(Key::Char('q')), "q");
+  EXPECT_EQ(KeyName(Key::Char(20)), "Ctrl+T");
+  EXPECT_EQ(KeyName(Key::Extended(77)), "Right");
+}
+
 TEST(KeyScriptKeyNames, RefuseWhatIsNoKey) {
   for (const std::string_view name : {"", "ab", "F11", "F0", "Ctrl+1", "Ctrl+", "<0>", "<256>",
                                       "<>", "<x>", "<-1>", "Lefty", "\x80", " "}) {
@@ -103,14 +123,19 @@ TEST(KeyScriptParse, KnowsEveryMoment) {
 
 TEST(KeyScriptParse, NamesTheBadLineAndWhatIsWrong) {
   const struct {
-    std::string_view text;
+    std::string text;
     int line;
-    std::string_view message;
+    std::string message;
   } cases[] = {
       {"jump", 1, "unknown command 'jump'"},
       {"wait intro\n\nkey Spacebar", 3, "unknown key 'Spacebar'"},
       {"key", 1, "usage: key NAME..."},
-      {"key \"a\"", 1, "unknown key 'a'"},
+      {"key \"a\"", 1, "unknown key '\"a\"'"},
+      {"key Left \"Right\"", 1, "unknown key '\"Right\"'"},
+      {"key \x01\xFF", 1, "unknown key '\\x01\\xFF'"},
+      {"key " + std::string(10'000'000, 'x'), 1, "unknown key '" + std::string(40, 'x') + "'..."},
+      {std::string(10'000'000, 'z'), 1, "unknown command '" + std::string(40, 'z') + "'..."},
+      {"wait " + std::string(41, 'w'), 1, "unknown moment '" + std::string(40, 'w') + "'..."},
       {"wait", 1, "usage: wait MOMENT [N]"},
       {"wait dinner", 1, "unknown moment 'dinner'"},
       {"wait frame 0", 1, "bad count '0' (a whole number from 1)"},
@@ -118,6 +143,9 @@ TEST(KeyScriptParse, NamesTheBadLineAndWhatIsWrong) {
       {"wait frame 2 3", 1, "usage: wait MOMENT [N]"},
       {"# fine\nsleep", 2, "usage: sleep MS"},
       {"sleep 1.5", 1, "bad milliseconds '1.5'"},
+      {"sleep 18446744073709551616", 1, "bad milliseconds '18446744073709551616'"},
+      {"wait frame 99999999999999999999", 1,
+       "bad count '99999999999999999999' (a whole number from 1)"},
       {"at soon", 1, "bad microseconds 'soon'"},
       {"text abc", 1, "text needs a string in double quotes"},
       {"text \"abc", 1, "string has no closing quote"},
@@ -138,6 +166,14 @@ TEST(KeyScriptParse, NamesTheBadLineAndWhatIsWrong) {
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_EQ(error.message, c.message) << c.text;
   }
+}
+
+TEST(KeyScriptParse, KeyNamesAreTakenAsWrittenQuotesIncluded) {
+  const KeyScript script = Parse("key \"\nkey ' \" Left # a \"comment\"\n");
+  ASSERT_EQ(script.commands.size(), 2u);
+  EXPECT_EQ(script.commands[0].keys, (std::vector<Key>{Key::Char('"')}));
+  EXPECT_EQ(script.commands[1].keys,
+            (std::vector<Key>{Key::Char('\''), Key::Char('"'), Key::Extended(75)}));
 }
 
 TEST(KeyScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands) {

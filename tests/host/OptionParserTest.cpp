@@ -13,17 +13,14 @@ bool Parse(std::vector<std::string_view> args, Options& options, Request& reques
   return ParseOptions(args, options, request, error);
 }
 
-TEST(OptionParser, ReadsEveryOption) {
+TEST(OptionParser, ReadsEveryHeadlessOption) {
   Options options;
   Request request;
   std::string error;
-  ASSERT_TRUE(Parse(
-      {"--headless",      "-C",      "runs",          "--seed", "4294967295",      "--fps=60",
-       "--keys",          "-",       "--max-seconds", "2.5",    "--screenshot",    "a.png",
-       "--speaker-log",   "s.log",   "--wav",         "a.wav",  "--trace=t.jsonl", "--fullscreen",
-       "--scale-mode",    "stretch", "--volume",      "0",      "--record",        "r.keys",
-       "--no-focus-pause"},
-      options, request, error))
+  ASSERT_TRUE(Parse({"--headless", "-C", "runs", "--seed", "4294967295", "--fps=60", "--keys", "-",
+                     "--max-seconds", "2.5", "--screenshot", "a.png", "--speaker-log", "s.log",
+                     "--wav", "a.wav", "--trace=t.jsonl"},
+                    options, request, error))
       << error;
   EXPECT_EQ(request, Request::Run);
   EXPECT_TRUE(options.headless);
@@ -36,11 +33,63 @@ TEST(OptionParser, ReadsEveryOption) {
   EXPECT_EQ(options.speakerLogFile, "s.log");
   EXPECT_EQ(options.wavFile, "a.wav");
   EXPECT_EQ(options.traceFile, "t.jsonl");
+}
+
+TEST(OptionParser, ReadsEveryWindowOption) {
+  Options options;
+  Request request;
+  std::string error;
+  ASSERT_TRUE(
+      Parse({"--dir=runs", "--seed", "0", "--fps", "0", "--keys", "k.txt", "--fullscreen",
+             "--scale-mode", "stretch", "--volume", "0", "--record", "r.keys", "--no-focus-pause"},
+            options, request, error))
+      << error;
+  EXPECT_FALSE(options.headless);
+  EXPECT_EQ(options.directory, "runs");
+  EXPECT_EQ(options.seed, 0u);
+  EXPECT_EQ(options.framesPerSecond, 0);
+  EXPECT_EQ(options.keysFile, "k.txt");
   EXPECT_TRUE(options.fullscreen);
   EXPECT_EQ(options.scaleMode, ScaleMode::Stretch);
   EXPECT_EQ(options.volume, 0);
   EXPECT_EQ(options.recordFile, "r.keys");
   EXPECT_FALSE(options.focusPause);
+}
+
+TEST(OptionParser, RefusesTheOptionsOfTheOtherKindOfRun) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string_view error;
+  } cases[] = {
+      {{"--wav", "a.wav"}, "option --wav works only with --headless"},
+      {{"--trace=t.jsonl", "--seed", "1"}, "option --trace works only with --headless"},
+      {{"--speaker-log", "s.log"}, "option --speaker-log works only with --headless"},
+      {{"--screenshot", "a.png"}, "option --screenshot works only with --headless"},
+      {{"--max-seconds", "5"}, "option --max-seconds works only with --headless"},
+      {{"--record", "r.keys", "--headless"},
+       "option --record works only in the window, not with --headless"},
+      {{"--headless", "--volume=100"},
+       "option --volume works only in the window, not with --headless"},
+      {{"--headless", "--fullscreen"},
+       "option --fullscreen works only in the window, not with --headless"},
+      {{"--scale-mode", "sharp", "--headless"},
+       "option --scale-mode works only in the window, not with --headless"},
+      {{"--no-focus-pause", "--headless", "--wav", "a.wav"},
+       "option --no-focus-pause works only in the window, not with --headless"},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    Request request;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, options, request, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  // Help and version need no run.
+  Options options;
+  Request request;
+  std::string error;
+  EXPECT_TRUE(Parse({"--wav", "a.wav", "--help"}, options, request, error)) << error;
+  EXPECT_EQ(request, Request::Help);
 }
 
 TEST(OptionParser, LeavesTheDefaultsWithoutOptions) {
@@ -93,8 +142,21 @@ TEST(OptionParser, NamesTheBadOptionOrValue) {
       {{"--seed", "4294967296"},
        "bad value '4294967296' for --seed (a whole number 0..4294967295)"},
       {{"--seed", "12a"}, "bad value '12a' for --seed (a whole number 0..4294967295)"},
-      {{"--fps", "0"}, "bad value '0' for --fps (a whole number 1..100000)"},
-      {{"--fps="}, "bad value '' for --fps (a whole number 1..100000)"},
+      {{"--seed", "+1"}, "bad value '+1' for --seed (a whole number 0..4294967295)"},
+      {{"--seed", " 1"}, "bad value ' 1' for --seed (a whole number 0..4294967295)"},
+      {{"--seed", "0x10"}, "bad value '0x10' for --seed (a whole number 0..4294967295)"},
+      {{"--seed", "9223372036854775808"},
+       "bad value '9223372036854775808' for --seed (a whole number 0..4294967295)"},
+      {{"--seed", "99999999999999999999999"},
+       "bad value '99999999999999999999999' for --seed (a whole number 0..4294967295)"},
+      {{"--fps", "100001"}, "bad value '100001' for --fps (a whole number 0..100000)"},
+      {{"--fps", "18446744073709551616"},
+       "bad value '18446744073709551616' for --fps (a whole number 0..100000)"},
+      {{"--fps="}, "bad value '' for --fps (a whole number 0..100000)"},
+      {{"--volume", "9999999999999999999"},
+       "bad value '9999999999999999999' for --volume (a whole number 0..100)"},
+      {{"--max-seconds", "1e400"}, "bad value '1e400' for --max-seconds (seconds, more than 0)"},
+      {{"--max-seconds", "inf"}, "bad value 'inf' for --max-seconds (seconds, more than 0)"},
       {{"--max-seconds", "0"}, "bad value '0' for --max-seconds (seconds, more than 0)"},
       {{"--max-seconds", "nan"}, "bad value 'nan' for --max-seconds (seconds, more than 0)"},
       {{"--max-seconds", "1s"}, "bad value '1s' for --max-seconds (seconds, more than 0)"},

@@ -57,12 +57,19 @@ void ProgramProcess::Remove(const std::string& name) const {
 
 int ProgramProcess::Run(const std::string& args, const std::string& input) {
   WriteFile(".stdin", input);
-  const std::string command =
-      "cd '" + dir_ + "' && '" ZIZUVU_BINARY "' " + args + " < .stdin > .stdout 2> .stderr";
+  const int code = RunWith("", args, ".stdin");
+  Remove(".stdin");
+  return code;
+}
+
+int ProgramProcess::RunWith(const std::string& setup, const std::string& args,
+                            const std::string& inputPath) {
+  const std::string command = "cd '" + dir_ + "' && " + setup + " '" ZIZUVU_BINARY "' " + args +
+                              " < '" + inputPath + "' > .stdout 2> .stderr";
   const int status = std::system(command.c_str());
   stdout_ = ReadFile(".stdout");
   stderr_ = ReadFile(".stderr");
-  for (const char* name : {".stdin", ".stdout", ".stderr"})
+  for (const char* name : {".stdout", ".stderr"})
     Remove(name);
   if (status == -1 || !WIFEXITED(status)) throw std::runtime_error("zizuvu did not exit");
   return WEXITSTATUS(status);

@@ -28,6 +28,9 @@ class ProgramProcess {
   // Runs `zizuvu ARGS` (already quoted for the shell) in the directory, with
   // `input` on its standard input. Returns the exit code.
   int Run(const std::string& args, const std::string& input = "");
+  // As Run, after the shell commands `setup` (e.g. "ulimit -f 8;"), with
+  // standard input read from `inputPath` (relative to the directory).
+  int RunWith(const std::string& setup, const std::string& args, const std::string& inputPath);
   // Runs `zizuvu --headless --keys keys.txt ARGS` with `script` as keys.txt.
   int RunScript(const std::string& script, const std::string& args = "");
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyScript.h"
 #include "host/sdl/KeyMap.h"
-#include "host/sdl/KeyRecorder.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {
@@ -88,23 +86,6 @@ TEST(SdlKeyMap, TypedTextBecomesCodePage437) {
     std::vector<std::uint8_t> got;
     ForEachCp437(c.utf8, [&](std::uint8_t character) { got.push_back(character); });
     EXPECT_EQ(got, c.expected) << c.utf8;
-  }
-}
-
-TEST(SdlKeyMap, RecordedKeyNamesReadBackAsTheSameKeys) {
-  std::vector<Key> keys = {Key::Char('a'), Key::Char('Z'), Key::Char('7'), Key::Char(' '),
-                           Key::Char('#'), Key::Char('"'), Key::Char(13),  Key::Char(27),
-                           Key::Char(8),   Key::Char(9),   Key::Char(20),  Key::Char(1),
-                           Key::Char(130), Key::Char(255)};
-  for (int scan :
-       {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) {
-    keys.push_back(Key::Extended(static_cast<std::uint8_t>(scan)));
-  }
-  for (const Key key : keys) {
-    const std::string name = KeyRecorder::NameOf(key);
-    Key back;
-    ASSERT_TRUE(ParseKeyName(name, back)) << name;
-    EXPECT_EQ(back, key) << name;
   }
 }
 

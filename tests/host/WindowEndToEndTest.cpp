@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {
@@ -272,7 +273,7 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
 
   // SIGTERM takes the break path.
   game.Signal(SIGTERM);
-  EXPECT_EQ(game.Wait(30s), 255);
+  EXPECT_EQ(game.Wait(30s), exit_code::kBreak);
   EXPECT_EQ(run_.ReadFile("out.txt"), "^C\r\n");
 
   // The intro's clicks were heard before any game began.
@@ -285,7 +286,7 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   const IndexedImage seen = run_.Picture(shot);
   run_.Remove(shot);
   const int code = run_.Run("--headless --seed 77 --keys rec.txt");
-  EXPECT_EQ(code, 255) << run_.Stderr();
+  EXPECT_EQ(code, exit_code::kBreak) << run_.Stderr();
   ASSERT_TRUE(run_.Exists(shot));
   const IndexedImage replayed = run_.Picture(shot);
   EXPECT_EQ(replayed.pixels, seen.pixels);
@@ -295,7 +296,7 @@ TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
   test::ProgramProcess run;
   Child game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
              run.PathOf("out.txt"));
-  EXPECT_EQ(game.Wait(30s), 1);
+  EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
   const std::string message = run.ReadFile("out.txt.err");
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
   EXPECT_NE(message.find("--headless"), std::string::npos) << message;

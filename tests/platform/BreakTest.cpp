@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../support/TestMachine.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {
@@ -38,7 +39,7 @@ TEST_P(BreakEnds, TheProgramAtTheNextReadKeyOrOutput) {
     m.host.PressBreak();
     m.host.Type(Key::Extended(75));
     m.console.Delay(1);
-    EXPECT_EQ(test::ExitCodeOf([&] { GetParam().next(m.console); }), 255);
+    EXPECT_EQ(test::ExitCodeOf([&] { GetParam().next(m.console); }), exit_code::kBreak);
     EXPECT_EQ(m.host.Output(), "^C\r\n");
     EXPECT_EQ(m.Row(0, 0, 3), "^C  ");
     EXPECT_FALSE(m.machine.keyboard.HasKey());
@@ -57,7 +58,7 @@ TEST(Break, EndsAReadKeyThatIsWaiting) {
   test::TextMachine m;
   m.host.PressBreak(40'000);
   m.host.Type(Key::Char('a'), 90'000);
-  EXPECT_EQ(test::ExitCodeOf([&] { m.console.ReadKey(); }), 255);
+  EXPECT_EQ(test::ExitCodeOf([&] { m.console.ReadKey(); }), exit_code::kBreak);
   EXPECT_EQ(m.host.Output(), "^C\r\n");
   EXPECT_GE(m.machine.clock.Now(), 40'000u);
   EXPECT_LT(m.machine.clock.Now(), 90'000u);

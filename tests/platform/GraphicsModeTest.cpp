@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../support/TestMachine.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {
@@ -84,7 +85,7 @@ TEST(GraphicsMode, DrawingWithoutGraphicsStopsWithTheLibrarysMessage) {
     SCOPED_TRACE(call.name);
     {
       test::TextMachine m;
-      EXPECT_EQ(test::ExitCodeOf([&] { call.run(m.machine.graph); }), 1);
+      EXPECT_EQ(test::ExitCodeOf([&] { call.run(m.machine.graph); }), exit_code::kGraphicsError);
       EXPECT_EQ(m.host.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
       EXPECT_EQ(m.machine.video, VideoMode::Text);
       EXPECT_EQ(m.Row(0, 0, 9), "BGI Error:");
@@ -92,7 +93,7 @@ TEST(GraphicsMode, DrawingWithoutGraphicsStopsWithTheLibrarysMessage) {
     {
       test::GraphicsMachine m;
       m.graph.RestoreCrtMode();
-      EXPECT_EQ(test::ExitCodeOf([&] { call.run(m.graph); }), 1);
+      EXPECT_EQ(test::ExitCodeOf([&] { call.run(m.graph); }), exit_code::kGraphicsError);
       EXPECT_EQ(m.host.Output(), "BGI Error:  Not in graphics mode\r\n");
       EXPECT_EQ(m.machine.video, VideoMode::Text);
     }
@@ -101,7 +102,7 @@ TEST(GraphicsMode, DrawingWithoutGraphicsStopsWithTheLibrarysMessage) {
 
 TEST(GraphicsMode, SetGraphModeBeforeInitGraphStops) {
   test::TextMachine m;
-  EXPECT_EQ(test::ExitCodeOf([&] { m.machine.graph.SetGraphMode(1); }), 1);
+  EXPECT_EQ(test::ExitCodeOf([&] { m.machine.graph.SetGraphMode(1); }), exit_code::kGraphicsError);
   EXPECT_EQ(m.host.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
 }
 

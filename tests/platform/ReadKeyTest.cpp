@@ -5,6 +5,7 @@
 
 #include "../support/TestMachine.h"
 #include "platform/CostTable.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {
@@ -66,7 +67,7 @@ TEST(ReadKey, WaitsForAKeyThatComesLater) {
 TEST(ReadKey, WaitingWithoutAnyKeyEndsAtTheHostsTimeLimit) {
   test::TextMachine m;
   m.host.timeLimitMicroseconds = 50'000;
-  EXPECT_EQ(test::ExitCodeOf([&] { m.console.ReadKey(); }), 124);
+  EXPECT_EQ(test::ExitCodeOf([&] { m.console.ReadKey(); }), exit_code::kGaveUp);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/HeadlessHost.h"
 
+#include "platform/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 
@@ -54,7 +55,7 @@ void HeadlessHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
 }
 
 void HeadlessHost::TimeOut(Machine&) {
-  throw ProgramExit{124};
+  throw ProgramExit{exit_code::kGaveUp};
 }
 
 }  // namespace zizuvu

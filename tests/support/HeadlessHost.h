@@ -15,7 +15,7 @@ namespace zizuvu {
 // A host without window or sound device: virtual time runs as fast as the
 // machine allows and never sleeps. Keys come from the caller, each at a
 // virtual time; a wait for a key with none to come moves the clock on a
-// millisecond at a time until the time limit ends the run (exit code 124).
+// millisecond at a time until the time limit ends the run (exit_code::kGaveUp).
 class HeadlessHost : public Host {
  public:
   struct SpeakerChange {

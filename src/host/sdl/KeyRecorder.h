@@ -1,21 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
+#include <string_view>
 
+#include "host/OutputFile.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {
 
 // Writes the player's keys as a key script: each batch of keys after an `at`
 // line with the virtual time the keys went into the keyboard buffer, so that
-// `zizuvu --headless --seed N --keys FILE` plays the same game again.
+// `zizuvu --headless --seed N --keys FILE` plays the same game again. Each
+// line goes to the file at once. When a write fails the recorder says so on
+// standard error once, records nothing more, and Close removes the file.
 class KeyRecorder {
  public:
-  // False when the file cannot be written.
+  // False when the file cannot be made (the reason is in Error()).
   bool Open(const std::string& path, std::uint32_t seed);
-  bool IsOpen() const { return out_.is_open(); }
+  bool IsOpen() const { return out_.IsOpen(); }
 
   void Keys(std::uint64_t t_us, const Key* keys, int count);
   void Break(std::uint64_t t_us);
@@ -24,13 +27,17 @@ class KeyRecorder {
   // The player left at t_us: the replay runs until then.
   void End(std::uint64_t t_us);
 
-  // A key's name in a key script.
-  static std::string NameOf(Key key);
+  // False when the recording could not be written whole.
+  bool Close();
+  const std::string& Error() const { return out_.Error(); }
 
  private:
   void At(std::uint64_t t_us);
+  void Line(std::string_view text);
 
-  std::ofstream out_;
+  OutputFile out_;
+  std::string path_;
+  std::string line_;
   std::uint64_t last_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "host/ScreenRender.h"
 #include "host/StateJson.h"
 #include "host/sdl/KeyMap.h"
+#include "platform/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 
@@ -283,7 +284,7 @@ void SdlHost::Deliver(Machine& machine) {
 }
 
 void SdlHost::Leave(Machine&) {
-  throw ProgramExit{0};
+  throw ProgramExit{exit_code::kSuccess};
 }
 
 void SdlHost::Screenshot(Machine& machine, std::uint64_t t_us) {
@@ -298,8 +299,9 @@ void SdlHost::Screenshot(Machine& machine, std::uint64_t t_us) {
 
 void SdlHost::Shot(Machine& machine, const std::string& file) {
   const auto picture = RenderScreen(machine, CursorVisible(machine));
-  if (!WritePng(file, kPictureWidth, kPictureHeight, picture)) {
-    std::cerr << "zizuvu: cannot write screenshot '" << file << "'\n";
+  std::string reason;
+  if (!WritePng(file, kPictureWidth, kPictureHeight, picture, &reason)) {
+    std::cerr << "zizuvu: cannot write screenshot '" << file << "': " << reason << "\n";
   }
 }
 
@@ -310,10 +312,9 @@ void SdlHost::State(Machine& machine, const std::string& file) {
                   {machine.clock.Now(), frames_, machine.video == VideoMode::Text});
   json += '\n';
   OutputFile out;
-  bool written = out.Open(file);
-  if (written) out.Write(json);
-  if (!out.Close() || !written) {
-    std::cerr << "zizuvu: cannot write state '" << file << "'\n";
+  if (out.Open(file)) out.Write(json);
+  if (!out.Close()) {
+    std::cerr << "zizuvu: cannot write state '" << file << "': " << out.Error() << "\n";
   }
 }
 

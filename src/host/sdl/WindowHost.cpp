@@ -10,18 +10,17 @@
 
 #include "game/Game.h"
 #include "host/LoadKeyScript.h"
+#include "host/OutputCheck.h"
 #include "host/RunGame.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/KeyRecorder.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 
 namespace {
-
-constexpr int kNoWindow = 1;
-constexpr int kUsageError = 64;
 
 void OnSignal(int) {
   SdlHost::RequestBreak();
@@ -38,7 +37,7 @@ bool HasScreen() {
 int NoWindow(const std::string& cause) {
   std::cerr << "zizuvu: cannot open a window (" << cause
             << "); --headless runs without a display\n";
-  return kNoWindow;
+  return exit_code::kNoWindow;
 }
 
 }  // namespace
@@ -53,13 +52,12 @@ int RunWindow(const Options& given) {
     script.emplace();
     if (!LoadKeyScript(options.keysFile, *script, error)) {
       std::cerr << "zizuvu: " << error << "\n";
-      return kUsageError;
+      return exit_code::kUsage;
     }
   }
-  KeyRecorder recorder;
-  if (!options.recordFile.empty() && !recorder.Open(options.recordFile, *options.seed)) {
-    std::cerr << "zizuvu: cannot write '" << options.recordFile << "'\n";
-    return kUsageError;
+  if (const int code = CheckOutputs(options, script ? &*script : nullptr, error)) {
+    std::cerr << "zizuvu: " << error << "\n";
+    return code;
   }
 
   // SIGINT and SIGTERM press the break key, as Ctrl+Break does.
@@ -87,13 +85,22 @@ int RunWindow(const Options& given) {
       SDL_Quit();
       return NoWindow(error);
     }
-    AudioOut audio(options.volume);
-    audio.Open();
-    SdlHost host(options, screen, audio, recorder, std::move(script));
-    // The recording ends where the run did, so that its replay ends there too.
-    code = RunGame(
-        host, options, [&](Game& game) { host.Start(game); },
-        [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
+    KeyRecorder recorder;
+    if (!options.recordFile.empty() && !recorder.Open(options.recordFile, *options.seed)) {
+      std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
+                << "\n";
+      code = exit_code::kOutputFailed;
+    } else {
+      AudioOut audio(options.volume);
+      audio.Open();
+      SdlHost host(options, screen, audio, recorder, std::move(script));
+      // The recording ends where the run did, so that its replay ends there too.
+      code = RunGame(
+          host, options, [&](Game& game) { host.Start(game); },
+          [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
+      // A recording that could not be written whole was reported when it failed.
+      if (!recorder.Close()) code = exit_code::kOutputFailed;
+    }
   }
   SDL_Quit();
   return code;

@@ -1,0 +1,73 @@
+#ifdef ZIZUVU_HAS_WINDOW
+
+#include "host/sdl/KeyRecorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "UnderFileSizeLimit.h"
+#include "host/LoadKeyScript.h"
+
+namespace zizuvu {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TempPath(const char* name) {
+  return (fs::temp_directory_path() /
+          (std::string("zizuvu-") + std::to_string(::getpid()) + "-" + name))
+      .string();
+}
+
+TEST(KeyRecorder, WritesAKeyScriptThatReadsBack) {
+  const std::string path = TempPath("recording.keys");
+  KeyRecorder recorder;
+  ASSERT_TRUE(recorder.Open(path, 42));
+  const Key keys[] = {Key::Char('"'), Key::Extended(77), Key::Char(13)};
+  recorder.Keys(1000, keys, 3);
+  recorder.Break(2000);
+  recorder.End(2000);
+  ASSERT_TRUE(recorder.Close());
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(LoadKeyScript(path, script, error)) << error;
+  ASSERT_EQ(script.commands.size(), 5u);
+  EXPECT_EQ(script.commands[1].keys, std::vector<Key>(std::begin(keys), std::end(keys)));
+  EXPECT_EQ(script.commands[2].number, 2000u);
+  EXPECT_EQ(script.commands[3].kind, ScriptCommand::Kind::Break);
+  fs::remove(path);
+}
+
+TEST(KeyRecorder, AFullDiskIsReportedOnceAndLeavesNoTruncatedRecording) {
+  const std::string path = TempPath("full.keys");
+  const auto child = test::UnderFileSizeLimit(1024, [&] {
+    KeyRecorder recorder;
+    if (!recorder.Open(path, 1)) return 1;
+    const Key right = Key::Extended(77);
+    for (std::uint64_t t = 1; t <= 1000; ++t)
+      recorder.Keys(t * 1000, &right, 1);
+    recorder.End(2'000'000);
+    return recorder.Close() ? 2 : 0;
+  });
+  EXPECT_EQ(child.exitCode, 0);
+  EXPECT_EQ(child.standardError, "zizuvu: cannot write the recording '" + path +
+                                     "': File too large; the rest of the game is not recorded\n");
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(KeyRecorder, ARecordingThatCannotBeginIsRefused) {
+  const std::string link = TempPath("full-link.keys");
+  fs::create_symlink("/dev/full", link);
+  KeyRecorder recorder;
+  EXPECT_FALSE(recorder.Open(link, 1));
+  EXPECT_EQ(recorder.Error(), "No space left on device");
+  fs::remove(link);
+}
+
+}  // namespace
+}  // namespace zizuvu
+
+#endif  // ZIZUVU_HAS_WINDOW
