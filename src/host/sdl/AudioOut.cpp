@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kBytesPerSample = sizeof(std::int16_t);
 
 std::size_t SamplesFor(std::uint64_t microseconds) {
-  return static_cast<std::size_t>(microseconds * SpeakerSynth::kSampleRate / 1'000'000);
+  return static_cast<std::size_t>(microseconds * SpeakerSynth::kDefaultSampleRate / 1'000'000);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void AudioOut::Open() {
     return;
   }
   SDL_AudioSpec wanted{};
-  wanted.freq = SpeakerSynth::kSampleRate;
+  wanted.freq = SpeakerSynth::kDefaultSampleRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = 256;
@@ -67,7 +67,13 @@ void AudioOut::Queue(const std::int16_t* samples, std::size_t count) {
   if (device_ == 0 || count == 0) return;
   while (count > 0) {
     const std::size_t part = std::min(count, silence_.size());
-    SDL_QueueAudio(device_, samples, static_cast<Uint32>(part * kBytesPerSample));
+    if (SDL_QueueAudio(device_, samples, static_cast<Uint32>(part * kBytesPerSample)) != 0) {
+      // The device is gone (unplugged, or its server ended): play on silently.
+      std::cerr << "zizuvu: sound stopped (" << SDL_GetError() << "); playing on silently\n";
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+      return;
+    }
     if (samples != silence_.data()) samples += part;
     count -= part;
   }

@@ -102,11 +102,19 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
   const Viewport area = scaler_.Target(source);
   if (area.width <= 0) return;
   SDL_Surface* drawn = canvas_ ? canvas_ : target;
-  if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
+  const bool locked = SDL_MUSTLOCK(drawn);
+  if (locked && SDL_LockSurface(drawn) != 0) {
+    // No pixels to draw into this time: draw it all at the next showing.
+    failed_ = true;
+    return;
+  }
   scaler_.Draw(picture, area, static_cast<std::uint32_t*>(drawn->pixels), drawn->pitch / 4);
-  if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+  if (locked) SDL_UnlockSurface(drawn);
   SDL_Rect rect{area.x, area.y, area.width, area.height};
-  if (canvas_) SDL_BlitSurface(canvas_, &rect, target, &rect);
+  if (canvas_ && SDL_BlitSurface(canvas_, &rect, target, &rect) != 0) {
+    failed_ = true;
+    return;
+  }
   updated_.push_back(rect);
 }
 
@@ -117,6 +125,7 @@ void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
   if (!Prepare(target)) return;
   nextPresent_ = std::max(nextPresent_ + period_us_, wall_us + period_us_ / 2);
   updated_.clear();
+  failed_ = false;
   const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};
   if (machine.video == VideoMode::Graphics) {
     const auto pixels = machine.graph.Pixels();
@@ -132,16 +141,20 @@ void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
       Draw(textShown_, whole_ ? all : changed, target);
     }
   }
+  int updated = 0;
   if (whole_) {
-    SDL_UpdateWindowSurface(window_);
+    updated = SDL_UpdateWindowSurface(window_);
   } else if (!updated_.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
+    updated =
+        SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
   }
   machine.changes.Clear();
   machine.textChanged = false;
   shownMode_ = machine.video;
   shownCursor_ = cursorVisible;
-  whole_ = false;
+  // What did not reach the display (a surface lost to a resize, say) is
+  // drawn again, whole, at the next showing.
+  whole_ = failed_ || updated != 0;
 }
 
 }  // namespace zizuvu

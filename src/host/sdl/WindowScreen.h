@@ -47,6 +47,7 @@ class WindowScreen {
   Scaler scaler_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   bool whole_ = true;
+  bool failed_ = false;  // a part of this showing could not be drawn
   VideoMode shownMode_ = VideoMode::Text;
   bool shownCursor_ = false;
   std::uint64_t period_us_ = 16'667;
