@@ -38,6 +38,7 @@ class WindowInput {
   void Break() { pending_.push_back({Pending::Kind::Break, {}}); }
   void Screenshot() { pending_.push_back({Pending::Kind::Screenshot, {}}); }
   bool BreakPending() const;
+  bool HasPending() const { return !pending_.empty(); }
 
   // Hands what waits to the machine, if its clock has moved past
   // `previousCall_us` (the virtual time of its previous call), so that a

@@ -118,12 +118,20 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
   updated_.push_back(rect);
 }
 
-void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us) {
-  if (wall_us < nextPresent_ || !HasChanges(machine, cursorVisible)) return;
+std::optional<std::uint64_t> WindowScreen::NextShowing(const Machine& machine,
+                                                       bool cursorVisible) const {
+  if (!HasChanges(machine, cursorVisible)) return std::nullopt;
+  return nextPresent_;
+}
+
+bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us) {
+  if (wall_us < nextPresent_ || !HasChanges(machine, cursorVisible)) return false;
   SDL_Surface* target = nullptr;
   if (machine.video != shownMode_) whole_ = true;
-  if (!Prepare(target)) return;
-  nextPresent_ = std::max(nextPresent_ + period_us_, wall_us + period_us_ / 2);
+  if (!Prepare(target)) return false;
+  // Three eighths of a refresh: frames that come every half refresh, a
+  // little early or late, are each shown as they come.
+  nextPresent_ = wall_us + period_us_ * 3 / 8;
   updated_.clear();
   failed_ = false;
   const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};
@@ -155,6 +163,7 @@ void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
   // What did not reach the display (a surface lost to a resize, say) is
   // drawn again, whole, at the next showing.
   whole_ = failed_ || updated != 0;
+  return true;
 }
 
 }  // namespace zizuvu

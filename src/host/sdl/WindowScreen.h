@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ namespace zizuvu {
 // The window and what it shows: the machine's screen scaled into the window's
 // own pixel surface, drawn on the processor so that it costs little where
 // there is no graphics card. Only what changed since the last showing is
-// scaled and sent, and no more often than the display refreshes.
+// scaled and sent, as soon as it is drawn, but with at least a good part of
+// a display refresh between two showings: each of the game's 120 frames a
+// second is shown, at even steps, and a frame that answers a key is not held
+// back to a fixed tick.
 class WindowScreen {
  public:
   WindowScreen() = default;
@@ -32,8 +36,12 @@ class WindowScreen {
   void Invalidate() { whole_ = true; }
 
   // Shows what changed on the machine's screen, if the display is ready for
-  // another picture. The machine's change records are cleared once shown.
-  void Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // another picture; true when it showed one. The machine's change records
+  // are cleared once shown.
+  bool Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // When a change waits for the display to be ready for it: the wall time
+  // at which it will be.
+  std::optional<std::uint64_t> NextShowing(const Machine& machine, bool cursorVisible) const;
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
 
  private:
