@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/damagewire.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -94,6 +95,10 @@ static int Start(Display *d, char **argv) {
   const double t0 = NowMs();
   const pid_t pid = fork();
   if (pid == 0) {
+    // Away from our standard output, which the script reads to its end.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
     execvp(argv[0], argv);
     _exit(127);
   }

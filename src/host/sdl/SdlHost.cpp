@@ -71,7 +71,7 @@ void SdlHost::Sync(Machine& machine) {
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
     if (wait == 0) break;
     Sleep(std::min(wait, ServiceDue(machine, wall)));
-    Pump(machine);
+    TakeEvents(machine);
   }
   Deliver(machine);
   if (player_) player_->OnTime(machine);
@@ -90,8 +90,12 @@ void SdlHost::Idle(Machine& machine) {
     const std::uint64_t now = VirtualNow();
     wait = std::min(wait, *repeat > now ? *repeat - now : 0);
   }
-  if (!input_.HasPending()) Sleep(wait);
-  Pump(machine);
+  if (input_.HasPending()) {
+    Pump(machine);
+  } else {
+    Sleep(wait);
+    TakeEvents(machine);
+  }
   HoldWhilePaused(machine);
   std::uint64_t now = VirtualNow();
   if (player_) {
@@ -154,13 +158,18 @@ std::uint64_t SdlHost::ServiceDue(const Machine& machine, std::uint64_t wall) co
 }
 
 void SdlHost::Sleep(std::uint64_t microseconds) {
-  // Whole milliseconds, rounded up: a wake-up a little late is made up by
+  // SDL reads the desktop's events as it wakes, so TakeEvents need not ask
+  // again. Whole milliseconds, rounded up: a wake-up a little late is made up by
   // the pacer, one too early would only mean another.
   SDL_WaitEventTimeout(nullptr, static_cast<int>((microseconds + 999) / 1000));
 }
 
 void SdlHost::Pump(Machine& machine) {
   SDL_PumpEvents();
+  TakeEvents(machine);
+}
+
+void SdlHost::TakeEvents(Machine& machine) {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     Handle(machine, event);
@@ -269,6 +278,7 @@ void SdlHost::KeyDown(const SDL_KeyboardEvent& event) {
 }
 
 void SdlHost::Deliver(Machine& machine) {
+  if (input_.HasPending() && machine.clock.Now() > lastCall_us_) screen_.Hurry();
   input_.Deliver(machine, lastCall_us_, [this](Machine& shot) { return Screenshot(shot); });
 }
 

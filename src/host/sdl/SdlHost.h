@@ -50,7 +50,10 @@ class SdlHost : public Host {
   std::uint64_t VirtualNow() const { return pacer_.VirtualAt(WallNow()); }
   bool CursorVisible(const Machine& machine) const;
 
+  // Reads the desktop's events and takes them.
   void Pump(Machine& machine);
+  // Takes the events already read, the signals and the key repeats due.
+  void TakeEvents(Machine& machine);
   void Handle(Machine& machine, const SDL_Event& event);
   void KeyDown(const SDL_KeyboardEvent& event);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);

@@ -121,17 +121,21 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
 std::optional<std::uint64_t> WindowScreen::NextShowing(const Machine& machine,
                                                        bool cursorVisible) const {
   if (!HasChanges(machine, cursorVisible)) return std::nullopt;
-  return nextPresent_;
+  return Due();
+}
+
+std::uint64_t WindowScreen::Due() const {
+  return hurry_ ? std::min(nextPresent_, lastPresent_ + period_us_ / 4) : nextPresent_;
 }
 
 bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us) {
-  if (wall_us < nextPresent_ || !HasChanges(machine, cursorVisible)) return false;
+  if (wall_us < Due() || !HasChanges(machine, cursorVisible)) return false;
   SDL_Surface* target = nullptr;
   if (machine.video != shownMode_) whole_ = true;
   if (!Prepare(target)) return false;
-  // Three eighths of a refresh: frames that come every half refresh, a
-  // little early or late, are each shown as they come.
-  nextPresent_ = wall_us + period_us_ * 3 / 8;
+  nextPresent_ = std::max(nextPresent_ + period_us_, wall_us + period_us_ / 2);
+  lastPresent_ = wall_us;
+  hurry_ = false;
   updated_.clear();
   failed_ = false;
   const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};

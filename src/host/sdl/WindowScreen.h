@@ -17,10 +17,8 @@ namespace zizuvu {
 // The window and what it shows: the machine's screen scaled into the window's
 // own pixel surface, drawn on the processor so that it costs little where
 // there is no graphics card. Only what changed since the last showing is
-// scaled and sent, as soon as it is drawn, but with at least a good part of
-// a display refresh between two showings: each of the game's 120 frames a
-// second is shown, at even steps, and a frame that answers a key is not held
-// back to a fixed tick.
+// scaled and sent, once per display refresh at an even rhythm; a picture
+// that answers a key is shown as soon as it is drawn.
 class WindowScreen {
  public:
   WindowScreen() = default;
@@ -39,10 +37,14 @@ class WindowScreen {
   // another picture; true when it showed one. The machine's change records
   // are cleared once shown.
   bool Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // The next picture answers a key: show it as soon as it is drawn, if the
+  // last one was shown at least a quarter of a refresh before.
+  void Hurry() { hurry_ = true; }
   // When a change waits for the display to be ready for it: the wall time
   // at which it will be.
   std::optional<std::uint64_t> NextShowing(const Machine& machine, bool cursorVisible) const;
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
+  std::uint64_t Due() const;
 
  private:
   bool Prepare(SDL_Surface*& target);
@@ -60,6 +62,8 @@ class WindowScreen {
   bool shownCursor_ = false;
   std::uint64_t period_us_ = 16'667;
   std::uint64_t nextPresent_ = 0;
+  std::uint64_t lastPresent_ = 0;
+  bool hurry_ = false;
   std::vector<std::uint8_t> textShown_, textNext_;
   std::vector<SDL_Rect> updated_;
 };
