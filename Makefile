@@ -1,6 +1,7 @@
 # make run    install what is missing, build, and play in a window
 # make test   install what is missing, build, and run every test
 # make bench  install what is missing, build optimised, and run the benchmarks
+# make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 
 BUILD ?= build
 BENCH_BUILD ?= build-bench
@@ -8,13 +9,14 @@ JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
 TEST_PACKAGES := xvfb xauth xdotool imagemagick sox x11-utils
+WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
-.PHONY: all deps test-deps build run test bench format clean
+.PHONY: all deps test-deps build run test bench bench-window format clean
 
 all: build
 
@@ -44,6 +46,11 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu_bench
 	$(BENCH_BUILD)/zizuvu_bench
+
+bench-window: build
+	@m="$(call missing,$(WINDOW_BENCH_PACKAGES))"; if [ -n "$$m" ]; then \
+	  echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
+	BUILD=$(abspath $(BUILD))/zizuvu bench/window-measure.sh $(BEFORE)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

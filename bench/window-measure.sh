@@ -7,15 +7,16 @@
 # cores.
 #   bench/window-measure.sh [BEFORE_BINARY [ROUNDS]]
 # BUILD (default build/zizuvu) is measured as "after"; BEFORE_BINARY, e.g. a
-# build of main, as "before". Needs Xvfb, xdotool, strace, cc, libx11-dev and
-# (for the peer) lbreakout2 and bc; the Makefile's bench target installs them.
+# build of main, as "before"; PEER names the script that measures LBreakout2's
+# CPU (default /work/shared/peers/lbreakout2-cpu.sh, skipped when absent).
+# `make bench-window BEFORE=...` installs what it needs and runs it.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 after=${BUILD:-$root/build/zizuvu}
 before=${1:-}
 rounds=${2:-2}
-peer=/work/shared/peers/lbreakout2-cpu.sh
+peer=${PEER:-/work/shared/peers/lbreakout2-cpu.sh}
 [ -x "$peer" ] || peer=""
 work=$(mktemp -d)
 pids=()
@@ -101,7 +102,5 @@ for round in $(seq "$rounds"); do
   echo "== round $round"
   [ -n "$before" ] && measure_zizuvu before "$before"
   measure_zizuvu after "$after"
-  if [ -n "$peer" ] && command -v lbreakout2 > /dev/null 2>&1 || [ -x /usr/games/lbreakout2 ]; then
-    [ -n "$peer" ] && measure_lbreakout2
-  fi
+  if [ -n "$peer" ] && [ -x /usr/games/lbreakout2 ]; then measure_lbreakout2; fi
 done

@@ -130,10 +130,8 @@ void SdlHost::WriteStdout(std::string_view text) {
 
 void SdlHost::Service(Machine& machine) {
   const std::uint64_t wall = WallNow();
-  if (audio_.IsOpen() || !firstShown_) {
-    audio_.Feed(std::min(machine.clock.Now(), pacer_.VirtualAt(wall)), wall);
-    log_.Audio(wall, audio_.Queued());
-  }
+  audio_.Feed(std::min(machine.clock.Now(), pacer_.VirtualAt(wall)), wall);
+  if (audio_.IsOpen()) log_.Audio(wall, audio_.Queued());
   if (!screen_.Present(machine, CursorVisible(machine), wall)) return;
   log_.Present(WallNow(), actions_.Frames());
   if (!firstShown_) {
