@@ -25,10 +25,10 @@ struct Drift {
 
 class RateControlDrift : public ::testing::TestWithParam<Drift> {};
 
-// Ten minutes of game time fed in the window host's rhythm (a step every
-// 8.3 ms of a simulated wall clock, a little early or late) to a simulated
-// device whose clock runs off ours: the queue never runs dry, never has to
-// lose a sample, and the sound's delay stays within the band.
+// Ten minutes of game time fed in the window host's rhythm while the demo
+// runs (sound fed every 10 ms of a simulated wall clock, a little late) to
+// a simulated device whose clock runs off ours: the queue never runs dry,
+// never has to lose a sample, and the sound's delay stays within the band.
 TEST_P(RateControlDrift, HoldsTheQueueForTenMinutes) {
   const double deviceRate = kRate * (1 + GetParam().perCent / 100);
   RateControl control(kTargetSamples);
@@ -44,7 +44,7 @@ TEST_P(RateControlDrift, HoldsTheQueueForTenMinutes) {
   int dry = 0;
   for (std::uint64_t step = 1; wall_us < 600'000'000; ++step) {
     const std::uint64_t jitter = (step * 7'919) % 3'000;  // 0..3 ms late
-    wall_us = step * 1'000'000 / 120 + jitter;
+    wall_us = step * 10'000 + jitter;
     // The device takes whole chunks as its own clock says.
     deviceDue += deviceRate * static_cast<double>(wall_us - previous_us) / 1e6;
     while (deviceDue >= kChunk) {

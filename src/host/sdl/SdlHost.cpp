@@ -70,6 +70,15 @@ void SdlHost::Sync(Machine& machine) {
     const std::uint64_t wall = WallNow();
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
     if (wait == 0) break;
+    // A picture that the display cannot take before this step is due waits
+    // for the next showing anyway, with the next frame's: that frame may run
+    // now, so one wake-up serves two frames. Never two frames ahead.
+    const auto showing = screen_.NextShowing(machine, CursorVisible(machine));
+    if (!ranAhead_ && showing && *showing >= wall + wait) {
+      ranAhead_ = true;
+      break;
+    }
+    ranAhead_ = false;
     Sleep(std::min(wait, ServiceDue(machine, wall)));
     TakeEvents(machine);
   }

@@ -77,6 +77,7 @@ class SdlHost : public Host {
   TimingLog log_;
   Pacer pacer_;
   bool firstShown_ = false;
+  bool ranAhead_ = false;  // the last frame ran without waiting for its step
   bool focused_ = true;
   bool minimized_ = false;
   std::uint64_t lastCall_us_ = 0;  // virtual time of the last call from the machine
