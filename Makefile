@@ -3,6 +3,7 @@
 # make bench  install what is missing, build optimised, and run the benchmarks
 # make check-format  check that every tracked C++ file is as clang-format leaves it
 # make fuzz    build the libFuzzer target with clang and run it for FUZZ_SECONDS
+# make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 
 BUILD ?= build
 BENCH_BUILD ?= build-bench
@@ -14,13 +15,14 @@ BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgte
 TEST_PACKAGES := xvfb xdotool imagemagick
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
 
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
-.PHONY: all deps test-deps build run test bench format check-format fuzz clean
+.PHONY: all deps test-deps build run test bench bench-window format check-format fuzz clean
 
 all: build
 
@@ -51,6 +53,10 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu_bench
 	$(BENCH_BUILD)/zizuvu_bench
+
+bench-window: build
+	$(call install,$(WINDOW_BENCH_PACKAGES))
+	BUILD=$(abspath $(BUILD))/zizuvu bench/window-measure.sh $(BEFORE)
 
 format:
 	$(call install,$(FORMAT_PACKAGES))

@@ -5,8 +5,6 @@
 #include <iostream>
 
 #include "game/Game.h"
-#include "host/Png.h"
-#include "host/ScreenRender.h"
 #include "host/StateJson.h"
 #include "platform/ExitCodes.h"
 #include "platform/Machine.h"
@@ -15,10 +13,6 @@
 namespace zizuvu {
 
 namespace {
-
-StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
-  return {machine.clock.Now(), frames, machine.video == VideoMode::Text};
-}
 
 // Virtual time in seconds to the millisecond, without trailing zeros: "8.25".
 std::string Seconds(std::uint64_t t_us) {
@@ -37,8 +31,10 @@ std::string Seconds(std::uint64_t t_us) {
 
 AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
     : options_(options),
-      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))) {
-  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), AsActions());
+      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
+      // Without a blinking clock, a shot shows the cursor steadily.
+      actions_([](const Machine&) { return true; }) {
+  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
   line_.reserve(4096);
 }
 
@@ -58,7 +54,7 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
     return fail(options_.traceFile, trace_.Error());
   }
-  if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, SpeakerSynth::kSampleRate)) {
+  if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, synth_.SampleRate())) {
     return fail(options_.wavFile, wav_.Error());
   }
   return true;
@@ -66,21 +62,23 @@ bool AutomationHost::OpenOutputs(std::string& error) {
 
 void AutomationHost::Start(Game& game) {
   game_ = &game;
+  actions_.Attach(&game);
   if (player_) player_->OnTime(game.machine);
 }
 
 int AutomationHost::Finish(Game& game, int exitCode) {
   if (wav_.IsOpen()) {
     RenderSound(game.machine.clock.Now());
-    if (!wav_.Close()) Failed(options_.wavFile, wav_.Error());
+    if (!wav_.Close()) actions_.Failed(options_.wavFile, wav_.Error());
   }
   if (speakerLog_.IsOpen() && !speakerLog_.Close()) {
-    Failed(options_.speakerLogFile, speakerLog_.Error());
+    actions_.Failed(options_.speakerLogFile, speakerLog_.Error());
   }
-  if (trace_.IsOpen() && !trace_.Close()) Failed(options_.traceFile, trace_.Error());
-  if (!options_.screenshotFile.empty()) Shot(game.machine, options_.screenshotFile);
+  if (trace_.IsOpen() && !trace_.Close()) actions_.Failed(options_.traceFile, trace_.Error());
+  if (!options_.screenshotFile.empty()) actions_.Shot(game.machine, options_.screenshotFile);
   game_ = nullptr;
-  return outputFailed_ ? exit_code::kOutputFailed : exitCode;
+  actions_.Attach(nullptr);
+  return actions_.OutputFailed() ? exit_code::kOutputFailed : exitCode;
 }
 
 void AutomationHost::Sync(Machine& machine) {
@@ -99,16 +97,16 @@ void AutomationHost::Idle(Machine& machine) {
 }
 
 void AutomationHost::StopIfAnOutputFailed() const {
-  if (outputFailed_ || trace_.Failed() || speakerLog_.Failed() || wav_.Failed()) {
+  if (actions_.OutputFailed() || trace_.Failed() || speakerLog_.Failed() || wav_.Failed()) {
     throw ProgramExit{exit_code::kOutputFailed};
   }
 }
 
 void AutomationHost::OnMoment(Machine& machine, Moment moment) {
-  if (moment == Moment::Frame) ++frames_;
+  actions_.OnMoment(moment);
   if (trace_.IsOpen() && game_) {
     line_.clear();
-    AppendStateJson(line_, game_->state, StampOf(machine, frames_), MomentName(moment));
+    AppendStateJson(line_, game_->state, actions_.StampOf(machine), MomentName(moment));
     line_ += '\n';
     trace_.Write(line_);
   }
@@ -133,26 +131,6 @@ void AutomationHost::RenderSound(std::uint64_t t_us) {
   }
 }
 
-void AutomationHost::Shot(Machine& machine, const std::string& file) {
-  const auto picture = RenderScreen(machine, true);
-  std::string reason;
-  if (!WritePng(file, kPictureWidth, kPictureHeight, picture, &reason)) Failed(file, reason);
-}
-
-void AutomationHost::State(Machine& machine, const std::string& file) {
-  if (!game_) return;
-  std::string json;
-  AppendStateJson(json, game_->state, StampOf(machine, frames_));
-  json += '\n';
-  OutputFile out;
-  if (out.Open(file)) out.Write(json);
-  if (!out.Close()) Failed(file, out.Error());
-}
-
-void AutomationHost::Quit(Machine&) {
-  throw ProgramExit{exit_code::kSuccess};
-}
-
 void AutomationHost::GiveUp(Machine& machine, bool keyNeverComes) {
   // A wait for a key that nothing will type ends the run where it stands,
   // before the limit: say when that was, and why.
@@ -166,11 +144,6 @@ void AutomationHost::GiveUp(Machine& machine, bool keyNeverComes) {
             << (player_ ? player_->Waiting() : std::string("the program to end"))
             << (keyNeverComes ? ": the program waits for a key and none will come" : "") << "\n";
   throw ProgramExit{exit_code::kGaveUp};
-}
-
-void AutomationHost::Failed(const std::string& file, const std::string& reason) {
-  std::cerr << "zizuvu: cannot write '" << file << "': " << reason << "\n";
-  outputFailed_ = true;
 }
 
 }  // namespace zizuvu

@@ -8,6 +8,7 @@
 
 #include "host/KeyScript.h"
 #include "host/Options.h"
+#include "host/ScriptActions.h"
 #include "host/ScriptPlayer.h"
 #include "host/SpeakerLogWriter.h"
 #include "host/SpeakerSynth.h"
@@ -24,7 +25,7 @@ struct Game;
 // and states when the script asks, and gives up after --max-seconds of
 // virtual time (exit_code::kGaveUp). An output that cannot be written ends
 // the run at the next pacing point or wait (exit_code::kOutputFailed).
-class AutomationHost : public Host, private ScriptPlayer::Actions {
+class AutomationHost : public Host {
  public:
   // Without a script nothing is typed and the run goes on until the program
   // ends or the time limit passes.
@@ -46,22 +47,15 @@ class AutomationHost : public Host, private ScriptPlayer::Actions {
   void WriteStdout(std::string_view text) override;
 
  private:
-  void Shot(Machine& machine, const std::string& file) override;
-  void State(Machine& machine, const std::string& file) override;
-  void Quit(Machine& machine) override;
-
-  ScriptPlayer::Actions& AsActions() { return *this; }
   [[noreturn]] void GiveUp(Machine& machine, bool keyNeverComes);
   void StopIfAnOutputFailed() const;
   void RenderSound(std::uint64_t t_us);
-  void Failed(const std::string& file, const std::string& reason);
 
   const Options& options_;
   std::uint64_t limit_us_;
+  ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
   Game* game_ = nullptr;
-  std::uint64_t frames_ = 0;
-  bool outputFailed_ = false;
 
   SpeakerLogWriter speakerLog_;
   OutputFile trace_;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace zizuvu {
 // The window and what it shows: the machine's screen scaled into the window's
 // own pixel surface, drawn on the processor so that it costs little where
 // there is no graphics card. Only what changed since the last showing is
-// scaled and sent, and no more often than the display refreshes.
+// scaled and sent, once per display refresh at an even rhythm; a picture
+// that answers a key is shown as soon as it is drawn.
 class WindowScreen {
  public:
   WindowScreen() = default;
@@ -26,18 +28,23 @@ class WindowScreen {
 
   // Opens the window; false with `error` naming the cause.
   bool Open(const Options& options, std::string& error);
-  std::uint32_t WindowId() const { return SDL_GetWindowID(window_); }
 
   void ToggleFullscreen();
   // The window was resized, exposed or changed: draw it all again.
   void Invalidate() { whole_ = true; }
 
   // Shows what changed on the machine's screen, if the display is ready for
-  // another picture. The machine's change records are cleared once shown.
-  void Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
-  // When the display takes the next picture.
-  std::uint64_t NextPresent() const { return nextPresent_; }
+  // another picture; true when it showed one. The machine's change records
+  // are cleared once shown.
+  bool Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // The next picture answers a key: show it as soon as it is drawn, if the
+  // last one was shown at least a quarter of a refresh before.
+  void Hurry() { hurry_ = true; }
+  // When a change waits for the display to be ready for it: the wall time
+  // at which it will be.
+  std::optional<std::uint64_t> NextShowing(const Machine& machine, bool cursorVisible) const;
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
+  std::uint64_t Due() const;
 
  private:
   bool Prepare(SDL_Surface*& target);
@@ -50,10 +57,13 @@ class WindowScreen {
   Scaler scaler_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   bool whole_ = true;
+  bool failed_ = false;  // a part of this showing could not be drawn
   VideoMode shownMode_ = VideoMode::Text;
   bool shownCursor_ = false;
   std::uint64_t period_us_ = 16'667;
   std::uint64_t nextPresent_ = 0;
+  std::uint64_t lastPresent_ = 0;
+  bool hurry_ = false;
   std::vector<std::uint8_t> textShown_, textNext_;
   std::vector<SDL_Rect> updated_;
 };
