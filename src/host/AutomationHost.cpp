@@ -6,6 +6,7 @@
 
 #include "game/Game.h"
 #include "host/Png.h"
+#include "host/RecordingChecks.h"
 #include "host/ScreenRender.h"
 #include "host/StateJson.h"
 #include "platform/Machine.h"
@@ -17,6 +18,13 @@ namespace {
 
 StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
   return {machine.clock.Now(), frames, machine.video == VideoMode::Text};
+}
+
+bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighScoreEntry, 12>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Name != b[i].Name || a[i].Score != b[i].Score) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -44,6 +52,11 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, SpeakerSynth::kSampleRate)) {
     return fail(options_.wavFile);
   }
+  if (!options_.recordFile.empty() &&
+      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), options_.seed.value(),
+                                            options_.framesPerSecond, ReadHighDat()})) {
+    return fail(options_.recordFile);
+  }
   return true;
 }
 
@@ -57,6 +70,7 @@ int AutomationHost::Finish(Game& game, int exitCode) {
     RenderSound(game.machine.clock.Now());
     if (!wav_.Close()) Failed(options_.wavFile);
   }
+  recorder_.End(EndOf(game));
   if (speakerLog_.IsOpen() && !speakerLog_.Close()) Failed(options_.speakerLogFile);
   if (trace_.IsOpen() && !trace_.Close()) Failed(options_.traceFile);
   if (!options_.screenshotFile.empty()) Shot(game.machine, options_.screenshotFile);
@@ -80,13 +94,24 @@ void AutomationHost::Idle(Machine& machine) {
 
 void AutomationHost::OnMoment(Machine& machine, Moment moment) {
   if (moment == Moment::Frame) ++frames_;
-  if (trace_.IsOpen() && game_) {
-    line_.clear();
-    AppendStateJson(line_, game_->state, StampOf(machine, frames_), MomentName(moment));
-    line_ += '\n';
-    trace_.Write(line_);
+  if (trace_.IsOpen() && game_ && (options_.traceMoments >> static_cast<int>(moment) & 1)) {
+    Trace(machine, moment);
   }
   if (player_) player_->OnMoment(machine, moment);
+}
+
+// The high-score table goes into the first line and wherever it can have
+// changed: name entry, the save, and any line where it differs from the last
+// one written.
+void AutomationHost::Trace(Machine& machine, Moment moment) {
+  const auto& scores = game_->state.HighScores;
+  const bool withScores = !tracedScores_ || moment == Moment::Name || moment == Moment::Saved ||
+                          !SameScores(*tracedScores_, scores);
+  if (withScores) tracedScores_ = scores;
+  line_.clear();
+  AppendStateJson(line_, game_->state, StampOf(machine, frames_), MomentName(moment), withScores);
+  line_ += '\n';
+  trace_.Write(line_);
 }
 
 void AutomationHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
@@ -124,6 +149,14 @@ void AutomationHost::State(Machine& machine, const std::string& file) {
   }
   out.Write(json);
   if (!out.Close()) Failed(file);
+}
+
+void AutomationHost::Typed(Machine& machine, const std::vector<Key>& keys) {
+  recorder_.Keys(machine.clock.Now(), keys.data(), static_cast<int>(keys.size()));
+}
+
+void AutomationHost::PressedBreak(Machine& machine) {
+  recorder_.Break(machine.clock.Now());
 }
 
 void AutomationHost::Quit(Machine&) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "game/GameState.h"
+#include "host/KeyRecorder.h"
 #include "host/KeyScript.h"
 #include "host/Options.h"
 #include "host/ScriptPlayer.h"
@@ -20,9 +22,9 @@ struct Game;
 
 // The --headless host: no window, no sound device, and a virtual clock that
 // runs as fast as the machine allows. A key script types the keys; the host
-// writes the speaker log, the WAV and the trace as the run goes, screenshots
-// and states when the script asks, and gives up after --max-seconds of
-// virtual time (exit code 124).
+// writes the speaker log, the WAV, the trace and the recording as the run
+// goes, screenshots and states when the script asks, and gives up after
+// --max-seconds of virtual time (exit code 124).
 class AutomationHost : public Host, private ScriptPlayer::Actions {
  public:
   static constexpr int kGaveUp = 124;
@@ -33,7 +35,8 @@ class AutomationHost : public Host, private ScriptPlayer::Actions {
   AutomationHost(const Options& options, std::optional<KeyScript> script);
   ~AutomationHost() override;
 
-  // Opens the streamed outputs; false with `error` naming the file.
+  // Opens the streamed outputs; false with `error` naming the file. A
+  // recording needs options.seed.
   bool OpenOutputs(std::string& error);
 
   // RunGame's two looks at the game.
@@ -50,11 +53,14 @@ class AutomationHost : public Host, private ScriptPlayer::Actions {
   void Shot(Machine& machine, const std::string& file) override;
   void State(Machine& machine, const std::string& file) override;
   void Quit(Machine& machine) override;
+  void Typed(Machine& machine, const std::vector<Key>& keys) override;
+  void PressedBreak(Machine& machine) override;
 
   ScriptPlayer::Actions& AsActions() { return *this; }
   [[noreturn]] void GiveUp(Machine& machine);
   void RenderSound(std::uint64_t t_us);
   void Failed(const std::string& file);
+  void Trace(Machine& machine, Moment moment);
 
   const Options& options_;
   std::uint64_t limit_us_;
@@ -66,6 +72,9 @@ class AutomationHost : public Host, private ScriptPlayer::Actions {
   SpeakerLogWriter speakerLog_;
   OutputFile trace_;
   std::string line_;  // the trace line being built, kept to reuse its room
+  // The high-score table as the trace last wrote it.
+  std::optional<std::array<HighScoreEntry, 12>> tracedScores_;
+  KeyRecorder recorder_;
   WavWriter wav_;
   SpeakerSynth synth_;
   std::array<std::int16_t, 4096> samples_{};

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "platform/Moment.h"
+
 namespace zizuvu {
 
 namespace {
@@ -33,11 +35,18 @@ recordings and tests.
                          "<t_us> off"
       --wav FILE         write the speaker's sound as 16-bit mono 48000 Hz WAV
       --trace FILE       write one JSON object per line for each moment
+      --trace-moments LIST  trace only these moments, e.g. serve,lost,saved
       --fullscreen       window: start full screen
       --scale-mode MODE  window: sharp (default), integer or stretch
       --volume N         window: speaker volume 0..100 (default 100)
-      --record FILE      window: write the keys played as a key script
+      --record FILE      write the keys played as a key script, with check
+                         lines that --verify replays
       --no-focus-pause   window: keep running when the window loses focus
+      --verify FILE...   replay each recording headless in a scratch directory
+                         and check its end: one line per file, exit 0 when all
+                         match, 1 when one does not, 64 for a file that is not
+                         a recording
+  -j, --jobs N           --verify: replays at a time (default: processors)
       --help             show this help and exit
       --version          show the version and exit
 
@@ -77,6 +86,19 @@ std::optional<ScaleMode> ParseScaleMode(std::string_view text) {
   return std::nullopt;
 }
 
+// Moment names separated by commas, as bits 1 << Moment.
+std::optional<std::uint32_t> ParseMomentList(std::string_view text) {
+  std::uint32_t moments = 0;
+  while (true) {
+    const auto comma = text.find(',');
+    Moment moment;
+    if (!ParseMoment(text.substr(0, comma), moment)) return std::nullopt;
+    moments |= 1u << static_cast<int>(moment);
+    if (comma == std::string_view::npos) return moments;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
   return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
          std::string(wanted) + ")";
@@ -112,6 +134,21 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
       return false;
     }
     options.maxSeconds = *seconds;
+    options.maxSecondsGiven = true;
+  } else if (name == "-j" || name == "--jobs") {
+    const auto jobs = ParseInteger(value, 1, 1024);
+    if (!jobs) {
+      error = BadValue(name, value, "a whole number 1..1024");
+      return false;
+    }
+    options.jobs = static_cast<int>(*jobs);
+  } else if (name == "--trace-moments") {
+    const auto moments = ParseMomentList(value);
+    if (!moments) {
+      error = BadValue(name, value, "moment names separated by commas");
+      return false;
+    }
+    options.traceMoments = *moments;
   } else if (name == "--volume") {
     const auto volume = ParseInteger(value, 0, 100);
     if (!volume) {
@@ -145,7 +182,8 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
 bool TakesValue(std::string_view name) {
   for (const std::string_view option :
        {"-C", "--dir", "--seed", "--fps", "--keys", "--max-seconds", "--screenshot",
-        "--speaker-log", "--wav", "--trace", "--scale-mode", "--volume", "--record"}) {
+        "--speaker-log", "--wav", "--trace", "--scale-mode", "--volume", "--record", "-j", "--jobs",
+        "--trace-moments"}) {
     if (name == option) return true;
   }
   return false;
@@ -196,10 +234,22 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
       request = Request::Help;
     } else if (name == "--version") {
       if (request != Request::Help) request = Request::Version;
+    } else if (name == "--verify") {
+      if (request != Request::Help) request = Request::Verify;
+    } else if (!name.starts_with('-') && !name.empty()) {
+      options.verifyFiles.emplace_back(name);
     } else {
       error = "unknown option '" + std::string(args[i]) + "'";
       return false;
     }
+  }
+  if (request == Request::Verify && options.verifyFiles.empty()) {
+    error = "--verify needs the recordings to verify";
+    return false;
+  }
+  if (request != Request::Verify && request != Request::Help && !options.verifyFiles.empty()) {
+    error = "unexpected argument '" + options.verifyFiles.front() + "'";
+    return false;
   }
   return true;
 }

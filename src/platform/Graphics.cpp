@@ -41,6 +41,7 @@ void Graphics::Require() {
 }
 
 void Graphics::Touched(int x1, int y1, int x2, int y2) {
+  if (!machine_.trackChanges) return;
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kWidth - 1);
@@ -60,14 +61,14 @@ void Graphics::SetGraphMode(int /*mode*/) {
   color_ = 15;
   fillColor_ = 15;
   textSize_ = 1;
-  machine_.changes.AddAll();
+  if (machine_.trackChanges) machine_.changes.AddAll();
   machine_.clock.Spend(cost::kSetGraphMode);
 }
 
 void Graphics::RestoreCrtMode() {
   Require();
   machine_.video = VideoMode::Text;
-  machine_.changes.AddAll();
+  if (machine_.trackChanges) machine_.changes.AddAll();
   machine_.textChanged = true;  // the text screen shows again as it was left
 }
 

@@ -8,7 +8,7 @@
 
 #include "host/KeyScript.h"
 #include "host/sdl/KeyMap.h"
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {

@@ -11,7 +11,7 @@
 #include "host/Options.h"
 #include "host/ScriptPlayer.h"
 #include "host/sdl/AudioOut.h"
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 #include "host/sdl/Pacer.h"
 #include "host/sdl/Typematic.h"
 #include "host/sdl/WindowScreen.h"

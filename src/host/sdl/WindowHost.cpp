@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "host/KeyRecorder.h"
 #include "host/LoadKeyScript.h"
 #include "host/RunGame.h"
 #include "host/sdl/AudioOut.h"
-#include "host/sdl/KeyRecorder.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
 
@@ -57,7 +57,9 @@ int RunWindow(const Options& given) {
     }
   }
   KeyRecorder recorder;
-  if (!options.recordFile.empty() && !recorder.Open(options.recordFile, *options.seed)) {
+  if (!options.recordFile.empty() &&
+      !recorder.Open(options.recordFile, {std::string(ProgramVersion()), *options.seed,
+                                          options.framesPerSecond, ReadHighDat()})) {
     std::cerr << "zizuvu: cannot write '" << options.recordFile << "'\n";
     return kUsageError;
   }
@@ -92,8 +94,12 @@ int RunWindow(const Options& given) {
     SdlHost host(options, screen, audio, recorder, std::move(script));
     // The recording ends where the run did, so that its replay ends there too.
     code = RunGame(
-        host, options, [&](Game& game) { host.Start(game); },
-        [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
+        host, options,
+        [&](Game& game) {
+          game.machine.trackChanges = true;
+          host.Start(game);
+        },
+        [&](Game& game, int) { recorder.End(EndOf(game)); });
   }
   SDL_Quit();
   return code;

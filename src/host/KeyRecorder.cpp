@@ -1,4 +1,4 @@
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 
 #include <array>
 #include <string_view>
@@ -30,11 +30,12 @@ bool IsLetterOrDigit(std::uint8_t c) {
 
 }  // namespace
 
-bool KeyRecorder::Open(const std::string& path, std::uint32_t seed) {
+bool KeyRecorder::Open(const std::string& path, const RecordingStart& start) {
   out_.open(path, std::ios::out | std::ios::trunc);
   if (!out_) return false;
-  out_ << "# zizuvu key recording: replay with zizuvu --headless --seed " << seed
-       << " --keys FILE\n";
+  out_ << "# zizuvu key recording: replay with zizuvu --headless --seed " << start.seed;
+  if (start.framesPerSecond != 120) out_ << " --fps " << start.framesPerSecond;
+  out_ << " --keys FILE\n" << StartLines(start);
   out_.flush();
   return static_cast<bool>(out_);
 }
@@ -80,10 +81,10 @@ void KeyRecorder::Shot(std::uint64_t t_us, const std::string& file) {
   out_.flush();
 }
 
-void KeyRecorder::End(std::uint64_t t_us) {
+void KeyRecorder::End(const RecordingEnd& end) {
   if (!IsOpen()) return;
-  At(t_us);
-  out_ << "quit\n";
+  At(end.t_us);
+  out_ << "quit\n" << EndLines(end);
   out_.flush();
 }
 
