@@ -248,7 +248,7 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
     return false;
   }
   if (request != Request::Verify && request != Request::Help && !options.verifyFiles.empty()) {
-    error = "unexpected argument '" + options.verifyFiles.front() + "'";
+    error = "unknown option '" + options.verifyFiles.front() + "'";
     return false;
   }
   return true;

@@ -56,9 +56,14 @@ void ProgramProcess::Remove(const std::string& name) const {
 }
 
 int ProgramProcess::Run(const std::string& args, const std::string& input) {
+  return RunProgram(ZIZUVU_BINARY, args, input);
+}
+
+int ProgramProcess::RunProgram(const std::string& program, const std::string& args,
+                               const std::string& input) {
   WriteFile(".stdin", input);
   const std::string command =
-      "cd '" + dir_ + "' && '" ZIZUVU_BINARY "' " + args + " < .stdin > .stdout 2> .stderr";
+      "cd '" + dir_ + "' && '" + program + "' " + args + " < .stdin > .stdout 2> .stderr";
   const int status = std::system(command.c_str());
   stdout_ = ReadFile(".stdout");
   stderr_ = ReadFile(".stderr");

@@ -28,6 +28,9 @@ class ProgramProcess {
   // Runs `zizuvu ARGS` (already quoted for the shell) in the directory, with
   // `input` on its standard input. Returns the exit code.
   int Run(const std::string& args, const std::string& input = "");
+  // The same with another program, such as zizuvu-headless.
+  int RunProgram(const std::string& program, const std::string& args,
+                 const std::string& input = "");
   // Runs `zizuvu --headless --keys keys.txt ARGS` with `script` as keys.txt.
   int RunScript(const std::string& script, const std::string& args = "");
 

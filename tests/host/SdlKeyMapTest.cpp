@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/KeyRecorder.h"
 #include "host/KeyScript.h"
 #include "host/sdl/KeyMap.h"
-#include "host/KeyRecorder.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {
