@@ -42,8 +42,10 @@ test: test-deps build
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu_bench zizuvu zizuvu-headless
 	$(BENCH_BUILD)/zizuvu_bench
+	bench/headless_figures.sh $(BENCH_BUILD)/zizuvu $(BENCH_BUILD)/zizuvu-headless
+	bench/verify_figures.sh $(BENCH_BUILD)/zizuvu-headless
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
