@@ -7,6 +7,8 @@ bool OutputFile::Open(const std::string& path) {
   path_ = path;
   failed_ = false;
   file_ = std::fopen(path.c_str(), "wb");
+  // A long trace is hundreds of megabytes: write it in large pieces.
+  if (file_) std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
   return file_ != nullptr;
 }
 

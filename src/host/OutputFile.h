@@ -24,6 +24,8 @@ class OutputFile {
   const std::string& Path() const { return path_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 18;
+
   std::FILE* file_ = nullptr;
   std::string path_;
   bool failed_ = false;

@@ -15,10 +15,14 @@ void AppendNumber(std::string& out, long long value) {
   out.append(buffer, end);
 }
 
+// ,"name": in one append.
 void AppendName(std::string& out, std::string_view name) {
-  out += ",\"";
-  out += name;
-  out += "\":";
+  char buffer[32] = ",\"";
+  const std::size_t length = std::min(name.size(), sizeof buffer - 4);
+  std::copy_n(name.data(), length, buffer + 2);
+  buffer[length + 2] = '"';
+  buffer[length + 3] = ':';
+  out.append(buffer, length + 4);
 }
 
 void AppendInteger(std::string& out, std::string_view name, long long value) {
