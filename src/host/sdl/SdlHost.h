@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "host/KeyRecorder.h"
 #include "host/KeyScript.h"
 #include "host/Options.h"
 #include "host/ScriptPlayer.h"
 #include "host/sdl/AudioOut.h"
-#include "host/KeyRecorder.h"
 #include "host/sdl/Pacer.h"
 #include "host/sdl/Typematic.h"
 #include "host/sdl/WindowScreen.h"
