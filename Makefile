@@ -51,8 +51,10 @@ test: test-deps build
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu_bench zizuvu zizuvu-headless
 	$(BENCH_BUILD)/zizuvu_bench
+	bench/headless_figures.sh $(BENCH_BUILD)/zizuvu $(BENCH_BUILD)/zizuvu-headless
+	bench/verify_figures.sh $(BENCH_BUILD)/zizuvu-headless
 
 bench-window: build
 	$(call install,$(WINDOW_BENCH_PACKAGES))

@@ -1,4 +1,5 @@
 // The zizuvu program: reads the command line, chooses a host and runs the game.
+// Built as zizuvu-headless (ZIZUVU_HEADLESS_PROGRAM), every run is headless.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "host/OptionParser.h"
 #include "host/RunHeadless.h"
+#include "host/Verify.h"
 #include "platform/ExitCodes.h"
 
 #if defined(ZIZUVU_HAS_WINDOW) && __has_include("host/sdl/WindowHost.h")
@@ -48,10 +50,14 @@ int main(int argc, char** argv) {
     std::cout << "zizuvu " ZIZUVU_VERSION "\n";
     return 0;
   }
+#ifdef ZIZUVU_HEADLESS_PROGRAM
+  options.headless = true;
+#endif
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::cerr << "zizuvu: cannot run in directory '" << options.directory
               << "': " << std::strerror(errno) << "\n";
     return zizuvu::exit_code::kUsage;
   }
+  if (request == zizuvu::Request::Verify) return zizuvu::Verify(options);
   return options.headless ? zizuvu::RunHeadless(options) : RunWithoutHeadless(options);
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "game/Game.h"
+#include "host/RecordingChecks.h"
 #include "host/StateJson.h"
 #include "platform/ExitCodes.h"
 #include "platform/Machine.h"
@@ -27,6 +28,13 @@ std::string Seconds(std::uint64_t t_us) {
   return text;
 }
 
+bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighScoreEntry, 12>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Name != b[i].Name || a[i].Score != b[i].Score) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
@@ -34,6 +42,7 @@ AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> 
       limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
       // Without a blinking clock, a shot shows the cursor steadily.
       actions_([](const Machine&) { return true; }) {
+  actions_.RecordTo(&recorder_);
   if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
   line_.reserve(4096);
 }
@@ -57,6 +66,11 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, synth_.SampleRate())) {
     return fail(options_.wavFile, wav_.Error());
   }
+  if (!options_.recordFile.empty() &&
+      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), options_.seed.value(),
+                                            options_.framesPerSecond, ReadHighDat()})) {
+    return fail(options_.recordFile, recorder_.Error());
+  }
   return true;
 }
 
@@ -70,6 +84,10 @@ int AutomationHost::Finish(Game& game, int exitCode) {
   if (wav_.IsOpen()) {
     RenderSound(game.machine.clock.Now());
     if (!wav_.Close()) actions_.Failed(options_.wavFile, wav_.Error());
+  }
+  recorder_.End(EndOf(game));
+  if (recorder_.IsOpen() && !recorder_.Close()) {
+    actions_.Failed(options_.recordFile, recorder_.Error());
   }
   if (speakerLog_.IsOpen() && !speakerLog_.Close()) {
     actions_.Failed(options_.speakerLogFile, speakerLog_.Error());
@@ -104,13 +122,24 @@ void AutomationHost::StopIfAnOutputFailed() const {
 
 void AutomationHost::OnMoment(Machine& machine, Moment moment) {
   actions_.OnMoment(moment);
-  if (trace_.IsOpen() && game_) {
-    line_.clear();
-    AppendStateJson(line_, game_->state, actions_.StampOf(machine), MomentName(moment));
-    line_ += '\n';
-    trace_.Write(line_);
+  if (trace_.IsOpen() && game_ && (options_.traceMoments >> static_cast<int>(moment) & 1)) {
+    Trace(machine, moment);
   }
   if (player_) player_->OnMoment(machine, moment);
+}
+
+// The high-score table goes into the first line and wherever it can have
+// changed: name entry, the save, and any line where it differs from the last
+// one written.
+void AutomationHost::Trace(Machine& machine, Moment moment) {
+  const auto& scores = game_->state.HighScores;
+  const bool withScores = !tracedScores_ || moment == Moment::Name || moment == Moment::Saved ||
+                          !SameScores(*tracedScores_, scores);
+  if (withScores) tracedScores_ = scores;
+  line_.clear();
+  AppendStateJson(line_, game_->state, actions_.StampOf(machine), MomentName(moment), withScores);
+  line_ += '\n';
+  trace_.Write(line_);
 }
 
 void AutomationHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "game/GameState.h"
+#include "host/KeyRecorder.h"
 #include "host/KeyScript.h"
 #include "host/Options.h"
 #include "host/ScriptActions.h"
@@ -21,10 +23,11 @@ struct Game;
 
 // The --headless host: no window, no sound device, and a virtual clock that
 // runs as fast as the machine allows. A key script types the keys; the host
-// writes the speaker log, the WAV and the trace as the run goes, screenshots
-// and states when the script asks, and gives up after --max-seconds of
-// virtual time (exit_code::kGaveUp). An output that cannot be written ends
-// the run at the next pacing point or wait (exit_code::kOutputFailed).
+// writes the speaker log, the WAV, the trace and the recording as the run
+// goes, screenshots and states when the script asks, and gives up after
+// --max-seconds of virtual time (exit_code::kGaveUp). An output that cannot
+// be written ends the run at the next pacing point or wait
+// (exit_code::kOutputFailed).
 class AutomationHost : public Host {
  public:
   // Without a script nothing is typed and the run goes on until the program
@@ -32,8 +35,8 @@ class AutomationHost : public Host {
   AutomationHost(const Options& options, std::optional<KeyScript> script);
   ~AutomationHost() override;
 
-  // Opens the streamed outputs; false with `error` naming the file, and
-  // none of them left behind.
+  // Opens the streamed outputs; false with `error` naming the file, and none
+  // of them left behind. A recording needs options.seed.
   bool OpenOutputs(std::string& error);
 
   // RunGame's two looks at the game.
@@ -50,6 +53,7 @@ class AutomationHost : public Host {
   [[noreturn]] void GiveUp(Machine& machine, bool keyNeverComes);
   void StopIfAnOutputFailed() const;
   void RenderSound(std::uint64_t t_us);
+  void Trace(Machine& machine, Moment moment);
 
   const Options& options_;
   std::uint64_t limit_us_;
@@ -60,6 +64,9 @@ class AutomationHost : public Host {
   SpeakerLogWriter speakerLog_;
   OutputFile trace_;
   std::string line_;  // the trace line being built, kept to reuse its room
+  // The high-score table as the trace last wrote it.
+  std::optional<std::array<HighScoreEntry, 12>> tracedScores_;
+  KeyRecorder recorder_;
   WavWriter wav_;
   SpeakerSynth synth_;
   std::array<std::int16_t, 4096> samples_{};

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/ParseNumber.h"
+#include "platform/Moment.h"
 
 namespace zizuvu {
 
@@ -38,11 +39,19 @@ recordings and tests.
                          48000 Hz WAV
       --trace FILE       headless: write one JSON object per line for each
                          moment
+      --trace-moments LIST  headless: trace only these moments, e.g.
+                         serve,lost,saved
       --fullscreen       window: start full screen
       --scale-mode MODE  window: sharp (default), integer or stretch
       --volume N         window: speaker volume 0..100 (default 100)
-      --record FILE      window: write the keys played as a key script
+      --record FILE      write the keys played as a key script, with check
+                         lines that --verify replays
       --no-focus-pause   window: keep running when the window loses focus
+      --verify FILE...   replay each recording headless in a scratch directory
+                         and check its end: one line per file, exit 0 when all
+                         match, 1 when one does not, 64 for a file that is not
+                         a recording
+  -j, --jobs N           --verify: replays at a time (default: processors)
       --help             show this help and exit
       --version          show the version and exit
 
@@ -71,6 +80,19 @@ std::optional<ScaleMode> ParseScaleMode(std::string_view text) {
   if (text == "integer") return ScaleMode::Integer;
   if (text == "stretch") return ScaleMode::Stretch;
   return std::nullopt;
+}
+
+// Moment names separated by commas, as bits 1 << Moment.
+std::optional<std::uint32_t> ParseMomentList(std::string_view text) {
+  std::uint32_t moments = 0;
+  while (true) {
+    const auto comma = text.find(',');
+    Moment moment;
+    if (!ParseMoment(text.substr(0, comma), moment)) return std::nullopt;
+    moments |= 1u << static_cast<int>(moment);
+    if (comma == std::string_view::npos) return moments;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
@@ -109,6 +131,21 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
       return false;
     }
     options.maxSeconds = *seconds;
+    options.maxSecondsGiven = true;
+  } else if (name == "-j" || name == "--jobs") {
+    const auto jobs = ParseInteger(value, 1, 1024);
+    if (!jobs) {
+      error = BadValue(name, value, "a whole number 1..1024");
+      return false;
+    }
+    options.jobs = static_cast<int>(*jobs);
+  } else if (name == "--trace-moments") {
+    const auto moments = ParseMomentList(value);
+    if (!moments) {
+      error = BadValue(name, value, "moment names separated by commas");
+      return false;
+    }
+    options.traceMoments = *moments;
   } else if (name == "--volume") {
     const auto volume = ParseWholeNumber(value, 0, 100);
     if (!volume) {
@@ -142,24 +179,26 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
 bool TakesValue(std::string_view name) {
   for (const std::string_view option :
        {"-C", "--dir", "--seed", "--fps", "--keys", "--max-seconds", "--screenshot",
-        "--speaker-log", "--wav", "--trace", "--scale-mode", "--volume", "--record"}) {
+        "--speaker-log", "--wav", "--trace", "--scale-mode", "--volume", "--record", "-j", "--jobs",
+        "--trace-moments"}) {
     if (name == option) return true;
   }
   return false;
 }
 
 // Which run an option means something to.
-enum class Mode { Both, Headless, Window };
+enum class Mode { Both, Headless, Window, Verify };
 
 Mode ModeOf(std::string_view name) {
   for (const std::string_view option :
-       {"--max-seconds", "--screenshot", "--speaker-log", "--wav", "--trace"}) {
+       {"--max-seconds", "--screenshot", "--speaker-log", "--wav", "--trace", "--trace-moments"}) {
     if (name == option) return Mode::Headless;
   }
   for (const std::string_view option :
-       {"--fullscreen", "--scale-mode", "--volume", "--record", "--no-focus-pause"}) {
+       {"--fullscreen", "--scale-mode", "--volume", "--no-focus-pause"}) {
     if (name == option) return Mode::Window;
   }
+  if (name == "-j" || name == "--jobs") return Mode::Verify;
   return Mode::Both;
 }
 
@@ -174,6 +213,7 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
   request = Request::Run;
   std::string_view headlessOnly;  // the first option given that only a headless run uses
   std::string_view windowOnly;    // and the first that only the window uses
+  std::string_view verifyOnly;    // and the first that only --verify uses
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     std::optional<std::string_view> inlineValue;
@@ -186,6 +226,7 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
     const Mode mode = ModeOf(name);
     if (mode == Mode::Headless && headlessOnly.empty()) headlessOnly = name;
     if (mode == Mode::Window && windowOnly.empty()) windowOnly = name;
+    if (mode == Mode::Verify && verifyOnly.empty()) verifyOnly = name;
     if (TakesValue(name)) {
       std::string_view value;
       if (inlineValue) {
@@ -213,12 +254,28 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
       request = Request::Help;
     } else if (name == "--version") {
       if (request != Request::Help) request = Request::Version;
+    } else if (name == "--verify") {
+      if (request != Request::Help) request = Request::Verify;
+    } else if (!name.starts_with('-') && !name.empty()) {
+      options.verifyFiles.emplace_back(name);
     } else {
       error = "unknown option '" + std::string(args[i]) + "'";
       return false;
     }
   }
+  if (request == Request::Verify && options.verifyFiles.empty()) {
+    error = "--verify needs the recordings to verify";
+    return false;
+  }
+  if (request != Request::Verify && request != Request::Help && !options.verifyFiles.empty()) {
+    error = "unknown option '" + options.verifyFiles.front() + "'";
+    return false;
+  }
   if (request != Request::Run) return true;
+  if (!verifyOnly.empty()) {
+    error = "option " + std::string(verifyOnly) + " works only with --verify";
+    return false;
+  }
   if (options.headless && !windowOnly.empty()) {
     error = "option " + std::string(windowOnly) + " works only in the window, not with --headless";
     return false;

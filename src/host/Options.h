@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zizuvu {
 
@@ -16,15 +17,20 @@ struct Options {
   int framesPerSecond = 120;          // --fps
   std::string keysFile;               // --keys ("-" for standard input)
   double maxSeconds = 3600;           // --max-seconds (headless)
-  std::string screenshotFile;         // --screenshot
-  std::string speakerLogFile;         // --speaker-log
-  std::string wavFile;                // --wav
-  std::string traceFile;              // --trace
+  bool maxSecondsGiven = false;
+  std::string screenshotFile;        // --screenshot
+  std::string speakerLogFile;        // --speaker-log
+  std::string wavFile;               // --wav
+  std::string traceFile;             // --trace
+  std::uint32_t traceMoments = ~0u;  // --trace-moments: bit 1 << Moment for each kept
+  std::string recordFile;            // --record (window or headless)
+  // --verify FILE...
+  std::vector<std::string> verifyFiles;
+  int jobs = 0;  // -j / --jobs; 0: one for each processor
   // Window host only.
   bool fullscreen = false;                 // --fullscreen
   ScaleMode scaleMode = ScaleMode::Sharp;  // --scale-mode
   int volume = 100;                        // --volume 0..100
-  std::string recordFile;                  // --record
   bool focusPause = true;                  // --no-focus-pause turns it off
 };
 

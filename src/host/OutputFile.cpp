@@ -11,7 +11,8 @@ namespace zizuvu {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// A long trace is hundreds of megabytes: write it in large pieces.
+constexpr std::size_t kBufferSize = 256 * 1024;
 
 // Writes all of `bytes` at the file's position, or at `offset` when it is
 // not negative; the errno value of a failure, or 0.

@@ -12,7 +12,10 @@
 
 namespace zizuvu {
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& given) {
+  // A recording names its seed, so the seed is chosen before the start.
+  Options options = given;
+  if (!options.seed) options.seed = SeedFromTimeOfDay();
   std::string error;
   std::optional<KeyScript> script;
   if (!options.keysFile.empty()) {

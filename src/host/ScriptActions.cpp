@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/Game.h"
+#include "host/KeyRecorder.h"
 #include "host/OutputFile.h"
 #include "host/Png.h"
 #include "host/ScreenRender.h"
@@ -38,6 +39,14 @@ void ScriptActions::State(Machine& machine, const std::string& file) {
 
 void ScriptActions::Quit(Machine&) {
   throw ProgramExit{exit_code::kSuccess};
+}
+
+void ScriptActions::Typed(Machine& machine, const std::vector<Key>& keys) {
+  if (recorder_) recorder_->Keys(machine.clock.Now(), keys.data(), static_cast<int>(keys.size()));
+}
+
+void ScriptActions::PressedBreak(Machine& machine) {
+  if (recorder_) recorder_->Break(machine.clock.Now());
 }
 
 void ScriptActions::Failed(const std::string& file, const std::string& reason) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/ScriptPlayer.h"
 #include "host/StateJson.h"
@@ -11,6 +12,7 @@
 namespace zizuvu {
 
 struct Game;
+class KeyRecorder;
 class Machine;
 
 // What a key script's shot, state and quit do, the same in every host: the
@@ -22,6 +24,8 @@ class ScriptActions : public ScriptPlayer::Actions {
   explicit ScriptActions(std::function<bool(const Machine&)> cursorVisible);
 
   void Attach(const Game* game) { game_ = game; }
+  // Keys and breaks the script types go into `recorder` as well.
+  void RecordTo(KeyRecorder* recorder) { recorder_ = recorder; }
   void OnMoment(Moment moment) {
     if (moment == Moment::Frame) ++frames_;
   }
@@ -31,6 +35,8 @@ class ScriptActions : public ScriptPlayer::Actions {
   void Shot(Machine& machine, const std::string& file) override;
   void State(Machine& machine, const std::string& file) override;
   void Quit(Machine& machine) override;
+  void Typed(Machine& machine, const std::vector<Key>& keys) override;
+  void PressedBreak(Machine& machine) override;
 
   // Says on standard error that `file` could not be written and why, and
   // remembers it.
@@ -40,6 +46,7 @@ class ScriptActions : public ScriptPlayer::Actions {
  private:
   std::function<bool(const Machine&)> cursorVisible_;
   const Game* game_ = nullptr;
+  KeyRecorder* recorder_ = nullptr;
   std::uint64_t frames_ = 0;
   bool outputFailed_ = false;
 };

@@ -70,6 +70,7 @@ void ScriptPlayer::Run(Machine& machine) {
       case ScriptCommand::Kind::Type:
         for (const Key key : command->keys)
           machine.keyboard.Press(key);
+        actions_.Typed(machine, command->keys);
         break;
       case ScriptCommand::Kind::Wait:
         if (remaining_ > 0) return;
@@ -86,6 +87,7 @@ void ScriptPlayer::Run(Machine& machine) {
         break;
       case ScriptCommand::Kind::Break:
         machine.keyboard.PressBreak();
+        actions_.PressedBreak(machine);
         break;
       case ScriptCommand::Kind::Quit:
         next_ = script_.commands.size() + 1;

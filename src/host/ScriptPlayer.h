@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/KeyScript.h"
 #include "platform/Moment.h"
@@ -26,6 +27,9 @@ class ScriptPlayer {
     virtual void State(Machine& machine, const std::string& file) = 0;
     // quit, or the script ran out.
     virtual void Quit(Machine& machine) = 0;
+    // Keys, or the break key, have just gone into the keyboard.
+    virtual void Typed(Machine&, const std::vector<Key>& /*keys*/) {}
+    virtual void PressedBreak(Machine&) {}
   };
 
   ScriptPlayer(KeyScript script, Actions& actions);

@@ -1,7 +1,7 @@
 #include "host/StateJson.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "game/GameState.h"
 
@@ -9,30 +9,39 @@ namespace zizuvu {
 
 namespace {
 
-void AppendInteger(std::string& out, std::string_view name, long long value) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, ",\"%.*s\":%lld",
-                                   static_cast<int>(name.size()), name.data(), value);
-  out.append(buffer, static_cast<std::size_t>(length));
+void AppendNumber(std::string& out, long long value) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, end);
 }
 
+// ,"name": in one append.
+void AppendName(std::string& out, std::string_view name) {
+  char buffer[32] = ",\"";
+  const std::size_t length = std::min(name.size(), sizeof buffer - 4);
+  std::copy_n(name.data(), length, buffer + 2);
+  buffer[length + 2] = '"';
+  buffer[length + 3] = ':';
+  out.append(buffer, length + 4);
+}
+
+void AppendInteger(std::string& out, std::string_view name, long long value) {
+  AppendName(out, name);
+  AppendNumber(out, value);
+}
+
+// 17 significant digits, as printf's %.17g writes them.
 void AppendReal(std::string& out, std::string_view name, double value) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, ",\"%.*s\":%.17g",
-                                   static_cast<int>(name.size()), name.data(), value);
-  out.append(buffer, static_cast<std::size_t>(length));
+  AppendName(out, name);
+  char buffer[32];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
+  out.append(buffer, end);
 }
 
 void AppendBool(std::string& out, std::string_view name, bool value) {
-  out += ",\"";
-  out += name;
-  out += value ? "\":true" : "\":false";
-}
-
-void AppendNumber(std::string& out, long long value) {
-  char buffer[24];
-  const int length = std::snprintf(buffer, sizeof buffer, "%lld", value);
-  out.append(buffer, static_cast<std::size_t>(length));
+  AppendName(out, name);
+  out += value ? "true" : "false";
 }
 
 void AppendHighScores(std::string& out, const GameState& state) {
@@ -56,7 +65,7 @@ void AppendHighScores(std::string& out, const GameState& state) {
 }  // namespace
 
 void AppendStateJson(std::string& out, const GameState& state, const StateStamp& stamp,
-                     std::string_view moment) {
+                     std::string_view moment, bool withHighScores) {
   out += "{\"t_us\":";
   AppendNumber(out, static_cast<long long>(stamp.t_us));
   if (!moment.empty()) {
@@ -85,7 +94,7 @@ void AppendStateJson(std::string& out, const GameState& state, const StateStamp&
   AppendInteger(out, "AttractCycles", state.AttractCycles);
   AppendInteger(out, "LastKey", state.LastKey);
   AppendInteger(out, "I", state.I);
-  AppendHighScores(out, state);
+  if (withHighScores) AppendHighScores(out, state);
   out += '}';
 }
 

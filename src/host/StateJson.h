@@ -20,8 +20,9 @@ struct StateStamp {
 // {"t_us":..,["moment":"..",]"frames":..,"mode":"text"|"graphics","Level":.., ...}
 // Reals carry 17 significant digits so that they read back exactly; the
 // high-score names are the byte codes of their characters. `moment` is left
-// out when empty. Appending to a string with room to spare allocates nothing.
+// out when empty, and so is the high-score table without `withHighScores`.
+// Appending to a string with room to spare allocates nothing.
 void AppendStateJson(std::string& out, const GameState& state, const StateStamp& stamp,
-                     std::string_view moment = {});
+                     std::string_view moment = {}, bool withHighScores = true);
 
 }  // namespace zizuvu

@@ -14,19 +14,31 @@ namespace zizuvu {
 
 namespace {
 
-// XOR eight pixels at a time: the ball and paddle are put twice every frame.
+// XOR eight pixels at a time, and the last few in at most three steps: the
+// ball and paddle are put twice every frame.
+template <typename Word>
+void XorWord(std::uint8_t* out, const std::uint8_t* in) {
+  Word a;
+  Word b;
+  std::memcpy(&a, out, sizeof a);
+  std::memcpy(&b, in, sizeof b);
+  a ^= b;
+  std::memcpy(out, &a, sizeof a);
+}
+
 void XorRow(std::uint8_t* out, const std::uint8_t* in, int width) {
   int c = 0;
-  for (; c + 8 <= width; c += 8) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, out + c, 8);
-    std::memcpy(&b, in + c, 8);
-    a ^= b;
-    std::memcpy(out + c, &a, 8);
+  for (; c + 8 <= width; c += 8)
+    XorWord<std::uint64_t>(out + c, in + c);
+  if (c + 4 <= width) {
+    XorWord<std::uint32_t>(out + c, in + c);
+    c += 4;
   }
-  for (; c < width; ++c)
-    out[c] ^= in[c];
+  if (c + 2 <= width) {
+    XorWord<std::uint16_t>(out + c, in + c);
+    c += 2;
+  }
+  if (c < width) out[c] ^= in[c];
 }
 
 }  // namespace
@@ -44,6 +56,7 @@ void Graphics::Require() {
 }
 
 void Graphics::Touched(int x1, int y1, int x2, int y2) {
+  if (!machine_.trackChanges) return;
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kWidth - 1);
@@ -63,14 +76,14 @@ void Graphics::SetGraphMode(int /*mode*/) {
   color_ = 15;
   fillColor_ = 15;
   textSize_ = 1;
-  machine_.changes.AddAll();
+  if (machine_.trackChanges) machine_.changes.AddAll();
   machine_.clock.Spend(cost::kSetGraphMode);
 }
 
 void Graphics::RestoreCrtMode() {
   Require();
   machine_.video = VideoMode::Text;
-  machine_.changes.AddAll();
+  if (machine_.trackChanges) machine_.changes.AddAll();
   machine_.textChanged = true;  // the text screen shows again as it was left
 }
 

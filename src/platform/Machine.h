@@ -48,7 +48,10 @@ class Machine {
   Graphics graph{*this};
   Console console{*this};
   VideoMode video = VideoMode::Text;
-  DirtyRegion changes;      // graphics pixels changed since the host last looked
+  // A host that redraws only what changed sets trackChanges; the machine then
+  // keeps `changes`, the graphics pixels changed since the host last looked.
+  bool trackChanges = false;
+  DirtyRegion changes;
   bool textChanged = true;  // the text screen changed since the host last looked
 
   // Holds the game to its real-time pace: virtual time moves on to one period

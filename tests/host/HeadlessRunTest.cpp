@@ -84,7 +84,10 @@ TEST(HeadlessRun, StartsAGameMovesThePaddleAndShowsIt) {
     last = line["t_us"].number;
     if (moment == "frame") ++frames;
     EXPECT_EQ(line["frames"].number, frames);
-    EXPECT_TRUE(line.Has("HighScores"));
+    // The table goes only into the first line and where HIGH.DAT is read.
+    if (line.Has("HighScores")) {
+      EXPECT_TRUE(line["moment"].text == "intro" || line["moment"].text == "title");
+    }
   }
   // Each key was typed before the game asked for it: it never waited.
   EXPECT_EQ(seen, (std::vector<std::string>{"intro", "title", "game", "level", "serve", "frame"}));

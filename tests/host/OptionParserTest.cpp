@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Moment.h"
+
 namespace zizuvu {
 namespace {
 
@@ -128,6 +130,31 @@ TEST(OptionParser, HelpAndVersionAreRequests) {
   }
 }
 
+TEST(OptionParser, VerifyTakesTheFilesThatFollowNoOption) {
+  Options options;
+  Request request;
+  std::string error;
+  ASSERT_TRUE(Parse({"--verify", "a.keys", "-j", "3", "b.keys", "--max-seconds", "60"}, options,
+                    request, error))
+      << error;
+  EXPECT_EQ(request, Request::Verify);
+  EXPECT_EQ(options.verifyFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
+  EXPECT_EQ(options.jobs, 3);
+  EXPECT_TRUE(options.maxSecondsGiven);
+  EXPECT_EQ(options.maxSeconds, 60);
+}
+
+TEST(OptionParser, TraceMomentsKeepsTheNamedMoments) {
+  Options options;
+  Request request;
+  std::string error;
+  EXPECT_EQ(options.traceMoments, ~0u);
+  ASSERT_TRUE(Parse({"--trace-moments", "serve,lost,saved"}, options, request, error)) << error;
+  EXPECT_EQ(options.traceMoments, 1u << static_cast<int>(Moment::Serve) |
+                                      1u << static_cast<int>(Moment::Lost) |
+                                      1u << static_cast<int>(Moment::Saved));
+}
+
 TEST(OptionParser, NamesTheBadOptionOrValue) {
   const struct {
     std::vector<std::string_view> args;
@@ -166,6 +193,12 @@ TEST(OptionParser, NamesTheBadOptionOrValue) {
       {{"--keys", ""}, "bad value '' for --keys (a file name)"},
       {{"-C"}, "option -C needs a value"},
       {{"--dir="}, "bad value '' for --dir (a directory)"},
+      {{"--verify"}, "--verify needs the recordings to verify"},
+      {{"-j", "0", "--verify", "a"}, "bad value '0' for -j (a whole number 1..1024)"},
+      {{"--trace-moments", "serve,,lost"},
+       "bad value 'serve,,lost' for --trace-moments (moment names separated by commas)"},
+      {{"--trace-moments", "Serve"},
+       "bad value 'Serve' for --trace-moments (moment names separated by commas)"},
   };
   for (const auto& c : cases) {
     Options options;
@@ -178,10 +211,27 @@ TEST(OptionParser, NamesTheBadOptionOrValue) {
 
 TEST(OptionParser, HelpDocumentsEveryOption) {
   const std::string help(HelpText());
-  for (const char* option :
-       {"-C", "--dir", "--seed", "--fps", "--keys", "--headless", "--max-seconds", "--screenshot",
-        "--speaker-log", "--wav", "--trace", "--fullscreen", "--scale-mode", "--volume", "--record",
-        "--no-focus-pause", "--help", "--version"}) {
+  for (const char* option : {"-C",
+                             "--dir",
+                             "--seed",
+                             "--fps",
+                             "--keys",
+                             "--headless",
+                             "--max-seconds",
+                             "--screenshot",
+                             "--speaker-log",
+                             "--wav",
+                             "--trace",
+                             "--fullscreen",
+                             "--scale-mode",
+                             "--volume",
+                             "--record",
+                             "--no-focus-pause",
+                             "--help",
+                             "--version",
+                             "--verify",
+                             "--jobs",
+                             "--trace-moments"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -56,15 +56,25 @@ void ProgramProcess::Remove(const std::string& name) const {
 }
 
 int ProgramProcess::Run(const std::string& args, const std::string& input) {
+  return RunProgram(ZIZUVU_BINARY, args, input);
+}
+
+int ProgramProcess::RunProgram(const std::string& program, const std::string& args,
+                               const std::string& input) {
   WriteFile(".stdin", input);
-  const int code = RunWith("", args, ".stdin");
+  const int code = RunCommand("", program, args, ".stdin");
   Remove(".stdin");
   return code;
 }
 
 int ProgramProcess::RunWith(const std::string& setup, const std::string& args,
                             const std::string& inputPath) {
-  const std::string command = "cd '" + dir_ + "' && " + setup + " '" ZIZUVU_BINARY "' " + args +
+  return RunCommand(setup, ZIZUVU_BINARY, args, inputPath);
+}
+
+int ProgramProcess::RunCommand(const std::string& setup, const std::string& program,
+                               const std::string& args, const std::string& inputPath) {
+  const std::string command = "cd '" + dir_ + "' && " + setup + " '" + program + "' " + args +
                               " < '" + inputPath + "' > .stdout 2> .stderr";
   const int status = std::system(command.c_str());
   stdout_ = ReadFile(".stdout");

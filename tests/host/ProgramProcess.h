@@ -31,6 +31,9 @@ class ProgramProcess {
   // As Run, after the shell commands `setup` (e.g. "ulimit -f 8;"), with
   // standard input read from `inputPath` (relative to the directory).
   int RunWith(const std::string& setup, const std::string& args, const std::string& inputPath);
+  // The same with another program, such as zizuvu-headless.
+  int RunProgram(const std::string& program, const std::string& args,
+                 const std::string& input = "");
   // Runs `zizuvu --headless --keys keys.txt ARGS` with `script` as keys.txt.
   int RunScript(const std::string& script, const std::string& args = "");
 

@@ -290,6 +290,9 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   ASSERT_TRUE(run_.Exists(shot));
   const IndexedImage replayed = run_.Picture(shot);
   EXPECT_EQ(replayed.pixels, seen.pixels);
+  // And it verifies: the replay ends with the recorded score, time and table.
+  EXPECT_EQ(run_.Run("--verify rec.txt"), 0) << run_.Stdout();
+  EXPECT_TRUE(run_.Stdout().starts_with("rec.txt: ok score ")) << run_.Stdout();
 }
 
 // While the window is paused for lost focus the game's clock stands still;

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "host/KeyRecorder.h"
 #include "host/KeyScript.h"
 #include "host/Options.h"
 #include "host/ScriptActions.h"
 #include "host/ScriptPlayer.h"
 #include "host/sdl/AudioOut.h"
-#include "host/sdl/KeyRecorder.h"
 #include "host/sdl/Pacer.h"
 #include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "host/KeyRecorder.h"
 #include "host/LoadKeyScript.h"
 #include "host/OutputCheck.h"
 #include "host/RunGame.h"
 #include "host/sdl/AudioOut.h"
-#include "host/sdl/KeyRecorder.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
 #include "platform/ExitCodes.h"
@@ -91,7 +91,9 @@ int RunWindow(const Options& given) {
       return NoWindow(error);
     }
     KeyRecorder recorder;
-    if (!options.recordFile.empty() && !recorder.Open(options.recordFile, *options.seed)) {
+    if (!options.recordFile.empty() &&
+        !recorder.Open(options.recordFile, {std::string(ProgramVersion()), *options.seed,
+                                            options.framesPerSecond, ReadHighDat()})) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
                 << "\n";
       code = exit_code::kOutputFailed;
@@ -100,8 +102,12 @@ int RunWindow(const Options& given) {
       SdlHost host(options, screen, audio, recorder, std::move(script));
       // The recording ends where the run did, so that its replay ends there too.
       code = RunGame(
-          host, options, [&](Game& game) { host.Start(game); },
-          [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
+          host, options,
+          [&](Game& game) {
+            game.machine.trackChanges = true;
+            host.Start(game);
+          },
+          [&](Game& game, int) { recorder.End(EndOf(game)); });
       // A recording that could not be written whole was reported when it failed.
       if (!recorder.Close()) code = exit_code::kOutputFailed;
     }

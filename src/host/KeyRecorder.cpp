@@ -1,4 +1,4 @@
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 
 #include <iostream>
 
@@ -6,19 +6,26 @@
 
 namespace zizuvu {
 
-bool KeyRecorder::Open(const std::string& path, std::uint32_t seed) {
+bool KeyRecorder::Open(const std::string& path, const RecordingStart& start) {
   path_ = path;
   if (!out_.Open(path)) return false;
-  out_.Write("# zizuvu key recording: replay with zizuvu --headless --seed " +
-             std::to_string(seed) + " --keys FILE\n");
+  std::string header = "# zizuvu key recording: replay with zizuvu --headless --seed " +
+                       std::to_string(start.seed);
+  if (start.framesPerSecond != 120) header += " --fps " + std::to_string(start.framesPerSecond);
+  header += " --keys FILE\n" + StartLines(start);
+  out_.Write(header);
   out_.Flush();
   return !out_.Failed() || out_.Close();
 }
 
 void KeyRecorder::Line(std::string_view text) {
+  Text(text);
+  Text("\n");
+}
+
+void KeyRecorder::Text(std::string_view text) {
   if (!IsOpen() || out_.Failed()) return;
   out_.Write(text);
-  out_.Write("\n");
   out_.Flush();
   if (out_.Failed()) {
     std::cerr << "zizuvu: cannot write the recording '" << path_ << "': " << out_.Error()
@@ -52,10 +59,11 @@ void KeyRecorder::Shot(std::uint64_t t_us, const std::string& file) {
   Line("shot \"" + file + "\"");
 }
 
-void KeyRecorder::End(std::uint64_t t_us) {
+void KeyRecorder::End(const RecordingEnd& end) {
   if (!IsOpen()) return;
-  At(t_us);
+  At(end.t_us);
   Line("quit");
+  Text(EndLines(end));
 }
 
 bool KeyRecorder::Close() {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zizuvu {
+
+struct Game;
+
+// What a recording says about its run in comment lines, which a key script
+// skips: where the run began, before the keys, and where it ended, after them.
+// A replay of the same version from the same beginning must end the same.
+struct RecordingStart {
+  std::string version;
+  std::uint32_t seed = 0;
+  int framesPerSecond = 120;
+  std::optional<std::string> highDat;  // the file's bytes; none when there was no file
+};
+
+struct RecordingEnd {
+  long long score = 0;
+  std::uint64_t t_us = 0;
+  std::uint64_t digest = 0;  // of the high-score table, score, level and ships
+};
+
+struct RecordingChecks {
+  std::string version;  // as recorded, also when the other start lines are bad
+  std::optional<RecordingStart> start;
+  std::optional<RecordingEnd> end;
+};
+
+// The version a recording made by this program carries.
+std::string_view ProgramVersion();
+
+// HIGH.DAT's bytes in the current directory, found as the game finds it.
+std::optional<std::string> ReadHighDat();
+
+RecordingEnd EndOf(const Game& game);
+
+std::string StartLines(const RecordingStart& start);
+std::string EndLines(const RecordingEnd& end);
+
+// Reads the check lines back. A line that names a check but does not hold a
+// good value leaves that part out, as if the line were missing.
+RecordingChecks ReadChecks(std::string_view text);
+
+}  // namespace zizuvu
