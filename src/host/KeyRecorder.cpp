@@ -9,8 +9,8 @@ namespace zizuvu {
 bool KeyRecorder::Open(const std::string& path, const RecordingStart& start) {
   path_ = path;
   if (!out_.Open(path)) return false;
-  std::string header = "# zizuvu key recording: replay with zizuvu --headless --seed " +
-                       std::to_string(start.seed);
+  std::string header =
+      "# zizuvu key recording: replay with zizuvu --headless --seed " + std::to_string(start.seed);
   if (start.framesPerSecond != 120) header += " --fps " + std::to_string(start.framesPerSecond);
   header += " --keys FILE\n" + StartLines(start);
   out_.Write(header);

@@ -14,8 +14,8 @@ namespace zizuvu {
 // line with the virtual time the keys went into the keyboard buffer, so that
 // `zizuvu --headless --seed N --keys FILE` plays the same game again. Comment
 // lines before and after the keys say how the run began and ended, which
-// `zizuvu --verify` checks. Each line goes to the file at once. When a write fails the recorder says so on
-// standard error once, records nothing more, and Close removes the file.
+// `zizuvu --verify` checks. Each line goes to the file at once. When a write fails the recorder
+// says so on standard error once, records nothing more, and Close removes the file.
 class KeyRecorder {
  public:
   // False when the file cannot be made (the reason is in Error()).

@@ -133,7 +133,7 @@ bool TakeValue(std::string_view name, std::string_view value, Options& options,
     options.maxSeconds = *seconds;
     options.maxSecondsGiven = true;
   } else if (name == "-j" || name == "--jobs") {
-    const auto jobs = ParseInteger(value, 1, 1024);
+    const auto jobs = ParseWholeNumber(value, 1, 1024);
     if (!jobs) {
       error = BadValue(name, value, "a whole number 1..1024");
       return false;

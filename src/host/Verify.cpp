@@ -14,12 +14,12 @@
 
 #include "highscore/HighFile.h"
 #include "host/Verify.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 
 namespace {
 
-constexpr int kUsageError = 64;
 constexpr long kLargestRecording = 64L << 20;
 constexpr std::size_t kLongestVerdict = 1000;
 
@@ -163,7 +163,7 @@ int Verify(const Options& options) {
       notARecording |= verdict.kind == Verdict::Kind::NotARecording;
     }
   }
-  return notARecording ? kUsageError : mismatch ? 1 : 0;
+  return notARecording ? exit_code::kUsage : mismatch ? exit_code::kMismatch : exit_code::kSuccess;
 }
 
 }  // namespace zizuvu

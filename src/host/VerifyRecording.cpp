@@ -8,6 +8,7 @@
 #include "host/RecordingChecks.h"
 #include "host/RunGame.h"
 #include "host/Verify.h"
+#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 
@@ -116,7 +117,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options) {
         replayed = EndOf(game);
         code = host.Finish(game, exitCode);
       });
-  if (code == AutomationHost::kGaveUp) {
+  if (code == exit_code::kGaveUp) {
     return Mismatch("time", "recorded " + Seconds(checks.end->t_us) +
                                 ", the replay gave up after " + Seconds(replayed.t_us));
   }

@@ -1,6 +1,6 @@
 #ifdef ZIZUVU_HAS_WINDOW
 
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,14 +22,22 @@ std::string TempPath(const char* name) {
       .string();
 }
 
+RecordingStart StartWithSeed(std::uint32_t seed) {
+  return {std::string(ProgramVersion()), seed, 120, std::nullopt};
+}
+
+RecordingEnd EndAt(std::uint64_t t_us) {
+  return {.score = 0, .t_us = t_us, .digest = 0};
+}
+
 TEST(KeyRecorder, WritesAKeyScriptThatReadsBack) {
   const std::string path = TempPath("recording.keys");
   KeyRecorder recorder;
-  ASSERT_TRUE(recorder.Open(path, 42));
+  ASSERT_TRUE(recorder.Open(path, StartWithSeed(42)));
   const Key keys[] = {Key::Char('"'), Key::Extended(77), Key::Char(13)};
   recorder.Keys(1000, keys, 3);
   recorder.Break(2000);
-  recorder.End(2000);
+  recorder.End(EndAt(2000));
   ASSERT_TRUE(recorder.Close());
   KeyScript script;
   std::string error;
@@ -45,11 +53,11 @@ TEST(KeyRecorder, AFullDiskIsReportedOnceAndLeavesNoTruncatedRecording) {
   const std::string path = TempPath("full.keys");
   const auto child = test::UnderFileSizeLimit(1024, [&] {
     KeyRecorder recorder;
-    if (!recorder.Open(path, 1)) return 1;
+    if (!recorder.Open(path, StartWithSeed(1))) return 1;
     const Key right = Key::Extended(77);
     for (std::uint64_t t = 1; t <= 1000; ++t)
       recorder.Keys(t * 1000, &right, 1);
-    recorder.End(2'000'000);
+    recorder.End(EndAt(2'000'000));
     return recorder.Close() ? 2 : 0;
   });
   EXPECT_EQ(child.exitCode, 0);
@@ -62,7 +70,7 @@ TEST(KeyRecorder, ARecordingThatCannotBeginIsRefused) {
   const std::string link = TempPath("full-link.keys");
   fs::create_symlink("/dev/full", link);
   KeyRecorder recorder;
-  EXPECT_FALSE(recorder.Open(link, 1));
+  EXPECT_FALSE(recorder.Open(link, StartWithSeed(1)));
   EXPECT_EQ(recorder.Error(), "No space left on device");
   fs::remove(link);
 }

@@ -68,8 +68,8 @@ TEST(OptionParser, RefusesTheOptionsOfTheOtherKindOfRun) {
       {{"--speaker-log", "s.log"}, "option --speaker-log works only with --headless"},
       {{"--screenshot", "a.png"}, "option --screenshot works only with --headless"},
       {{"--max-seconds", "5"}, "option --max-seconds works only with --headless"},
-      {{"--record", "r.keys", "--headless"},
-       "option --record works only in the window, not with --headless"},
+      {{"--trace-moments", "serve"}, "option --trace-moments works only with --headless"},
+      {{"--jobs", "2", "--headless"}, "option --jobs works only with --verify"},
       {{"--headless", "--volume=100"},
        "option --volume works only in the window, not with --headless"},
       {{"--headless", "--fullscreen"},
@@ -149,7 +149,8 @@ TEST(OptionParser, TraceMomentsKeepsTheNamedMoments) {
   Request request;
   std::string error;
   EXPECT_EQ(options.traceMoments, ~0u);
-  ASSERT_TRUE(Parse({"--trace-moments", "serve,lost,saved"}, options, request, error)) << error;
+  ASSERT_TRUE(Parse({"--headless", "--trace-moments", "serve,lost,saved"}, options, request, error))
+      << error;
   EXPECT_EQ(options.traceMoments, 1u << static_cast<int>(Moment::Serve) |
                                       1u << static_cast<int>(Moment::Lost) |
                                       1u << static_cast<int>(Moment::Saved));

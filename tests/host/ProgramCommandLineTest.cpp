@@ -62,8 +62,8 @@ TEST(ProgramCommandLine, ABadOptionValueOrScriptLineStartsNothing) {
       {"--headless --keys -", "sleep 10\nsleep soon\n",
        "zizuvu: standard input line 2: bad milliseconds 'soon'\n"},
       {"--headless -C no-such-dir", "", "zizuvu: cannot run in directory 'no-such-dir': "},
-      {"--headless --record r.keys", "",
-       "zizuvu: option --record works only in the window, not with --headless (try --help)\n"},
+      {"--headless --volume 50", "",
+       "zizuvu: option --volume works only in the window, not with --headless (try --help)\n"},
   };
   for (const auto& c : cases) {
     ProgramProcess run;
@@ -88,8 +88,9 @@ TEST(ProgramCommandLine, RefusesTheOptionsOfTheOtherKindOfRun) {
       {"--wav sound.wav", "zizuvu: option --wav works only with --headless (try --help)\n"},
       {"--seed 1 --trace sound.wav",
        "zizuvu: option --trace works only with --headless (try --help)\n"},
-      {"--headless --record sound.wav",
-       "zizuvu: option --record works only in the window, not with --headless (try --help)\n"},
+      {"--headless --scale-mode stretch",
+       "zizuvu: option --scale-mode works only in the window, not with --headless (try --help)\n"},
+      {"-j 2 --headless", "zizuvu: option -j works only with --verify (try --help)\n"},
   };
   for (const auto& c : cases) {
     ProgramProcess run;

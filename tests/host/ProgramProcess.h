@@ -46,6 +46,9 @@ class ProgramProcess {
   std::vector<std::string> Lines(const std::string& name) const;
 
  private:
+  int RunCommand(const std::string& setup, const std::string& program, const std::string& args,
+                 const std::string& inputPath);
+
   std::string dir_;
   std::string stdout_;
   std::string stderr_;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 #include "host/sdl/Typematic.h"
 #include "platform/Keyboard.h"
 
