@@ -1,5 +1,6 @@
 // The zizuvu program: reads the command line, chooses a host and runs the game.
 // Built as zizuvu-headless (ZIZUVU_HEADLESS_PROGRAM), every run is headless.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,9 @@ int RunWithoutHeadless(const zizuvu::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write must fail with EFBIG, which the save
+  // reports, instead of killing the program half-way through it.
+  signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   zizuvu::Options options;
   zizuvu::Request request = zizuvu::Request::Run;

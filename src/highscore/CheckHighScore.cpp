@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "highscore/HighScoreTable.h"
 #include "highscore/HighScores.h"
 
 namespace zizuvu {
@@ -8,15 +9,12 @@ namespace zizuvu {
 void CheckHighScore(Game& game) {
   GameState& state = game.state;
   const std::int32_t score = state.Score;
-  for (state.I = 1; state.I <= 10; ++state.I) {
-    if (score > state.HighScores[state.I].Score) break;
-  }
-  if (state.I > 10) return;
+  state.I = static_cast<std::int16_t>(HighScorePlace(state.HighScores, score));
+  if (state.I > kHighRecordCount) return;
 
   // Whole entries move, the bytes after each name with them; entry 11 takes
   // the old entry 10 and is never saved.
-  for (int j = 11; j > state.I; --j)
-    state.HighScores[j] = state.HighScores[j - 1];
+  MakeRoomAt(state.HighScores, state.I);
   HighScoreEntry& entry = state.HighScores[state.I];
   entry.Score = score;
   entry.Name[0] = 0;  // the characters stay: the new name overwrites them from the front

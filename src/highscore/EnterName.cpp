@@ -1,6 +1,7 @@
 #include "game/Game.h"
 #include "highscore/HighScoreRecord.h"
 #include "highscore/HighScores.h"
+#include "platform/KeyCodes.h"
 #include "sound/Jingle.h"
 
 namespace zizuvu {
@@ -46,9 +47,9 @@ void EnterName(Game& game) {
   for (;;) {
     game.machine.Signal(Moment::Name);
     state.LastKey = game.console.ReadKey();
-    if (state.LastKey == 0) state.LastKey = game.console.ReadKey();  // the scan code
-    if (state.LastKey == 13) return;
-    if (state.LastKey == 8) {
+    if (state.LastKey == kExtendedKey) state.LastKey = game.console.ReadKey();  // the scan code
+    if (state.LastKey == kEnterKey) return;
+    if (state.LastKey == kBackspaceKey) {
       if (name[0] > 0) --name[0];
     } else {
       ++name[0];
@@ -62,7 +63,7 @@ void EnterName(Game& game) {
     if (name[0] >= kLongestName) return;
     game.graph.SetColor(13);
     game.graph.OutTextXY(10, 100, HighScoreName(state.HighScores[state.I]));
-    if (state.LastKey == 27) return;
+    if (state.LastKey == kEscKey) return;
   }
 }
 

@@ -1,30 +1,24 @@
-#include <fcntl.h>
-
-#include <cerrno>
-
 #include "game/Game.h"
 #include "highscore/HighFile.h"
-#include "highscore/HighScoreRecord.h"
+#include "highscore/HighScoreTable.h"
 #include "highscore/HighScores.h"
 
 namespace zizuvu {
 
-// Reads the ten records of HIGH.DAT into HighScores[1..10]. The file must
-// exist and be open for reading and writing; the game never creates it.
+// Reads the ten records of HIGH.DAT into HighScores[1..10]. The game never
+// creates the file: without one (or with something that is not a regular
+// file under its name) the program ends.
 void LoadHighScores(Game& game) {
-  FileDescriptor file(open(FindHighFile().c_str(), O_RDWR | O_CLOEXEC));
-  if (!file.IsOpen()) {
+  HighFileBytes file;
+  const FileRead read = game.machine.files.Read(kHighFileName, file);
+  if (!read.found) {
     game.graph.RestoreCrtMode();
     game.machine.Stop("No Highscore file found", 0);
   }
-  for (int i = 1; i <= kHighRecordCount; ++i) {
-    HighRecord record;
-    const long got = ReadFully(file.Get(), record.data(), kHighRecordSize);
-    if (got < 0) RunError(game.machine, errno, kLoadReadPlace);
-    if (got < kHighRecordSize) RunError(game.machine, 100, kLoadReadPlace);
-    game.state.HighScores[i] = ParseHighScoreRecord(record);
-  }
-  if (const int error = file.Close()) RunError(game.machine, error, kLoadClosePlace);
+  if (read.status && read.status->step == FileStep::Read) HighFileError(game.machine, *read.status);
+  if (read.count < file.size()) RunError(game.machine, 100, kLoadReadPlace);
+  if (read.status) HighFileError(game.machine, *read.status);
+  ParseHighScoreFile(file, game.state.HighScores);
 }
 
 }  // namespace zizuvu

@@ -1,74 +1,54 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <string>
+#include <algorithm>
 
 #include "game/Game.h"
 #include "highscore/HighFile.h"
 #include "highscore/HighScoreRecord.h"
+#include "highscore/HighScoreTable.h"
 #include "highscore/HighScores.h"
 
 namespace zizuvu {
 
 namespace {
 
-// Writes one record; 0, the error number of a failed write, or 101 for a
-// write that took fewer than 25 bytes.
-int WriteRecord(int fd, const HighRecord& record) {
-  ssize_t put;
-  do {
-    put = write(fd, record.data(), record.size());
-  } while (put < 0 && errno == EINTR);
-  if (put < 0) return errno;
-  return put < kHighRecordSize ? 101 : 0;
+void Check(Game& game, const FileStatus& status) {
+  if (status) HighFileError(game.machine, *status);
 }
 
-// Stops with a run-time error after taking away the half-made temporary file;
-// HIGH.DAT itself has not been touched.
-[[noreturn]] void Fail(Game& game, FileDescriptor& file, const std::string& tempName, int error,
-                       CodePlace place) {
-  file.Close();
-  unlink(tempName.c_str());
-  RunError(game.machine, error, place);
-}
+// Another game may have saved since this one read HIGH.DAT (last rename
+// would win and its entry would be lost): the new entry, HighScores[I], then
+// goes into the table the file holds now, by the same rule, and that table
+// is the one saved and shown.
+void TakeInOtherSaves(GameState& state, FileReplacement& file) {
+  if (state.I < 1 || state.I > kHighRecordCount) return;
+  HighFileBytes now;
+  if (file.ReadCurrent(now) < now.size()) return;
 
-// A crash after the rename must not bring the old file back: the directory
-// entry is flushed too. Not every file system can flush a directory, and the
-// new file is already in place, so a failure here is not the game's concern.
-void FlushDirectory(const std::string& path) {
-  FileDescriptor dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.IsOpen()) fsync(dir.Get());
+  // The table as read: the new entry taken out, the rest moved back up.
+  HighScoreTable asRead = state.HighScores;
+  std::copy(state.HighScores.begin() + state.I + 1, state.HighScores.end(),
+            asRead.begin() + state.I);
+  if (FormatHighScoreFile(asRead) == now) return;
+
+  const HighScoreEntry entry = state.HighScores[state.I];
+  ParseHighScoreFile(now, state.HighScores);
+  state.I = static_cast<std::int16_t>(HighScorePlace(state.HighScores, entry.Score));
+  if (state.I > kHighRecordCount) return;
+  MakeRoomAt(state.HighScores, state.I);
+  state.HighScores[state.I] = entry;
 }
 
 }  // namespace
 
-// Rewrites HIGH.DAT from HighScores[1..10]. The new file is written in full
-// and flushed under another name and then renamed over the old one, so a
-// crash, a full disk or a killed process leaves the old file or the new one.
+// Rewrites HIGH.DAT from HighScores[1..10], record by record, through the
+// machine's disk: the old file stays whole until the new one replaces it.
 void SaveHighScores(Game& game) {
-  const std::string name = HighSaveTarget();
-  const std::string tempName = HighTempName(name);
-
-  FileDescriptor file(
-      open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file.IsOpen()) RunError(game.machine, errno, kSaveCreatePlace);
-
-  // The new file keeps the old one's permissions.
-  struct stat old {};
-  if (stat(name.c_str(), &old) == 0) fchmod(file.Get(), old.st_mode & 07777);
-
+  FileReplacement file(game.machine.files, kHighFileName);
+  TakeInOtherSaves(game.state, file);
+  Check(game, file.Create());
   for (int k = 1; k <= kHighRecordCount; ++k) {
-    const int error = WriteRecord(file.Get(), FormatHighScoreRecord(game.state.HighScores[k]));
-    if (error != 0) Fail(game, file, tempName, error, kSaveWritePlace);
+    Check(game, file.Write(FormatHighScoreRecord(game.state.HighScores[k])));
   }
-  if (fsync(file.Get()) != 0) Fail(game, file, tempName, errno, kSaveFlushPlace);
-  if (const int error = file.Close()) Fail(game, file, tempName, error, kSaveClosePlace);
-  if (rename(tempName.c_str(), name.c_str()) != 0) {
-    Fail(game, file, tempName, errno, kSaveRenamePlace);
-  }
-  FlushDirectory(DirectoryOf(name));
+  Check(game, file.Finish());
   game.machine.Signal(Moment::Saved);
 }
 

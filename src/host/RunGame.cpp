@@ -24,7 +24,8 @@ std::uint32_t SeedFromTimeOfDay() {
 
 int RunGame(Host& host, const Options& options, const std::function<void(Game&)>& onStart,
             const std::function<void(Game&, int exitCode)>& onEnd) {
-  Machine machine{host, Pacing{options.framesPerSecond}};
+  // The program runs in its data directory: main has gone into -C's.
+  Machine machine{host, Pacing{options.framesPerSecond}, "."};
   Game game{machine, options.seed ? *options.seed : SeedFromTimeOfDay()};
   int code = 0;
   try {

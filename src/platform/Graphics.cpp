@@ -217,9 +217,10 @@ void Graphics::PutPixel(int x, int y, int color) {
   Touched(x, y, x, y);
 }
 
-unsigned Graphics::ImageSize(int x1, int y1, int x2, int y2) {
-  const unsigned width = static_cast<unsigned>(std::abs(x2 - x1) + 1);
-  const unsigned height = static_cast<unsigned>(std::abs(y2 - y1) + 1);
+std::uint64_t Graphics::ImageSize(int x1, int y1, int x2, int y2) {
+  // In 64 bits: a header's 65536 x 65536 pixels overflow 32.
+  const auto width = static_cast<std::uint64_t>(std::abs(std::int64_t{x2} - x1) + 1);
+  const auto height = static_cast<std::uint64_t>(std::abs(std::int64_t{y2} - y1) + 1);
   return kImageHeader + width * height;
 }
 
@@ -241,7 +242,7 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> 
       *out++ = inside ? screen_[y * kWidth + x] : 0;
     }
   }
-  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width * height) / 16);
+  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width) * height / 16);
 }
 
 void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
@@ -250,7 +251,7 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
   const int width = (image[0] | image[1] << 8) + 1;
   const int height = (image[2] | image[3] << 8) + 1;
   if (image.size() < ImageSize(0, 0, width - 1, height - 1)) return;
-  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width * height) / 16);
+  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width) * height / 16);
   // An image that crosses the left, top or right edge is not drawn at all;
   // one that crosses the bottom edge is cut there.
   if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;

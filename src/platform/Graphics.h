@@ -37,7 +37,7 @@ class Graphics {
   int GetPixel(int x, int y);
   void PutPixel(int x, int y, int color);
 
-  static unsigned ImageSize(int x1, int y1, int x2, int y2);
+  static std::uint64_t ImageSize(int x1, int y1, int x2, int y2);
   void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image);
   void PutImage(int x, int y, std::span<const std::uint8_t> image, int mode);
 

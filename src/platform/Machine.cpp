@@ -1,10 +1,13 @@
 #include "platform/Machine.h"
 
+#include <utility>
+
 #include "platform/ProgramExit.h"
 
 namespace zizuvu {
 
-Machine::Machine(Host& outside, Pacing pace) : host(outside), pacing(pace) {}
+Machine::Machine(Host& outside, Pacing pace, std::string dataDirectory)
+    : host(outside), pacing(pace), files(std::move(dataDirectory)) {}
 
 std::uint64_t Machine::PeriodOf(Pace pace) const {
   switch (pace) {

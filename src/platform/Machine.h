@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/DirtyRegion.h"
+#include "platform/FileService.h"
 #include "platform/Graphics.h"
 #include "platform/Host.h"
 #include "platform/Keyboard.h"
@@ -32,11 +34,12 @@ struct Pacing {
   std::uint64_t sirenStepMicroseconds = 166;  // 12,040 steps: about two seconds
 };
 
-// The whole emulated PC: clock, keyboard, speaker, graphics and text console.
-// A test makes a fresh one in one line: `Machine machine{host};`.
+// The whole emulated PC: clock, keyboard, speaker, graphics, text console and
+// the disk, which is `dataDirectory` (the current directory unless the host
+// names another). A test makes a fresh one in one line: `Machine machine{host};`.
 class Machine {
  public:
-  explicit Machine(Host& host, Pacing pacing = {});
+  explicit Machine(Host& host, Pacing pacing = {}, std::string dataDirectory = ".");
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -47,6 +50,7 @@ class Machine {
   Speaker speaker{*this};
   Graphics graph{*this};
   Console console{*this};
+  FileService files;
   VideoMode video = VideoMode::Text;
   // A host that redraws only what changed sets trackChanges; the machine then
   // keeps `changes`, the graphics pixels changed since the host last looked.

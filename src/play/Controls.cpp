@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "platform/KeyCodes.h"
 #include "play/Play.h"
 
 namespace zizuvu {
@@ -11,12 +12,12 @@ void FlushKeys(Game& game) {
 void HandleKey(Game& game) {
   GameState& s = game.state;
   s.LastKey = game.console.ReadKey();
-  if (s.LastKey == 27) Pause(game);
-  if (s.LastKey == 0) {
+  if (s.LastKey == kEscKey) Pause(game);
+  if (s.LastKey == kExtendedKey) {
     s.LastKey = game.console.ReadKey();
-    if (s.LastKey == 77) {
+    if (s.LastKey == kRightArrowScan) {
       MovePaddleRight(game);
-    } else if (s.LastKey == 75) {
+    } else if (s.LastKey == kLeftArrowScan) {
       MovePaddleLeft(game);
     }
   }

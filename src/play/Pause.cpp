@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "platform/KeyCodes.h"
 #include "play/Play.h"
 
 namespace zizuvu {
@@ -18,7 +19,7 @@ void WaitPauseKey(Game& game) {
   while (!game.console.KeyPressed())
     game.console.WaitForKey();
   s.LastKey = game.console.ReadKey();
-  if (s.LastKey == 20) s.Invincible = !s.Invincible;
+  if (s.LastKey == kCtrlTKey) s.Invincible = !s.Invincible;
 }
 
 }  // namespace zizuvu

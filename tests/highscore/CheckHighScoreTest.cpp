@@ -43,8 +43,8 @@ TEST(CheckHighScore, InsertsAboveTheFirstLowerEntry) {
     SCOPED_TRACE(c.label);
     TempDirectory dir;
     const Bytes before = TableFile(c.table);
-    WriteFile("HIGH.DAT", before);
-    HighScoreGame g;
+    dir.Write("HIGH.DAT", before);
+    HighScoreGame g{dir};
     LoadHighScores(g.game);
     const auto old = g.game.state.HighScores;
     g.game.state.Score = c.score;
@@ -60,7 +60,7 @@ TEST(CheckHighScore, InsertsAboveTheFirstLowerEntry) {
         EXPECT_EQ(now[i].Name, old[i].Name) << i;
         EXPECT_EQ(now[i].Score, old[i].Score) << i;
       }
-      EXPECT_EQ(ReadFile("HIGH.DAT"), before);
+      EXPECT_EQ(dir.Read("HIGH.DAT"), before);
       continue;
     }
     EXPECT_EQ(g.game.state.I, c.wantPlace);
@@ -85,7 +85,7 @@ TEST(CheckHighScore, InsertsAboveTheFirstLowerEntry) {
       const HighRecord record = FormatHighScoreRecord(now[i]);
       want.insert(want.end(), record.begin(), record.end());
     }
-    EXPECT_EQ(ReadFile("HIGH.DAT"), want);
+    EXPECT_EQ(dir.Read("HIGH.DAT"), want);
   }
 }
 
@@ -106,8 +106,8 @@ TEST(CheckHighScore, RewritesTheFileByteForByte) {
       Record("Ivy", 60, "t", 0x03),
       Record("Jo", 50, "last", 0x04),
   };
-  WriteFile("HIGH.DAT", Concat(records));
-  HighScoreGame g;
+  dir.Write("HIGH.DAT", Concat(records));
+  HighScoreGame g{dir};
   LoadHighScores(g.game);
   g.game.state.Score = 350;
   g.host.TypeText("Zed\r");
@@ -125,7 +125,7 @@ TEST(CheckHighScore, RewritesTheFileByteForByte) {
   typed[24] = 0;
   const Bytes want = Concat({records[0], records[1], typed, records[2], records[3], records[4],
                              records[5], records[6], records[7], records[8]});
-  EXPECT_EQ(ReadFile("HIGH.DAT"), want);
+  EXPECT_EQ(dir.Read("HIGH.DAT"), want);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/Game.h"
@@ -25,7 +26,13 @@ namespace zizuvu::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh empty directory that is the current directory while it lives.
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh empty directory, given to the machine as its data directory and
+// removed with everything in it at the end.
 class TempDirectory {
  public:
   TempDirectory() {
@@ -33,18 +40,26 @@ class TempDirectory {
         (std::filesystem::temp_directory_path() / "zizuvu-hiscore-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
   }
   ~TempDirectory() {
-    std::filesystem::current_path(previous_);
     std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::string& Path() const { return path_; }
+  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+
+  void Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.good()) throw std::runtime_error("cannot write " + name);
+  }
+
+  Bytes Read(const std::string& name) const { return ReadFile(PathOf(name)); }
 
   // The names in the directory, sorted.
   std::vector<std::string> Names() const {
@@ -57,21 +72,8 @@ class TempDirectory {
   }
 
  private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
+  std::string path_;
 };
-
-inline void WriteFile(const std::string& name, const Bytes& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << name;
-}
-
-inline Bytes ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One 25-byte record: the name, the bytes that follow it in the field
 // (`tail`, padded with `fill`), and the score.
@@ -106,11 +108,16 @@ inline Bytes TableFile(const std::array<std::int32_t, 10>& scores) {
   return Concat(records);
 }
 
-// A machine in graphics mode and a game on it, as after the intro.
+// A machine in graphics mode and a game on it, as after the intro, with `dir`
+// as its data directory.
 struct HighScoreGame {
-  HighScoreGame() { machine.graph.InitGraph(); }
+  explicit HighScoreGame(const TempDirectory& dir) : HighScoreGame(dir.Path()) {}
+  explicit HighScoreGame(std::string dataDirectory = ".")
+      : machine{host, {}, std::move(dataDirectory)} {
+    machine.graph.InitGraph();
+  }
   HeadlessHost host;
-  Machine machine{host};
+  Machine machine;
   Game game{machine};
 
   // Runs `step`, returning the exit code it stopped with, or -1 if it returned.

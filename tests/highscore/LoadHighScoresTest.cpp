@@ -26,8 +26,8 @@ TEST(LoadHighScores, ReadsEveryRecordAndSavesItBackUnchanged) {
   TempDirectory dir;
   Bytes file = TableFile(kScores);
   file[2 * kHighRecordSize] = 0xC8;  // entry 3 has a length byte of 200
-  WriteFile("HIGH.DAT", file);
-  HighScoreGame g;
+  dir.Write("HIGH.DAT", file);
+  HighScoreGame g{dir};
 
   LoadHighScores(g.game);
 
@@ -39,7 +39,7 @@ TEST(LoadHighScores, ReadsEveryRecordAndSavesItBackUnchanged) {
   EXPECT_EQ(g.machine.video, VideoMode::Graphics);
 
   SaveHighScores(g.game);
-  EXPECT_EQ(ReadFile("HIGH.DAT"), file);
+  EXPECT_EQ(dir.Read("HIGH.DAT"), file);
 }
 
 TEST(LoadHighScores, IgnoresBytesAfterTheTenthRecordAndTheSaveDropsThem) {
@@ -47,14 +47,14 @@ TEST(LoadHighScores, IgnoresBytesAfterTheTenthRecordAndTheSaveDropsThem) {
   const Bytes table = TableFile(kScores);
   Bytes longer = table;
   longer.insert(longer.end(), {'m', 'o', 'r', 'e', 0, 1, 2});
-  WriteFile("HIGH.DAT", longer);
-  HighScoreGame g;
+  dir.Write("HIGH.DAT", longer);
+  HighScoreGame g{dir};
 
   LoadHighScores(g.game);
   ExpectTable(g.game.state, table);
 
   SaveHighScores(g.game);
-  EXPECT_EQ(ReadFile("HIGH.DAT"), table);
+  EXPECT_EQ(dir.Read("HIGH.DAT"), table);
 }
 
 // Reading looks for "high.dat" and writing for "HIGH.DAT": on a file system
@@ -64,8 +64,8 @@ TEST(LoadHighScores, FindsTheFileWhateverItsCaseAndSavesToTheSameName) {
     SCOPED_TRACE(name);
     TempDirectory dir;
     const Bytes file = TableFile(kScores);
-    WriteFile(name, file);
-    HighScoreGame g;
+    dir.Write(name, file);
+    HighScoreGame g{dir};
     LoadHighScores(g.game);
     ExpectTable(g.game.state, file);
 
@@ -75,7 +75,7 @@ TEST(LoadHighScores, FindsTheFileWhateverItsCaseAndSavesToTheSameName) {
     Bytes want = file;
     want[3 * kHighRecordSize + 21] = 12345 & 0xFF;
     want[3 * kHighRecordSize + 22] = 12345 >> 8;
-    EXPECT_EQ(ReadFile(name), want);
+    EXPECT_EQ(dir.Read(name), want);
   }
 }
 
@@ -83,37 +83,43 @@ TEST(LoadHighScores, WithTwoNamesInDifferentCasesBothWaysUseTheSameOne) {
   TempDirectory dir;
   const Bytes upper = TableFile(kScores);
   const Bytes lower = TableFile({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-  WriteFile("high.dat", lower);
-  WriteFile("HIGH.DAT", upper);
-  HighScoreGame g;
+  dir.Write("high.dat", lower);
+  dir.Write("HIGH.DAT", upper);
+  HighScoreGame g{dir};
   LoadHighScores(g.game);
   ExpectTable(g.game.state, upper);
   g.game.state.HighScores[1].Score = 1000;
   SaveHighScores(g.game);
-  EXPECT_EQ(ReadFile("high.dat"), lower);
-  EXPECT_NE(ReadFile("HIGH.DAT"), upper);
+  EXPECT_EQ(dir.Read("high.dat"), lower);
+  EXPECT_NE(dir.Read("HIGH.DAT"), upper);
 }
 
-// A file that cannot be opened for reading and writing: graphics mode is
+// No regular file of the name that can be opened for reading: graphics mode is
 // left and the message goes out without a line end; exit code 0.
 TEST(LoadHighScores, MissingOrUnopenableFileEndsTheProgram) {
   struct Case {
     const char* label;
-    std::function<void()> make;
+    std::function<void(const TempDirectory&)> make;
   };
   const std::vector<Case> cases = {
-      {"no file", [] {}},
-      {"another file only", [] { WriteFile("HIGH.BAK", TableFile(kScores)); }},
-      {"a directory named HIGH.DAT", [] { std::filesystem::create_directory("HIGH.DAT"); }},
-      {"a directory named high.dat", [] { std::filesystem::create_directory("high.dat"); }},
-      {"a dangling link", [] { std::filesystem::create_symlink("nowhere", "HIGH.DAT"); }},
+      {"no file", [](const TempDirectory&) {}},
+      {"another file only",
+       [](const TempDirectory& dir) { dir.Write("HIGH.BAK", TableFile(kScores)); }},
+      {"a directory named HIGH.DAT",
+       [](const TempDirectory& dir) { std::filesystem::create_directory(dir.PathOf("HIGH.DAT")); }},
+      {"a directory named high.dat",
+       [](const TempDirectory& dir) { std::filesystem::create_directory(dir.PathOf("high.dat")); }},
+      {"a dangling link",
+       [](const TempDirectory& dir) {
+         std::filesystem::create_symlink("nowhere", dir.PathOf("HIGH.DAT"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDirectory dir;
-    c.make();
+    c.make(dir);
     const auto names = dir.Names();
-    HighScoreGame g;
+    HighScoreGame g{dir};
     EXPECT_EQ(g.ExitCodeOf(LoadHighScores), 0);
     EXPECT_EQ(g.host.Output(), "No Highscore file found");
     EXPECT_EQ(g.machine.video, VideoMode::Text);
@@ -132,12 +138,12 @@ TEST(LoadHighScores, ShortFileIsRunTimeError100) {
   for (const std::size_t size : {0, 1, 24, 25, 124, 249}) {
     SCOPED_TRACE(size);
     TempDirectory dir;
-    WriteFile("HIGH.DAT", Bytes(table.begin(), table.begin() + size));
-    HighScoreGame g;
+    dir.Write("HIGH.DAT", Bytes(table.begin(), table.begin() + size));
+    HighScoreGame g{dir};
     EXPECT_EQ(g.ExitCodeOf(LoadHighScores), 100);
     EXPECT_EQ(g.host.Output(), "Runtime error 100 at 0C5E:0112.\r\n");
     EXPECT_EQ(g.machine.video, VideoMode::Graphics);
-    EXPECT_EQ(ReadFile("HIGH.DAT").size(), size);
+    EXPECT_EQ(dir.Read("HIGH.DAT").size(), size);
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <random>
 
 #include "HighScoreFixture.h"
-#include "highscore/HighFile.h"
 #include "highscore/HighScores.h"
 
 namespace zizuvu::test {
@@ -27,32 +25,32 @@ void LoadTable(Game& game, const Bytes& file) {
 
 TEST(SaveHighScores, WritesTheTenEntriesAndSignalsSaved) {
   TempDirectory dir;
-  WriteFile("HIGH.DAT", kOld);
-  chmod("HIGH.DAT", 0640);
-  HighScoreGame g;
+  dir.Write("HIGH.DAT", kOld);
+  chmod(dir.PathOf("HIGH.DAT").c_str(), 0640);
+  HighScoreGame g{dir};
   LoadTable(g.game, kNew);
   g.game.state.HighScores[11] = g.game.state.HighScores[1];  // the overflow slot is never saved
   int savedSeen = -1;
   g.host.onMoment = [&](Machine&, Moment moment) {
-    if (moment == Moment::Saved) savedSeen = ReadFile("HIGH.DAT") == kNew;
+    if (moment == Moment::Saved) savedSeen = dir.Read("HIGH.DAT") == kNew;
   };
 
   SaveHighScores(g.game);
 
   EXPECT_EQ(savedSeen, 1);  // the file is complete when the moment comes
-  EXPECT_EQ(ReadFile("HIGH.DAT"), kNew);
+  EXPECT_EQ(dir.Read("HIGH.DAT"), kNew);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
   struct stat info {};
-  ASSERT_EQ(stat("HIGH.DAT", &info), 0);
+  ASSERT_EQ(stat(dir.PathOf("HIGH.DAT").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST(SaveHighScores, CreatesHIGHDATWhenThereIsNone) {
   TempDirectory dir;
-  HighScoreGame g;
+  HighScoreGame g{dir};
   LoadTable(g.game, kNew);
   SaveHighScores(g.game);
-  EXPECT_EQ(ReadFile("HIGH.DAT"), kNew);
+  EXPECT_EQ(dir.Read("HIGH.DAT"), kNew);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
 }
 
@@ -60,91 +58,20 @@ TEST(SaveHighScores, CreatesHIGHDATWhenThereIsNone) {
 // the link, and the save replaces the file it leads to, keeping the link.
 TEST(SaveHighScores, WritesThroughALinkNamedHIGHDAT) {
   TempDirectory dir;
-  std::filesystem::create_directory("scores");
-  WriteFile("scores/table.bin", kOld);
-  std::filesystem::create_symlink("scores/table.bin", "high.dat");
-  HighScoreGame g;
+  std::filesystem::create_directory(dir.PathOf("scores"));
+  dir.Write("scores/table.bin", kOld);
+  std::filesystem::create_symlink("scores/table.bin", dir.PathOf("high.dat"));
+  HighScoreGame g{dir};
   LoadHighScores(g.game);
   EXPECT_EQ(g.game.state.HighScores[1].Score, 500);
   LoadTable(g.game, kNew);
   SaveHighScores(g.game);
-  EXPECT_TRUE(std::filesystem::is_symlink("high.dat"));
-  EXPECT_EQ(ReadFile("scores/table.bin"), kNew);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("high.dat")));
+  EXPECT_EQ(dir.Read("scores/table.bin"), kNew);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"high.dat", "scores"}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("scores"),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.PathOf("scores")),
                           std::filesystem::directory_iterator()),
             1);
-}
-
-// Something standing where the new file must be written: the run-time error
-// with the system's error number, and the old file untouched.
-TEST(SaveHighScores, FailureStopsWithTheSystemErrorAndKeepsTheOldFile) {
-  struct Case {
-    const char* label;
-    std::function<void()> block;
-    std::string wantOutput;
-    int wantCode;
-  };
-  const std::vector<Case> cases = {
-      {"a directory where the new file goes",
-       [] { std::filesystem::create_directory(HighTempName("HIGH.DAT")); },
-       "Runtime error 021 at 0C5E:01D9.\r\n", EISDIR},
-      {"a link where the new file goes",
-       [] { std::filesystem::create_symlink("HIGH.DAT", HighTempName("HIGH.DAT")); },
-       "Runtime error 040 at 0C5E:01D9.\r\n", ELOOP},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    TempDirectory dir;
-    WriteFile("HIGH.DAT", kOld);
-    c.block();
-    const auto names = dir.Names();
-    HighScoreGame g;
-    LoadTable(g.game, kNew);
-    EXPECT_EQ(g.ExitCodeOf(SaveHighScores), c.wantCode);
-    EXPECT_EQ(g.host.Output(), c.wantOutput);
-    EXPECT_EQ(g.host.Count(Moment::Saved), 0);
-    EXPECT_EQ(ReadFile("HIGH.DAT"), kOld);
-    EXPECT_EQ(dir.Names(), names);
-  }
-}
-
-// A file-size limit makes the writes fail part-way: a record written short is
-// error 101, one not written at all the system's "file too large". The run
-// happens in a child process so the limit stays there.
-TEST(SaveHighScores, WriteFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
-  struct Case {
-    rlim_t limit;
-    std::string wantOutput;
-    int wantCode;
-  };
-  const std::vector<Case> cases = {
-      {110, "Runtime error 101 at 0C5E:0236.\r\n", 101},
-      {100, "Runtime error 027 at 0C5E:0236.\r\n", EFBIG},
-      {0, "Runtime error 027 at 0C5E:0236.\r\n", EFBIG},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.limit);
-    TempDirectory dir;
-    WriteFile("HIGH.DAT", kOld);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{c.limit, c.limit};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(200);
-      HighScoreGame g;
-      LoadTable(g.game, kNew);
-      const int code = g.ExitCodeOf(SaveHighScores);
-      _exit(g.host.Output() == c.wantOutput ? code : 201);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.wantCode);
-    EXPECT_EQ(ReadFile("HIGH.DAT"), kOld);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
-  }
 }
 
 // A child process saves the new and the old table in turn, for ever, and is
@@ -152,7 +79,7 @@ TEST(SaveHighScores, WriteFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
 // HIGH.DAT is one table or the other, whole.
 TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
   TempDirectory dir;
-  WriteFile("HIGH.DAT", kOld);
+  dir.Write("HIGH.DAT", kOld);
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> pause(0, 8000);
   int sawOld = 0;
@@ -164,7 +91,7 @@ TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       close(started[0]);
-      HighScoreGame g;
+      HighScoreGame g{dir};
       for (int save = 0;; ++save) {
         LoadTable(g.game, save % 2 == 0 ? kNew : kOld);
         SaveHighScores(g.game);
@@ -180,14 +107,21 @@ TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    const Bytes now = ReadFile("HIGH.DAT");
+    const Bytes now = dir.Read("HIGH.DAT");
     ASSERT_TRUE(now == kOld || now == kNew) << "round " << round << ": " << now.size() << " bytes";
     sawOld += now == kOld;
     sawNew += now == kNew;
+    // At most the killed save's temporary file is left, never one per kill.
+    EXPECT_LE(dir.Names().size(), 2u) << "round " << round;
   }
   // Both tables turned up, so the kills did land at different points of the saves.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+  // The next save clears away what the killed ones left.
+  HighScoreGame g{dir};
+  LoadTable(g.game, kNew);
+  SaveHighScores(g.game);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../support/TestMachine.h"
@@ -25,6 +26,24 @@ TEST(Image, ImageSizeFitsTheRectangleWithBothCorners) {
   EXPECT_LT(Graphics::ImageSize(10, 5, 19, 15), ball);
   EXPECT_LT(Graphics::ImageSize(10, 5, 20, 14), ball);
   EXPECT_GE(ball, 11u * 11u / 2);  // at least four bits a pixel
+}
+
+// The largest rectangle a header can describe, 65536 x 65536, has 2^32
+// pixels: its size must not wrap around to a few bytes.
+TEST(Image, ImageSizeOfTheLargestHeaderDoesNotWrap) {
+  EXPECT_EQ(Graphics::ImageSize(0, 0, 65535, 65535), 4 + (std::uint64_t{1} << 32));
+}
+
+// A crafted header that claims 65536 x 65536 pixels in a buffer of four bytes
+// is an image too short for its size: nothing is drawn and no time is spent.
+TEST(Image, PutImageRefusesAHeaderWhosePixelCountOverflows) {
+  test::GraphicsMachine m;
+  const std::vector<std::uint8_t> crafted = {0xFF, 0xFF, 0xFF, 0xFF};
+  const std::uint64_t before = m.machine.clock.Now();
+  m.graph.PutImage(0, 0, crafted, CopyPut);
+  EXPECT_EQ(m.machine.clock.Now(), before);
+  EXPECT_TRUE(std::all_of(m.graph.Pixels().begin(), m.graph.Pixels().end(),
+                          [](std::uint8_t pixel) { return pixel == 0; }));
 }
 
 TEST(Image, CopyPutReproducesTheCapturedRectangle) {
