@@ -1,7 +1,5 @@
 #include "host/RecordingChecks.h"
 
-#include <fcntl.h>
-
 #include <charconv>
 
 #include "game/Game.h"
@@ -66,12 +64,12 @@ std::string_view ProgramVersion() {
 }
 
 std::optional<std::string> ReadHighDat() {
-  FileDescriptor file(open(FindHighFile().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.IsOpen()) return std::nullopt;
+  FileService files(".");
   std::string bytes(kLargestHighDat, '\0');
-  const long got = ReadFully(file.Get(), bytes.data(), kLargestHighDat);
-  if (got < 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(got));
+  const FileRead read =
+      files.Read(kHighFileName, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+  if (!read.found || read.status) return std::nullopt;
+  bytes.resize(read.count);
   return bytes;
 }
 
