@@ -36,10 +36,25 @@ recordings and tests.
       --fullscreen       window: start full screen
       --scale-mode MODE  window: sharp (default), integer or stretch
       --volume N         window: speaker volume 0..100 (default 100)
+      --mute             window: start with the sound off (Ctrl+F8 turns it on)
       --record FILE      window: write the keys played as a key script
       --no-focus-pause   window: keep running when the window loses focus
       --help             show this help and exit
       --version          show the version and exit
+
+Game keys: Left and Right move the paddle; Esc pauses (any key resumes); S
+at the intro's question plays the faster ball; Enter ends a name;
+Ctrl+Break ends the program (exit code 255).
+Window keys: F1 shows the keys (any key hides them); Ctrl+Q quits (exit code
+0); Alt+Enter full screen; F12 screenshot; Ctrl+F8 sound off and on.
+Gamepad: D-pad or left stick moves; A is Enter; B and Start are Esc; any
+button answers "Press any key".
+
+Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
+(~/.local/share/zizuvu, first copied from the installed table); settings in
+$XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
+mute, fullscreen, focus-pause as "key = value" lines. The command line wins
+over them. --dir and --headless use neither.
 
 Exit codes: the game's own (0, 1, 203, 255, run-time errors); 64 for a bad
 command line or key script; 74 when a headless run could not write an output
@@ -190,6 +205,8 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
       options.headless = true;
     } else if (name == "--fullscreen") {
       options.fullscreen = true;
+    } else if (name == "--mute") {
+      options.mute = true;
     } else if (name == "--no-focus-pause") {
       options.focusPause = false;
     } else if (name == "--help" || name == "-h") {

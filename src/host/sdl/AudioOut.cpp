@@ -16,7 +16,8 @@ std::size_t SamplesFor(std::uint64_t microseconds) {
 
 }  // namespace
 
-AudioOut::AudioOut(int volume) : synth_(volume), volume_(volume) {}
+AudioOut::AudioOut(int volume, bool muted)
+    : synth_(muted ? 0 : volume), volume_(volume), muted_(muted) {}
 
 AudioOut::~AudioOut() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);

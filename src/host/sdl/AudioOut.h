@@ -18,7 +18,7 @@ class AudioOut {
  public:
   static constexpr std::uint64_t kLatencyMicroseconds = 30'000;
 
-  explicit AudioOut(int volume);
+  AudioOut(int volume, bool muted);
   ~AudioOut();
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
@@ -33,6 +33,7 @@ class AudioOut {
   void Feed(std::uint64_t t_us);
   void SetPaused(bool paused);
   void ToggleMute();
+  bool Muted() const { return muted_; }
 
  private:
   void Queue(const std::int16_t* samples, std::size_t count);

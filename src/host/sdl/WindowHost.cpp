@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "host/DesktopSession.h"
 #include "host/LoadKeyScript.h"
 #include "host/RunGame.h"
 #include "host/sdl/AudioOut.h"
@@ -43,7 +44,7 @@ int NoWindow(const std::string& cause) {
 
 }  // namespace
 
-int RunWindow(const Options& given) {
+int RunWindow(const Options& given, DesktopSession* session) {
   Options options = given;
   if (!options.seed) options.seed = SeedFromTimeOfDay();
 
@@ -87,13 +88,14 @@ int RunWindow(const Options& given) {
       SDL_Quit();
       return NoWindow(error);
     }
-    AudioOut audio(options.volume);
+    AudioOut audio(options.volume, options.mute);
     audio.Open();
     SdlHost host(options, screen, audio, recorder, std::move(script));
     // The recording ends where the run did, so that its replay ends there too.
     code = RunGame(
         host, options, [&](Game& game) { host.Start(game); },
         [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
+    if (session) session->End(screen.Fullscreen(), audio.Muted(), std::cerr);
   }
   SDL_Quit();
   return code;

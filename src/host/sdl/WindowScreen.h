@@ -29,6 +29,9 @@ class WindowScreen {
   std::uint32_t WindowId() const { return SDL_GetWindowID(window_); }
 
   void ToggleFullscreen();
+  bool Fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
   // The window was resized, exposed or changed: draw it all again.
   void Invalidate() { whole_ = true; }
 
