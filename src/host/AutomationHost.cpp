@@ -5,26 +5,18 @@
 #include <iostream>
 
 #include "game/Game.h"
-#include "host/Png.h"
-#include "host/ScreenRender.h"
 #include "host/StateJson.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 
 namespace zizuvu {
 
-namespace {
-
-StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
-  return {machine.clock.Now(), frames, machine.video == VideoMode::Text};
-}
-
-}  // namespace
-
 AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
     : options_(options),
-      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))) {
-  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), AsActions());
+      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
+      // Without a blinking clock, a shot shows the cursor steadily.
+      actions_([](const Machine&) { return true; }) {
+  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
   line_.reserve(4096);
 }
 
@@ -49,19 +41,21 @@ bool AutomationHost::OpenOutputs(std::string& error) {
 
 void AutomationHost::Start(Game& game) {
   game_ = &game;
+  actions_.Attach(&game);
   if (player_) player_->OnTime(game.machine);
 }
 
 int AutomationHost::Finish(Game& game, int exitCode) {
   if (wav_.IsOpen()) {
     RenderSound(game.machine.clock.Now());
-    if (!wav_.Close()) Failed(options_.wavFile);
+    if (!wav_.Close()) actions_.Failed(options_.wavFile);
   }
-  if (speakerLog_.IsOpen() && !speakerLog_.Close()) Failed(options_.speakerLogFile);
-  if (trace_.IsOpen() && !trace_.Close()) Failed(options_.traceFile);
-  if (!options_.screenshotFile.empty()) Shot(game.machine, options_.screenshotFile);
+  if (speakerLog_.IsOpen() && !speakerLog_.Close()) actions_.Failed(options_.speakerLogFile);
+  if (trace_.IsOpen() && !trace_.Close()) actions_.Failed(options_.traceFile);
+  if (!options_.screenshotFile.empty()) actions_.Shot(game.machine, options_.screenshotFile);
   game_ = nullptr;
-  return outputFailed_ && exitCode == 0 ? kOutputFailed : exitCode;
+  actions_.Attach(nullptr);
+  return actions_.OutputFailed() && exitCode == 0 ? kOutputFailed : exitCode;
 }
 
 void AutomationHost::Sync(Machine& machine) {
@@ -79,10 +73,10 @@ void AutomationHost::Idle(Machine& machine) {
 }
 
 void AutomationHost::OnMoment(Machine& machine, Moment moment) {
-  if (moment == Moment::Frame) ++frames_;
+  actions_.OnMoment(moment);
   if (trace_.IsOpen() && game_) {
     line_.clear();
-    AppendStateJson(line_, game_->state, StampOf(machine, frames_), MomentName(moment));
+    AppendStateJson(line_, game_->state, actions_.StampOf(machine), MomentName(moment));
     line_ += '\n';
     trace_.Write(line_);
   }
@@ -107,38 +101,10 @@ void AutomationHost::RenderSound(std::uint64_t t_us) {
   }
 }
 
-void AutomationHost::Shot(Machine& machine, const std::string& file) {
-  const auto picture = RenderScreen(machine, true);
-  if (!WritePng(file, kPictureWidth, kPictureHeight, picture)) Failed(file);
-}
-
-void AutomationHost::State(Machine& machine, const std::string& file) {
-  if (!game_) return;
-  std::string json;
-  AppendStateJson(json, game_->state, StampOf(machine, frames_));
-  json += '\n';
-  OutputFile out;
-  if (!out.Open(file)) {
-    Failed(file);
-    return;
-  }
-  out.Write(json);
-  if (!out.Close()) Failed(file);
-}
-
-void AutomationHost::Quit(Machine&) {
-  throw ProgramExit{0};
-}
-
 void AutomationHost::GiveUp(Machine&) {
   std::cerr << "zizuvu: gave up after " << options_.maxSeconds << " s of virtual time waiting for "
             << (player_ ? player_->Waiting() : std::string("the program to end")) << "\n";
   throw ProgramExit{kGaveUp};
-}
-
-void AutomationHost::Failed(const std::string& file) {
-  std::cerr << "zizuvu: cannot write '" << file << "'\n";
-  outputFailed_ = true;
 }
 
 }  // namespace zizuvu

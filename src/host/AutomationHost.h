@@ -8,6 +8,7 @@
 
 #include "host/KeyScript.h"
 #include "host/Options.h"
+#include "host/ScriptActions.h"
 #include "host/ScriptPlayer.h"
 #include "host/SpeakerLogWriter.h"
 #include "host/SpeakerSynth.h"
@@ -23,7 +24,7 @@ struct Game;
 // writes the speaker log, the WAV and the trace as the run goes, screenshots
 // and states when the script asks, and gives up after --max-seconds of
 // virtual time (exit code 124).
-class AutomationHost : public Host, private ScriptPlayer::Actions {
+class AutomationHost : public Host {
  public:
   static constexpr int kGaveUp = 124;
   static constexpr int kOutputFailed = 74;
@@ -47,21 +48,14 @@ class AutomationHost : public Host, private ScriptPlayer::Actions {
   void WriteStdout(std::string_view text) override;
 
  private:
-  void Shot(Machine& machine, const std::string& file) override;
-  void State(Machine& machine, const std::string& file) override;
-  void Quit(Machine& machine) override;
-
-  ScriptPlayer::Actions& AsActions() { return *this; }
   [[noreturn]] void GiveUp(Machine& machine);
   void RenderSound(std::uint64_t t_us);
-  void Failed(const std::string& file);
 
   const Options& options_;
   std::uint64_t limit_us_;
+  ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
   Game* game_ = nullptr;
-  std::uint64_t frames_ = 0;
-  bool outputFailed_ = false;
 
   SpeakerLogWriter speakerLog_;
   OutputFile trace_;

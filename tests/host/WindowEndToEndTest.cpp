@@ -272,6 +272,34 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   EXPECT_EQ(replayed.pixels, seen.pixels);
 }
 
+// While the window is paused for lost focus the game's clock stands still;
+// SIGTERM must end the program all the same, both while it waits for a key
+// (the intro) and while it runs (the title's cycle).
+TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
+  for (const std::string keys : {"", "x"}) {
+    SCOPED_TRACE("after keys '" + keys + "'");
+    Child game({ZIZUVU_BINARY, "--seed", "5"}, {Display(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
+               run_.PathOf("out.txt"));
+    std::string window;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          window = Xdotool("search --name ZIZUVU");
+          return !window.empty() && Find(Screen(), 0x00, 0x00, 0xAA).count > 200'000;
+        },
+        30s));
+    window = window.substr(0, window.find('\n'));
+    Xdotool("windowfocus --sync " + window);
+    if (!keys.empty()) Xdotool("key --window " + window + " " + keys);
+    // The root window takes the keyboard: the game window pauses.
+    const std::string root = Xdotool("search --maxdepth 0 --name ''");
+    Xdotool("windowfocus " + root.substr(0, root.find('\n')));
+    std::this_thread::sleep_for(1s);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20s), 255);
+    EXPECT_EQ(run_.ReadFile("out.txt"), "^C\r\n");
+  }
+}
+
 TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
   test::ProgramRun run;
   Child game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),

@@ -29,8 +29,6 @@ class Scaler {
   void Draw(std::span<const std::uint8_t> picture, const Viewport& target, std::uint32_t* pixels,
             int pitch) const;
 
-  const Viewport& Where() const { return viewport_; }
-
  private:
   struct Tap {
     std::uint16_t source;  // first source pixel

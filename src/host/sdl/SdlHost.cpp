@@ -8,11 +8,7 @@
 #include <thread>
 
 #include "game/Game.h"
-#include "host/OutputFile.h"
-#include "host/Png.h"
-#include "host/ScreenRender.h"
-#include "host/StateJson.h"
-#include "host/sdl/KeyMap.h"
+#include "host/sdl/Shortcuts.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 
@@ -35,13 +31,12 @@ void SdlHost::RequestBreak() {
 
 SdlHost::SdlHost(const Options& options, WindowScreen& screen, AudioOut& audio,
                  KeyRecorder& recorder, std::optional<KeyScript> script)
-    : options_(options), screen_(screen), audio_(audio), recorder_(recorder) {
-  if (script) {
-    ScriptPlayer::Actions& actions = *this;
-    player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions);
-  }
-  pending_.reserve(64);
-  delivered_.reserve(64);
+    : options_(options),
+      screen_(screen),
+      audio_(audio),
+      actions_([this](const Machine& machine) { return CursorVisible(machine); }),
+      input_(recorder) {
+  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
 }
 
 SdlHost::~SdlHost() = default;
@@ -53,7 +48,7 @@ std::uint64_t SdlHost::WallNow() {
 }
 
 void SdlHost::Start(Game& game) {
-  game_ = &game;
+  actions_.Attach(&game);
   pacer_.Start(WallNow(), game.machine.clock.Now());
   if (player_) player_->OnTime(game.machine);
 }
@@ -68,6 +63,7 @@ void SdlHost::Sync(Machine& machine) {
   for (;;) {
     HoldWhilePaused(machine);
     Service(machine);
+    if (input_.BreakPending()) break;
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), WallNow());
     if (wait == 0) break;
     Sleep(std::min(wait, kSleepSliceMicroseconds));
@@ -90,6 +86,8 @@ void SdlHost::Idle(Machine& machine) {
   if (player_) {
     if (const auto wake = player_->WakeTime()) now = std::max(now, std::min(*wake, now + 1000));
   }
+  // A break is taken at once, even while the clock stands still for a pause.
+  if (input_.BreakPending()) now = std::max(now, lastCall_us_ + 1);
   machine.clock.AdvanceTo(now);
   Deliver(machine);
   if (player_) player_->OnTime(machine);
@@ -97,7 +95,7 @@ void SdlHost::Idle(Machine& machine) {
 }
 
 void SdlHost::OnMoment(Machine& machine, Moment moment) {
-  if (moment == Moment::Frame) ++frames_;
+  actions_.OnMoment(moment);
   if (player_) player_->OnMoment(machine, moment);
   EndCall(machine);
 }
@@ -134,17 +132,16 @@ void SdlHost::Pump(Machine& machine) {
     Handle(machine, event);
   if (breakRequested) {
     breakRequested = 0;
-    pending_.push_back({Pending::Kind::Break, {}});
+    input_.Break();
   }
-  const std::uint64_t now = VirtualNow();
-  while (const auto key = typematic_.Due(now))
-    pending_.push_back({Pending::Kind::Key, *key});
+  input_.Repeat(VirtualNow());
 }
 
 void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      Leave(machine);
+      actions_.Quit(machine);
+      break;
     case SDL_WINDOWEVENT:
       WindowEvent(machine, event.window);
       break;
@@ -152,11 +149,10 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
       KeyDown(event.key);
       break;
     case SDL_KEYUP:
-      typematic_.Release(event.key.keysym.scancode);
-      if (event.key.keysym.scancode == awaitingText_) awaitingText_ = -1;
+      input_.KeyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      TextInput(event.text.text);
+      input_.Text(event.text.text, VirtualNow());
       break;
     default:
       break;
@@ -166,11 +162,11 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
 void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      Leave(machine);
+      actions_.Quit(machine);
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focused_ = false;
-      typematic_.Clear();
-      awaitingText_ = -1;
+      input_.Forget();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focused_ = true;
@@ -206,8 +202,8 @@ void SdlHost::UpdatePause() {
 
 void SdlHost::HoldWhilePaused(Machine& machine) {
   // Nothing moves, sounds or is lost until the player comes back; the
-  // window still redraws itself and can be closed.
-  while (pacer_.Paused() && !breakRequested) {
+  // window still redraws itself and can be closed, and a break ends the hold.
+  while (pacer_.Paused() && !breakRequested && !input_.BreakPending()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) Handle(machine, event);
     screen_.Present(machine, CursorVisible(machine), WallNow());
@@ -215,110 +211,40 @@ void SdlHost::HoldWhilePaused(Machine& machine) {
 }
 
 void SdlHost::KeyDown(const SDL_KeyboardEvent& event) {
-  if (event.repeat) return;  // we repeat keys ourselves
-  const SDL_Keycode key = event.keysym.sym;
-  const std::uint16_t mod = event.keysym.mod;
-  const bool ctrl = (mod & KMOD_CTRL) != 0;
-  const bool alt = (mod & KMOD_ALT) != 0;
-  if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
-    screen_.ToggleFullscreen();
+  const auto shortcut = ShortcutOf(event.keysym);
+  if (!shortcut) {
+    input_.KeyDown(event, VirtualNow());
     return;
   }
-  if (key == SDLK_F12) {
-    pending_.push_back({Pending::Kind::Screenshot, {}});
-    return;
+  if (event.repeat) return;
+  switch (*shortcut) {
+    case Shortcut::Fullscreen:
+      screen_.ToggleFullscreen();
+      break;
+    case Shortcut::Screenshot:
+      input_.Screenshot();
+      break;
+    case Shortcut::Mute:
+      audio_.ToggleMute();
+      break;
+    case Shortcut::Break:
+      input_.Break();
+      break;
   }
-  if (ctrl && key == SDLK_F8) {
-    audio_.ToggleMute();
-    return;
-  }
-  if (ctrl &&
-      (key == SDLK_PAUSE || key == SDLK_CANCEL || event.keysym.scancode == SDL_SCANCODE_PAUSE)) {
-    pending_.push_back({Pending::Kind::Break, {}});
-    return;
-  }
-  if (const auto mapped = KeyFromKeyDown(key, mod)) {
-    if (alt) return;
-    pending_.push_back({Pending::Kind::Key, *mapped});
-    typematic_.Hold(*mapped, event.keysym.scancode, VirtualNow());
-    awaitingText_ = -1;
-    return;
-  }
-  awaitingText_ = event.keysym.scancode;
-}
-
-void SdlHost::TextInput(const char* text) {
-  const std::uint16_t mod = SDL_GetModState();
-  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) return;  // Ctrl+letter came as a key
-  ForEachCp437(text, [&](std::uint8_t character) {
-    pending_.push_back({Pending::Kind::Key, Key::Char(character)});
-    if (awaitingText_ >= 0) typematic_.Hold(Key::Char(character), awaitingText_, VirtualNow());
-  });
 }
 
 void SdlHost::Deliver(Machine& machine) {
-  // Keys go into the buffer only at a later virtual time than the machine's
-  // previous call, so that a recording's `at` lines name the very call that
-  // took them and a replay delivers them at the same point of the game.
-  if (pending_.empty() || machine.clock.Now() <= lastCall_us_) return;
-  const std::uint64_t now = machine.clock.Now();
-  delivered_.clear();
-  for (const Pending& pending : pending_) {
-    if (pending.kind == Pending::Kind::Key) {
-      machine.keyboard.Press(pending.key);
-      delivered_.push_back(pending.key);
-      continue;
-    }
-    recorder_.Keys(now, delivered_.data(), static_cast<int>(delivered_.size()));
-    delivered_.clear();
-    if (pending.kind == Pending::Kind::Break) {
-      recorder_.Break(now);
-      machine.keyboard.PressBreak();
-    } else {
-      Screenshot(machine, now);
-    }
-  }
-  recorder_.Keys(now, delivered_.data(), static_cast<int>(delivered_.size()));
-  pending_.clear();
+  input_.Deliver(machine, lastCall_us_, [this](Machine& shot) { return Screenshot(shot); });
 }
 
-void SdlHost::Leave(Machine&) {
-  throw ProgramExit{0};
-}
-
-void SdlHost::Screenshot(Machine& machine, std::uint64_t t_us) {
+std::string SdlHost::Screenshot(Machine& machine) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char name[64];
   std::strftime(name, sizeof name, "zizuvu-%Y%m%d-%H%M%S.png", &local);
-  Shot(machine, name);
-  recorder_.Shot(t_us, name);
-}
-
-void SdlHost::Shot(Machine& machine, const std::string& file) {
-  const auto picture = RenderScreen(machine, CursorVisible(machine));
-  if (!WritePng(file, kPictureWidth, kPictureHeight, picture)) {
-    std::cerr << "zizuvu: cannot write screenshot '" << file << "'\n";
-  }
-}
-
-void SdlHost::State(Machine& machine, const std::string& file) {
-  if (!game_) return;
-  std::string json;
-  AppendStateJson(json, game_->state,
-                  {machine.clock.Now(), frames_, machine.video == VideoMode::Text});
-  json += '\n';
-  OutputFile out;
-  bool written = out.Open(file);
-  if (written) out.Write(json);
-  if (!out.Close() || !written) {
-    std::cerr << "zizuvu: cannot write state '" << file << "'\n";
-  }
-}
-
-void SdlHost::Quit(Machine& machine) {
-  Leave(machine);
+  actions_.Shot(machine, name);
+  return name;
 }
 
 }  // namespace zizuvu

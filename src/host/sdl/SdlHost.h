@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "host/KeyScript.h"
 #include "host/Options.h"
+#include "host/ScriptActions.h"
 #include "host/ScriptPlayer.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/KeyRecorder.h"
 #include "host/sdl/Pacer.h"
-#include "host/sdl/Typematic.h"
+#include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
 #include "platform/Host.h"
 
@@ -23,8 +24,10 @@ struct Game;
 
 // The window host: the machine's screen in a window, its keyboard from the
 // player's keys, its speaker through the sound device, and its virtual clock
-// kept in step with the wall clock.
-class SdlHost : public Host, private ScriptPlayer::Actions {
+// kept in step with the wall clock. It paces the machine, shows its screen,
+// feeds its sound and pauses while the window is away; WindowInput carries
+// the keys.
+class SdlHost : public Host {
  public:
   SdlHost(const Options& options, WindowScreen& screen, AudioOut& audio, KeyRecorder& recorder,
           std::optional<KeyScript> script);
@@ -42,12 +45,6 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   static void RequestBreak();
 
  private:
-  // What the player did, held until the machine's next call takes it.
-  struct Pending {
-    enum class Kind { Key, Break, Screenshot } kind;
-    Key key;
-  };
-
   static std::uint64_t WallNow();
   std::uint64_t VirtualNow() const { return pacer_.VirtualAt(WallNow()); }
   bool CursorVisible(const Machine& machine) const;
@@ -55,34 +52,23 @@ class SdlHost : public Host, private ScriptPlayer::Actions {
   void Pump(Machine& machine);
   void Handle(Machine& machine, const SDL_Event& event);
   void KeyDown(const SDL_KeyboardEvent& event);
-  void TextInput(const char* text);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
   void HoldWhilePaused(Machine& machine);
   void Deliver(Machine& machine);
   void Service(Machine& machine);
   void Sleep(std::uint64_t microseconds);
-  [[noreturn]] void Leave(Machine& machine);
-  void Screenshot(Machine& machine, std::uint64_t t_us);
+  std::string Screenshot(Machine& machine);
   void EndCall(Machine& machine);
-
-  void Shot(Machine& machine, const std::string& file) override;
-  void State(Machine& machine, const std::string& file) override;
-  void Quit(Machine& machine) override;
 
   const Options& options_;
   WindowScreen& screen_;
   AudioOut& audio_;
-  KeyRecorder& recorder_;
+  ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
-  Game* game_ = nullptr;
-  std::uint64_t frames_ = 0;
+  WindowInput input_;
 
   Pacer pacer_;
-  Typematic typematic_;
-  std::vector<Pending> pending_;
-  std::vector<Key> delivered_;
-  int awaitingText_ = -1;  // the physical key whose text is still to come
   bool focused_ = true;
   bool minimized_ = false;
   std::uint64_t lastCall_us_ = 0;  // virtual time of the last call from the machine

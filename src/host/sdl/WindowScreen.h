@@ -26,7 +26,6 @@ class WindowScreen {
 
   // Opens the window; false with `error` naming the cause.
   bool Open(const Options& options, std::string& error);
-  std::uint32_t WindowId() const { return SDL_GetWindowID(window_); }
 
   void ToggleFullscreen();
   bool Fullscreen() const {
@@ -38,8 +37,6 @@ class WindowScreen {
   // Shows what changed on the machine's screen, if the display is ready for
   // another picture. The machine's change records are cleared once shown.
   void Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
-  // When the display takes the next picture.
-  std::uint64_t NextPresent() const { return nextPresent_; }
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
 
  private:
