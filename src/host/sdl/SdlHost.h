@@ -12,6 +12,7 @@
 #include "host/ScriptActions.h"
 #include "host/ScriptPlayer.h"
 #include "host/sdl/AudioOut.h"
+#include "host/sdl/Gamepad.h"
 #include "host/sdl/KeyRecorder.h"
 #include "host/sdl/Pacer.h"
 #include "host/sdl/WindowInput.h"
@@ -44,6 +45,11 @@ class SdlHost : public Host {
   // Set from a signal handler: SIGINT or SIGTERM arrived.
   static void RequestBreak();
 
+  // When the program ended with a message of its own (not a break), keeps
+  // showing its last screen with our "Press any key to close" line until a
+  // key, a button, Ctrl+Q, the window's close or a break.
+  void ShowLastWords(Machine& machine);
+
  private:
   static std::uint64_t WallNow();
   std::uint64_t VirtualNow() const { return pacer_.VirtualAt(WallNow()); }
@@ -51,7 +57,10 @@ class SdlHost : public Host {
 
   void Pump(Machine& machine);
   void Handle(Machine& machine, const SDL_Event& event);
-  void KeyDown(const SDL_KeyboardEvent& event);
+  void KeyDown(Machine& machine, const SDL_KeyboardEvent& event);
+  void GamepadAction(const Gamepad::Action& action);
+  void ShowHelp(bool shown);
+  void PresentHelp(Machine& machine);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
   void HoldWhilePaused(Machine& machine);
@@ -67,10 +76,14 @@ class SdlHost : public Host {
   ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
   WindowInput input_;
+  Gamepad gamepad_;
 
   Pacer pacer_;
   bool focused_ = true;
   bool minimized_ = false;
+  bool helpShown_ = false;
+  bool swallowText_ = false;       // the key that hid the help card types nothing
+  bool lastWords_ = false;         // the program wrote its end message
   std::uint64_t lastCall_us_ = 0;  // virtual time of the last call from the machine
 };
 

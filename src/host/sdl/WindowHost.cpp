@@ -76,6 +76,8 @@ int RunWindow(const Options& given, DesktopSession* session) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
+  // Without game controllers the keyboard still plays.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!HasScreen()) {
     SDL_Quit();
     return NoWindow("no display answers at DISPLAY or WAYLAND_DISPLAY");
@@ -94,7 +96,10 @@ int RunWindow(const Options& given, DesktopSession* session) {
     // The recording ends where the run did, so that its replay ends there too.
     code = RunGame(
         host, options, [&](Game& game) { host.Start(game); },
-        [&](Game& game, int) { recorder.End(game.machine.clock.Now()); });
+        [&](Game& game, int) {
+          recorder.End(game.machine.clock.Now());
+          host.ShowLastWords(game.machine);
+        });
     if (session) session->End(screen.Fullscreen(), audio.Muted(), std::cerr);
   }
   SDL_Quit();

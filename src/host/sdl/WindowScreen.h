@@ -27,7 +27,8 @@ class WindowScreen {
   // Opens the window; false with `error` naming the cause.
   bool Open(const Options& options, std::string& error);
 
-  void ToggleFullscreen();
+  void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
+  void SetFullscreen(bool full);
   bool Fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
@@ -37,6 +38,9 @@ class WindowScreen {
   // Shows what changed on the machine's screen, if the display is ready for
   // another picture. The machine's change records are cleared once shown.
   void Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // Shows `picture` (640 x 350 colour indices) at once in place of the
+  // machine's screen, which the next Present draws whole again.
+  void ShowPicture(std::span<const std::uint8_t> picture);
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
 
  private:
@@ -45,6 +49,7 @@ class WindowScreen {
   bool TextChanges(Machine& machine, bool cursorVisible, Rect& changed);
 
   SDL_Window* window_ = nullptr;
+  SDL_Rect windowed_{};            // where the window stood before it went full screen
   SDL_Surface* canvas_ = nullptr;  // only when the window's pixels are not 32-bit
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   Scaler scaler_;
