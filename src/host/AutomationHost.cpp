@@ -33,7 +33,7 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
     return fail(options_.traceFile);
   }
-  if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, SpeakerSynth::kSampleRate)) {
+  if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, synth_.SampleRate())) {
     return fail(options_.wavFile);
   }
   return true;

@@ -26,6 +26,7 @@ class ScriptActions : public ScriptPlayer::Actions {
     if (moment == Moment::Frame) ++frames_;
   }
   StateStamp StampOf(const Machine& machine) const;
+  std::uint64_t Frames() const { return frames_; }
 
   void Shot(Machine& machine, const std::string& file) override;
   void State(Machine& machine, const std::string& file) override;

@@ -7,9 +7,9 @@
 
 namespace zizuvu {
 
-// Turns the PC speaker's timeline into sound: 48000 samples a second, 16-bit
-// mono. It is fed the speaker's changes as the machine makes them (virtual
-// time in microseconds, timer divisor or 0 for off) and asked for the samples
+// Turns the PC speaker's timeline into sound: 48000 samples a second (or
+// another rate the device asks for), 16-bit mono. It is fed the speaker's changes as the machine
+// makes them (virtual time in microseconds, timer divisor or 0 for off) and asked for the samples
 // up to a virtual time. Every edge of the square wave, and every switch on or
 // off, is placed at its exact time between samples as a band-limited step, so
 // a tone of a few hundred microseconds comes out as a soft click and high
@@ -17,12 +17,14 @@ namespace zizuvu {
 // pieces gives the same samples as rendering at once.
 class SpeakerSynth {
  public:
-  static constexpr int kSampleRate = 48000;
+  static constexpr int kDefaultSampleRate = 48000;
   static constexpr double kHighestAudibleHz = 20000;
   static constexpr int kKernelTaps = 16;
   static constexpr int kKernelPhases = 256;
 
-  explicit SpeakerSynth(int volume = 100);
+  explicit SpeakerSynth(int volume = 100, int sampleRate = kDefaultSampleRate);
+
+  int SampleRate() const { return sampleRate_; }
 
   // 0..100; the full volume puts the square wave at about -12 dBFS.
   void SetVolume(int volume);
@@ -31,7 +33,7 @@ class SpeakerSynth {
   // Times must not go back; a change before the rendered time counts as now.
   void Change(std::uint64_t t_us, std::uint32_t divisor);
 
-  // Samples up to virtual time t_us: sample n stands for n / 48000 seconds
+  // Samples up to virtual time t_us: sample n stands for n / SampleRate() seconds
   // (heard a fixed kKernelTaps / 2 samples later, the steps' own delay).
   // Writes at most out.size() samples and returns how many it wrote.
   std::size_t Render(std::uint64_t t_us, std::span<std::int16_t> out);
@@ -39,7 +41,9 @@ class SpeakerSynth {
   void RenderTo(std::uint64_t t_us, std::vector<std::int16_t>& out);
 
   // How many samples lie before virtual time t_us.
-  static std::uint64_t SamplesBefore(std::uint64_t t_us) { return t_us * kSampleRate / 1'000'000; }
+  std::uint64_t SamplesBefore(std::uint64_t t_us) const {
+    return t_us * static_cast<std::uint64_t>(sampleRate_) / 1'000'000;
+  }
   std::uint64_t SamplesRendered() const { return rendered_; }
 
  private:
@@ -52,6 +56,7 @@ class SpeakerSynth {
   void Apply(const Pending& change);
   void Step(double at, double level);
 
+  int sampleRate_;
   std::vector<double> kernel_;  // kKernelPhases rows of kKernelTaps
   std::vector<Pending> changes_;
   std::size_t nextChange_ = 0;
@@ -64,8 +69,11 @@ class SpeakerSynth {
   double nextEdge_ = 0;
   double halfPeriod_ = 0;
 
-  // Steps already placed but not yet summed into the output, by sample.
-  std::array<double, kKernelTaps> ring_{};
+  // Steps already placed but not yet summed into the output, by sample. A
+  // step placed while sample n is made reaches at most n + kKernelTaps (its
+  // phase rounded up to the next sample), so the ring holds one slot more
+  // than the kernel and never adds into the slot being read.
+  std::array<double, kKernelTaps + 1> ring_{};
   double integral_ = 0;
   std::uint64_t rendered_ = 0;
 

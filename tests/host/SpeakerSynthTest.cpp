@@ -178,3 +178,56 @@ TEST(SpeakerSynth, HeldToneSettlesAroundZeroWithoutJumps) {
 
 }  // namespace
 }  // namespace zizuvu
+
+namespace zizuvu {
+namespace {
+
+// A tone switched on at 1 ms whose first edge falls so close before a
+// sample that its phase rounds up to the next one: that edge's steps start
+// two samples on, and its last tap lies a whole kernel past the sample being
+// made. Until the edge's first tap, the output must be that of the switch-on
+// alone (a tone too low to have an edge yet).
+TEST(SpeakerSynth, EdgeRoundedUpToTheNextSampleLeavesEarlierSamplesAlone) {
+  constexpr std::uint64_t kOn = 1'000;  // sample 48 exactly
+  SpeakerSynth reference;
+  reference.Change(kOn, 60'000);
+  std::vector<std::int16_t> alone;
+  reference.RenderTo(100'000, alone);
+
+  int edgesTried = 0;
+  for (std::uint32_t divisor = 100; divisor < 5'000; ++divisor) {
+    const double edge = 48 + divisor * (SpeakerSynth::kDefaultSampleRate / 2.0) / Speaker::kTimerHz;
+    const double fraction = edge - std::floor(edge);
+    if (std::lround(fraction * SpeakerSynth::kKernelPhases) != SpeakerSynth::kKernelPhases) {
+      continue;
+    }
+    ++edgesTried;
+    SpeakerSynth synth;
+    synth.Change(kOn, divisor);
+    std::vector<std::int16_t> out;
+    synth.RenderTo(100'000, out);
+    const auto firstTap = static_cast<std::ptrdiff_t>(std::floor(edge)) + 2;
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + firstTap, alone.begin()))
+        << "divisor " << divisor;
+  }
+  EXPECT_GT(edgesTried, 3);
+}
+
+// The browser's and many devices' rate: the same sound, with the sample
+// count and the pitch following the rate asked for.
+TEST(SpeakerSynth, RendersAtTheSampleRateAsked) {
+  for (const int rate : {44'100, 48'000}) {
+    SCOPED_TRACE(rate);
+    SpeakerSynth synth(100, rate);
+    EXPECT_EQ(synth.SampleRate(), rate);
+    synth.Change(0, DivisorFor(440));
+    std::vector<std::int16_t> out;
+    synth.RenderTo(1'000'000, out);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(rate));
+    EXPECT_NEAR(ZeroCrossings(out, out.size() / 2, out.size()) / 2.0 * 2, 440, 3);
+    EXPECT_NEAR(std::sqrt(Energy(out) / out.size()), 32767.0 / 4, 32767.0 / 4 * 0.15);
+  }
+}
+
+}  // namespace
+}  // namespace zizuvu

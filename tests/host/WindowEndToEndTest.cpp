@@ -222,14 +222,16 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   EXPECT_NEAR(blue.right - blue.left + 1, 557, 2);
   EXPECT_NEAR(blue.bottom - blue.top + 1, 424, 2);
 
-  // Any key answers the speed question; the title's cyan letter boxes appear.
+  // Any key answers the speed question; the title's high-score table appears
+  // in light magenta (it stays the whole 7 s of the title, where each colour
+  // of the letter boxes lasts only 0.7 s).
   Xdotool("key --window " + window + " x");
-  Box cyan;
+  Box table;
   ASSERT_TRUE(WaitFor(
       [&] {
         const auto screen = Screen();
-        cyan = Find(screen, 0x00, 0xAA, 0xAA);
-        return cyan.count > 14'000 && Find(screen, 0x00, 0x00, 0xAA).count == 0;
+        table = Find(screen, 0xFF, 0x55, 0xFF);
+        return table.count > 4'000 && Find(screen, 0x00, 0x00, 0xAA).count == 0;
       },
       40s));
 

@@ -8,67 +8,94 @@ namespace zizuvu {
 
 namespace {
 
-constexpr std::size_t kBytesPerSample = sizeof(std::int16_t);
-
-std::size_t SamplesFor(std::uint64_t microseconds) {
-  return static_cast<std::size_t>(microseconds * SpeakerSynth::kSampleRate / 1'000'000);
+// The part of the delay that waits in the queue; the device plays one chunk
+// while the next waits.
+std::uint64_t QueueMicroseconds(int rate) {
+  return AudioOut::kLatencyMicroseconds -
+         1'000'000ull * AudioOut::kChunkSamples / static_cast<std::uint64_t>(rate);
 }
 
 }  // namespace
 
 AudioOut::AudioOut(int volume, bool muted)
-    : synth_(muted ? 0 : volume), volume_(volume), muted_(muted) {}
+    : synth_(muted ? 0 : volume),
+      volume_(volume),
+      muted_(muted),
+      control_(static_cast<double>(QueueMicroseconds(SpeakerSynth::kDefaultSampleRate)) *
+               SpeakerSynth::kDefaultSampleRate / 1e6) {
+  resampled_.reserve(8192);
+}
 
 AudioOut::~AudioOut() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
+std::size_t AudioOut::SamplesFor(std::uint64_t microseconds) const {
+  return static_cast<std::size_t>(microseconds * static_cast<std::uint64_t>(synth_.SampleRate()) /
+                                  1'000'000);
+}
+
 void AudioOut::Open() {
+  tried_ = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "zizuvu: no sound (" << SDL_GetError() << "); playing on silently\n";
     return;
   }
   SDL_AudioSpec wanted{};
-  wanted.freq = SpeakerSynth::kSampleRate;
+  wanted.freq = SpeakerSynth::kDefaultSampleRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
-  wanted.samples = 256;
+  wanted.samples = kChunkSamples;
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device_ == 0) {
     std::cerr << "zizuvu: no sound (" << SDL_GetError() << "); playing on silently\n";
     return;
   }
-  Queue(silence_.data(), SamplesFor(kLatencyMicroseconds));
   SDL_PauseAudioDevice(device_, 0);
 }
 
-void AudioOut::Feed(std::uint64_t t_us) {
-  for (;;) {
-    const std::size_t count = synth_.Render(t_us, buffer_);
-    if (count == 0) return;
-    if (device_ == 0) continue;
-    const std::size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerSample;
-    const std::size_t target = SamplesFor(kLatencyMicroseconds);
-    if (queued < target / 3) {
-      // The device ran dry (a stall, or it plays faster than the wall clock):
-      // put the lead back with silence rather than play each sample late.
-      Queue(silence_.data(), target - queued);
-    }
-    std::size_t keep = count;
-    if (queued > target + SamplesFor(8'000)) {
-      // The device plays slower than the wall clock: leave out a sample.
-      keep = count > 1 ? count - 1 : count;
-    }
-    Queue(buffer_.data(), keep);
+std::uint64_t AudioOut::Queued() const {
+  if (device_ == 0) return 0;
+  const std::uint64_t samples = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
+  return samples * 1'000'000 / static_cast<std::uint64_t>(synth_.SampleRate());
+}
+
+void AudioOut::Feed(std::uint64_t t_us, std::uint64_t wall_us) {
+  if (!tried_) return;  // the changes wait for the device
+  resampled_.clear();
+  while (const std::size_t count = synth_.Render(t_us, rendered_)) {
+    if (device_ != 0) resampler_.Process({rendered_.data(), count}, control_.Ratio(), resampled_);
   }
+  if (device_ == 0) return;
+  const std::size_t target = SamplesFor(QueueMicroseconds(synth_.SampleRate()));
+  std::size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(std::int16_t);
+  if (queued == 0 && resampled_.size() < target) {
+    // The queue is empty (the device has just opened, or the machine or the
+    // desktop stalled): put the lead back with silence rather than play each
+    // sample late.
+    Queue(silence_.data(), target - resampled_.size());
+    queued = target - resampled_.size();
+  }
+  std::size_t keep = resampled_.size();
+  if (queued > 4 * target) keep = 0;  // far behind after a stall: catch up at once
+  Queue(resampled_.data(), keep);
+  const std::uint64_t elapsed = lastFeed_us_ == 0 ? 0 : wall_us - std::min(wall_us, lastFeed_us_);
+  control_.Update(static_cast<double>(queued + keep), elapsed);
+  lastFeed_us_ = wall_us;
 }
 
 void AudioOut::Queue(const std::int16_t* samples, std::size_t count) {
   if (device_ == 0 || count == 0) return;
   while (count > 0) {
     const std::size_t part = std::min(count, silence_.size());
-    SDL_QueueAudio(device_, samples, static_cast<Uint32>(part * kBytesPerSample));
+    if (SDL_QueueAudio(device_, samples, static_cast<Uint32>(part * sizeof(std::int16_t))) != 0) {
+      // The device is gone (unplugged, or its server ended): play on silently.
+      std::cerr << "zizuvu: sound stopped (" << SDL_GetError() << "); playing on silently\n";
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+      return;
+    }
     if (samples != silence_.data()) samples += part;
     count -= part;
   }
@@ -76,6 +103,7 @@ void AudioOut::Queue(const std::int16_t* samples, std::size_t count) {
 
 void AudioOut::SetPaused(bool paused) {
   if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  lastFeed_us_ = 0;
 }
 
 void AudioOut::ToggleMute() {

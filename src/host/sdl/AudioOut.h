@@ -4,19 +4,24 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "host/RateControl.h"
+#include "host/Resampler.h"
 #include "host/SpeakerSynth.h"
 
 namespace zizuvu {
 
 // The speaker through the sound device. Sound is rendered as virtual time is
-// reached and queued a fixed short time ahead of what the device plays, so
-// what is heard follows the game by at most kLatencyMicroseconds. When the
-// device's clock and the wall clock drift apart, a sample now and then is
-// left out or the queue is topped up with silence.
+// reached and queued a short, steady time ahead of what the device plays
+// (about kLatencyMicroseconds in all). The device's clock and ours drift
+// apart, so the sound is resampled by a ratio that holds the queue's level
+// (RateControl); only after a stall that emptied the queue is it topped up
+// with silence, and only a queue far too full loses samples.
 class AudioOut {
  public:
   static constexpr std::uint64_t kLatencyMicroseconds = 30'000;
+  static constexpr int kChunkSamples = 256;
 
   AudioOut(int volume, bool muted);
   ~AudioOut();
@@ -24,25 +29,34 @@ class AudioOut {
   AudioOut& operator=(const AudioOut&) = delete;
 
   // Opens the device; without one it writes a line to standard error and
-  // the game plays on silently.
+  // the game plays on silently. Sound changes made before are kept and
+  // play from the start.
   void Open();
   bool IsOpen() const { return device_ != 0; }
 
   void Change(std::uint64_t t_us, std::uint32_t divisor) { synth_.Change(t_us, divisor); }
-  // Renders and queues the sound up to virtual time t_us.
-  void Feed(std::uint64_t t_us);
+  // Renders and queues the sound up to virtual time t_us; `wall_us` is now.
+  void Feed(std::uint64_t t_us, std::uint64_t wall_us);
+  // How long the queue lasts, in microseconds (for the timing log).
+  std::uint64_t Queued() const;
   void SetPaused(bool paused);
   void ToggleMute();
   bool Muted() const { return muted_; }
 
  private:
   void Queue(const std::int16_t* samples, std::size_t count);
+  std::size_t SamplesFor(std::uint64_t microseconds) const;
 
   SpeakerSynth synth_;
   int volume_;
   bool muted_ = false;
   SDL_AudioDeviceID device_ = 0;
-  std::array<std::int16_t, 2048> buffer_{};
+  bool tried_ = false;  // Open was called
+  RateControl control_;
+  Resampler resampler_;
+  std::uint64_t lastFeed_us_ = 0;
+  std::array<std::int16_t, 2048> rendered_{};
+  std::vector<std::int16_t> resampled_;
   std::array<std::int16_t, 2048> silence_{};
 };
 

@@ -1,11 +1,11 @@
 #include "host/sdl/SdlHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "game/Game.h"
 #include "host/ScreenRender.h"
@@ -23,8 +23,8 @@ namespace {
 volatile std::sig_atomic_t breakRequested = 0;
 
 constexpr std::uint64_t kCursorHalfPeriodMicroseconds = 266'667;  // 16 of the EGA's 60 Hz frames
-constexpr std::uint64_t kSleepSliceMicroseconds = 4'000;
-constexpr int kIdleWaitMilliseconds = 4;
+// The sound queue holds about 25 ms: top it up at least this often.
+constexpr std::uint64_t kFeedMicroseconds = 10'000;
 
 }  // namespace
 
@@ -66,10 +66,14 @@ void SdlHost::Sync(Machine& machine) {
   for (;;) {
     HoldWhilePaused(machine);
     Service(machine);
-    if (input_.BreakPending()) break;
-    const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), WallNow());
+    // A key (or a break) is taken at once: the frame it falls in runs now
+    // instead of waiting out its step, and the pacer makes up the time on the
+    // steps that follow.
+    if (input_.HasPending() && machine.clock.Now() > lastCall_us_) break;
+    const std::uint64_t wall = WallNow();
+    const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
     if (wait == 0) break;
-    Sleep(std::min(wait, kSleepSliceMicroseconds));
+    Sleep(std::min(wait, ServiceDue(machine, wall)));
     Pump(machine);
   }
   Deliver(machine);
@@ -81,16 +85,24 @@ void SdlHost::Idle(Machine& machine) {
   Pump(machine);
   HoldWhilePaused(machine);
   Service(machine);
-  // Until the next event, or until the sound wants feeding; a key wakes us at once.
-  SDL_WaitEventTimeout(nullptr, kIdleWaitMilliseconds);
+  // Until the next event, a repeat of a held key, or the sound or the
+  // screen wanting service; a key wakes us at once.
+  const std::uint64_t wall = WallNow();
+  std::uint64_t wait = ServiceDue(machine, wall);
+  if (const auto repeat = input_.NextRepeat()) {
+    const std::uint64_t now = VirtualNow();
+    wait = std::min(wait, *repeat > now ? *repeat - now : 0);
+  }
+  if (!input_.HasPending()) Sleep(wait);
   Pump(machine);
   HoldWhilePaused(machine);
   std::uint64_t now = VirtualNow();
   if (player_) {
     if (const auto wake = player_->WakeTime()) now = std::max(now, std::min(*wake, now + 1000));
   }
-  // A break is taken at once, even while the clock stands still for a pause.
-  if (input_.BreakPending()) now = std::max(now, lastCall_us_ + 1);
+  // A key or a break is taken at once, even while the clock stands still
+  // (a pause, or a key that came within the microsecond).
+  if (input_.HasPending()) now = std::max(now, lastCall_us_ + 1);
   machine.clock.AdvanceTo(now);
   Deliver(machine);
   if (player_) player_->OnTime(machine);
@@ -118,21 +130,43 @@ void SdlHost::WriteStdout(std::string_view text) {
 
 void SdlHost::Service(Machine& machine) {
   const std::uint64_t wall = WallNow();
-  audio_.Feed(std::min(machine.clock.Now(), pacer_.VirtualAt(wall)));
-  screen_.Present(machine, CursorVisible(machine), wall);
-}
-
-void SdlHost::Sleep(std::uint64_t microseconds) {
-  if (microseconds >= 1000) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(microseconds / 1000));
-  } else {
-    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+  if (audio_.IsOpen() || !firstShown_) {
+    audio_.Feed(std::min(machine.clock.Now(), pacer_.VirtualAt(wall)), wall);
+    log_.Audio(wall, audio_.Queued());
+  }
+  if (!screen_.Present(machine, CursorVisible(machine), wall)) return;
+  log_.Present(WallNow(), actions_.Frames());
+  if (!firstShown_) {
+    // The sound device opens once the first picture is on the screen; the
+    // sound made until then waits for it.
+    firstShown_ = true;
+    audio_.Open();
   }
 }
 
+std::uint64_t SdlHost::ServiceDue(const Machine& machine, std::uint64_t wall) const {
+  std::uint64_t due = kFeedMicroseconds;
+  if (const auto showing = screen_.NextShowing(machine, CursorVisible(machine))) {
+    due = std::min(due, *showing > wall ? *showing - wall : 0);
+  }
+  if (machine.video == VideoMode::Text) {
+    // The cursor's next blink.
+    const std::uint64_t now = VirtualNow();
+    due = std::min(due, kCursorHalfPeriodMicroseconds - now % kCursorHalfPeriodMicroseconds);
+  }
+  return due;
+}
+
+void SdlHost::Sleep(std::uint64_t microseconds) {
+  // Whole milliseconds, rounded up: a wake-up a little late is made up by
+  // the pacer, one too early would only mean another.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>((microseconds + 999) / 1000));
+}
+
 void SdlHost::Pump(Machine& machine) {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     Handle(machine, event);
   if (breakRequested) {
     breakRequested = 0;
@@ -150,6 +184,7 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
       WindowEvent(machine, event.window);
       break;
     case SDL_KEYDOWN:
+      log_.Key(WallNow());
       KeyDown(machine, event.key);
       break;
     case SDL_KEYUP:

@@ -15,6 +15,7 @@
 #include "host/sdl/Gamepad.h"
 #include "host/sdl/KeyRecorder.h"
 #include "host/sdl/Pacer.h"
+#include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
 #include "platform/Host.h"
@@ -66,6 +67,8 @@ class SdlHost : public Host {
   void HoldWhilePaused(Machine& machine);
   void Deliver(Machine& machine);
   void Service(Machine& machine);
+  // How long until the sound or the screen next needs service.
+  std::uint64_t ServiceDue(const Machine& machine, std::uint64_t wall) const;
   void Sleep(std::uint64_t microseconds);
   std::string Screenshot(Machine& machine);
   void EndCall(Machine& machine);
@@ -78,7 +81,9 @@ class SdlHost : public Host {
   WindowInput input_;
   Gamepad gamepad_;
 
+  TimingLog log_;
   Pacer pacer_;
+  bool firstShown_ = false;
   bool focused_ = true;
   bool minimized_ = false;
   bool helpShown_ = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -73,6 +74,10 @@ int RunWindow(const Options& given, DesktopSession* session) {
   // Wayland probe complain on standard error.
   const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
   if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Without a session bus, SDL's D-Bus set-up (for input methods and the
+  // screen saver) would have libdbus start dbus-launch to make one, which
+  // costs start-up time and fails without a desktop: tell it there is none.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
@@ -90,8 +95,7 @@ int RunWindow(const Options& given, DesktopSession* session) {
       SDL_Quit();
       return NoWindow(error);
     }
-    AudioOut audio(options.volume, options.mute);
-    audio.Open();
+    AudioOut audio(options.volume, options.mute);  // opened once the first picture is shown
     SdlHost host(options, screen, audio, recorder, std::move(script));
     // The recording ends where the run did, so that its replay ends there too.
     code = RunGame(

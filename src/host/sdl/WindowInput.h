@@ -44,6 +44,7 @@ class WindowInput {
   bool BreakPending() const;
   // The break key has gone to the machine.
   bool BreakDelivered() const { return breakDelivered_; }
+  bool HasPending() const { return !pending_.empty(); }
 
   // Hands what waits to the machine, if its clock has moved past
   // `previousCall_us` (the virtual time of its previous call), so that a

@@ -98,11 +98,19 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
   const Viewport area = scaler_.Target(source);
   if (area.width <= 0) return;
   SDL_Surface* drawn = canvas_ ? canvas_ : target;
-  if (SDL_MUSTLOCK(drawn)) SDL_LockSurface(drawn);
+  const bool locked = SDL_MUSTLOCK(drawn);
+  if (locked && SDL_LockSurface(drawn) != 0) {
+    // No pixels to draw into this time: draw it all at the next showing.
+    failed_ = true;
+    return;
+  }
   scaler_.Draw(picture, area, static_cast<std::uint32_t*>(drawn->pixels), drawn->pitch / 4);
-  if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+  if (locked) SDL_UnlockSurface(drawn);
   SDL_Rect rect{area.x, area.y, area.width, area.height};
-  if (canvas_) SDL_BlitSurface(canvas_, &rect, target, &rect);
+  if (canvas_ && SDL_BlitSurface(canvas_, &rect, target, &rect) != 0) {
+    failed_ = true;
+    return;
+  }
   updated_.push_back(rect);
 }
 
@@ -115,13 +123,22 @@ void WindowScreen::ShowPicture(std::span<const std::uint8_t> picture) {
   SDL_UpdateWindowSurface(window_);
 }
 
-void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us) {
-  if (wall_us < nextPresent_ || !HasChanges(machine, cursorVisible)) return;
+std::optional<std::uint64_t> WindowScreen::NextShowing(const Machine& machine,
+                                                       bool cursorVisible) const {
+  if (!HasChanges(machine, cursorVisible)) return std::nullopt;
+  return nextPresent_;
+}
+
+bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us) {
+  if (wall_us < nextPresent_ || !HasChanges(machine, cursorVisible)) return false;
   SDL_Surface* target = nullptr;
   if (machine.video != shownMode_) whole_ = true;
-  if (!Prepare(target)) return;
-  nextPresent_ = std::max(nextPresent_ + period_us_, wall_us + period_us_ / 2);
+  if (!Prepare(target)) return false;
+  // Three eighths of a refresh: frames that come every half refresh, a
+  // little early or late, are each shown as they come.
+  nextPresent_ = wall_us + period_us_ * 3 / 8;
   updated_.clear();
+  failed_ = false;
   const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};
   if (machine.video == VideoMode::Graphics) {
     const auto pixels = machine.graph.Pixels();
@@ -137,16 +154,21 @@ void WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
       Draw(textShown_, whole_ ? all : changed, target);
     }
   }
+  int updated = 0;
   if (whole_) {
-    SDL_UpdateWindowSurface(window_);
+    updated = SDL_UpdateWindowSurface(window_);
   } else if (!updated_.empty()) {
-    SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
+    updated =
+        SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
   }
   machine.changes.Clear();
   machine.textChanged = false;
   shownMode_ = machine.video;
   shownCursor_ = cursorVisible;
-  whole_ = false;
+  // What did not reach the display (a surface lost to a resize, say) is
+  // drawn again, whole, at the next showing.
+  whole_ = failed_ || updated != 0;
+  return true;
 }
 
 }  // namespace zizuvu

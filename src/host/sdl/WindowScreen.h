@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ namespace zizuvu {
 // The window and what it shows: the machine's screen scaled into the window's
 // own pixel surface, drawn on the processor so that it costs little where
 // there is no graphics card. Only what changed since the last showing is
-// scaled and sent, and no more often than the display refreshes.
+// scaled and sent, as soon as it is drawn, but with at least a good part of
+// a display refresh between two showings: each of the game's 120 frames a
+// second is shown, at even steps, and a frame that answers a key is not held
+// back to a fixed tick.
 class WindowScreen {
  public:
   WindowScreen() = default;
@@ -36,8 +40,12 @@ class WindowScreen {
   void Invalidate() { whole_ = true; }
 
   // Shows what changed on the machine's screen, if the display is ready for
-  // another picture. The machine's change records are cleared once shown.
-  void Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // another picture; true when it showed one. The machine's change records
+  // are cleared once shown.
+  bool Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us);
+  // When a change waits for the display to be ready for it: the wall time
+  // at which it will be.
+  std::optional<std::uint64_t> NextShowing(const Machine& machine, bool cursorVisible) const;
   // Shows `picture` (640 x 350 colour indices) at once in place of the
   // machine's screen, which the next Present draws whole again.
   void ShowPicture(std::span<const std::uint8_t> picture);
@@ -55,6 +63,7 @@ class WindowScreen {
   Scaler scaler_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   bool whole_ = true;
+  bool failed_ = false;  // a part of this showing could not be drawn
   VideoMode shownMode_ = VideoMode::Text;
   bool shownCursor_ = false;
   std::uint64_t period_us_ = 16'667;

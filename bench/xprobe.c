@@ -1,0 +1,177 @@
+// A small X client for bench/window-measure.sh: when a program's window first
+// shows something, when a window's pixels are updated (from DAMAGE events,
+// without polling), and how long after a synthetic key press (XTEST) the
+// pixels in a band of rows change.
+//   xprobe start -- PROGRAM ARGS...   prints "window_ms=.. content_ms=.. pid=.."
+//   xprobe updates WINDOW SECONDS     prints one update time (ms) a line
+//   xprobe latency WINDOW COUNT Y0 Y1 prints one latency (ms) a line
+// Built by the script with: cc -O2 xprobe.c -lX11 libXdamage.so.1 libXtst.so.6
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/damagewire.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+// The few entry points of libXdamage and libXtst used here (their -dev
+// packages are not needed to build this).
+typedef XID Damage;
+typedef struct {
+  int type;
+  unsigned long serial;
+  Bool send_event;
+  Display *display;
+  Drawable drawable;
+  Damage damage;
+  int level;
+  Bool more;
+  Time timestamp;
+  XRectangle area;
+  XRectangle geometry;
+} XDamageNotifyEvent;
+Bool XDamageQueryExtension(Display *, int *, int *);
+Damage XDamageCreate(Display *, Drawable, int);
+void XDamageSubtract(Display *, Damage, XID, XID);
+int XTestFakeKeyEvent(Display *, unsigned int, Bool, unsigned long);
+
+static double NowMs(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static int Viewable(Display *d, Window w, int *width, int *height) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
+  *width = a.width;
+  *height = a.height;
+  return a.width > 50 && a.height > 50;
+}
+
+// A mapped top-level window (or a child of one, as window managers reparent)
+// that was not there before.
+static Window NewWindow(Display *d, Window *before, unsigned nbefore) {
+  Window root, parent, *kids = NULL;
+  unsigned n = 0;
+  Window found = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) return 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    int seen = 0, w, h;
+    for (unsigned j = 0; j < nbefore; ++j) seen |= before[j] == kids[i];
+    if (!seen && Viewable(d, kids[i], &w, &h)) found = kids[i];
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+static int HasContent(Display *d, Window w) {
+  int width, height;
+  if (!Viewable(d, w, &width, &height)) return 0;
+  XImage *image = XGetImage(d, w, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  int any = 0;
+  for (int y = 0; y < height && !any; y += 2)
+    for (int x = 0; x < width && !any; x += 2) any = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+  XDestroyImage(image);
+  return any;
+}
+
+static int IgnoreErrors(Display *d, XErrorEvent *e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
+
+static int Start(Display *d, char **argv) {
+  Window root, parent, *before = NULL;
+  unsigned nbefore = 0;
+  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &before, &nbefore);
+  const double t0 = NowMs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[0], argv);
+    _exit(127);
+  }
+  double windowAt = -1, contentAt = -1;
+  Window w = 0;
+  while (NowMs() - t0 < 20000 && contentAt < 0) {
+    if (!w && (w = NewWindow(d, before, nbefore))) windowAt = NowMs() - t0;
+    if (w && HasContent(d, w)) contentAt = NowMs() - t0;
+    usleep(1000);
+  }
+  printf("window_ms=%.1f content_ms=%.1f pid=%d window=%lu\n", windowAt, contentAt, (int)pid, w);
+  return contentAt < 0;
+}
+
+static int Updates(Display *d, Window w, double seconds) {
+  int event, error;
+  if (!XDamageQueryExtension(d, &event, &error)) return 1;
+  Damage damage = XDamageCreate(d, w, 3 /* XDamageReportNonEmpty */);
+  const double end = NowMs() + seconds * 1000;
+  XSync(d, False);
+  while (NowMs() < end) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == event + XDamageNotify) {
+        printf("%.2f\n", NowMs());
+        XDamageSubtract(d, damage, None, None);
+      }
+    }
+    usleep(200);
+  }
+  return 0;
+}
+
+static int Latency(Display *d, Window w, int count, int y0, int y1) {
+  int event, error;
+  if (!XDamageQueryExtension(d, &event, &error)) return 1;
+  Damage damage = XDamageCreate(d, w, 0 /* XDamageReportRawRectangles */);
+  const KeyCode keys[2] = {XKeysymToKeycode(d, XK_Right), XKeysymToKeycode(d, XK_Left)};
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  for (int i = 0; i < count; ++i) {
+    usleep(150000 + rand() % 250000);
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+    }
+    const KeyCode key = keys[i % 2];
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XFlush(d);
+    const double t0 = NowMs();
+    double seen = -1;
+    while (seen < 0 && NowMs() - t0 < 1000) {
+      while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != event + XDamageNotify) continue;
+        const XDamageNotifyEvent *n = (const XDamageNotifyEvent *)&e;
+        if (seen < 0 && n->area.y <= y1 && n->area.y + n->area.height > y0) seen = NowMs() - t0;
+      }
+      usleep(100);
+    }
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    XFlush(d);
+    printf("%.2f\n", seen);
+    fflush(stdout);
+  }
+  (void)damage;
+  return 0;
+}
+
+int main(int argc, char **argv) {
+  Display *d = XOpenDisplay(NULL);
+  if (!d) return 2;
+  XSetErrorHandler(IgnoreErrors);
+  if (argc >= 4 && !strcmp(argv[1], "start") && !strcmp(argv[2], "--")) return Start(d, argv + 3);
+  if (argc == 4 && !strcmp(argv[1], "updates")) return Updates(d, strtoul(argv[2], 0, 0), atof(argv[3]));
+  if (argc == 6 && !strcmp(argv[1], "latency"))
+    return Latency(d, strtoul(argv[2], 0, 0), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+  fprintf(stderr, "usage: see the comment at the top of xprobe.c\n");
+  return 2;
+}
