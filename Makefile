@@ -48,6 +48,7 @@ run: deps $(BUILD)/CMakeCache.txt
 	cd run && ../$(BUILD)/zizuvu
 
 install: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build $(BUILD) -j $(JOBS) --target zizuvu icons
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace zizuvu {
@@ -34,21 +35,28 @@ struct BadLine {
   const char* warning;
 };
 
+void PrintTo(const BadLine& line, std::ostream* out) {
+  *out << line.name;
+}
+
 class SettingsBadLine : public testing::TestWithParam<BadLine> {};
 
-TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndKeepsTheDefault) {
+TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettingAlone) {
   const SettingsFile file =
       ParseSettings("/home/p/.config/zizuvu/zizuvu.conf",
-                    std::string("volume = 20\n") + GetParam().text + "\nmute = yes\n");
+                    std::string("focus-pause = no\n") + GetParam().text + "\nmute = yes\n");
   ASSERT_EQ(file.warnings.size(), 1u);
   EXPECT_EQ(file.warnings[0].rfind("zizuvu: /home/p/.config/zizuvu/zizuvu.conf:2: ", 0), 0u)
       << file.warnings[0];
   EXPECT_NE(file.warnings[0].find(GetParam().warning), std::string::npos) << file.warnings[0];
   EXPECT_FALSE(file.writable) << "the user's text is not overwritten";
-  EXPECT_EQ(file.settings.volume, 20);
-  EXPECT_EQ(file.settings.mute, true);
-  EXPECT_EQ(file.settings.scaleMode, std::nullopt);
-  EXPECT_EQ(file.settings.fullscreen, std::nullopt);
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, std::nullopt, true, std::nullopt, false}));
+}
+
+TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
+  const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
+  EXPECT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.settings.volume, std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "host/HeadlessHost.h"
@@ -81,6 +82,10 @@ struct ButtonCase {
   SDL_GameControllerButton button;
   Key key;
 };
+
+void PrintTo(const ButtonCase& button, std::ostream* out) {
+  *out << button.name;
+}
 
 class WindowGamepadButton : public WindowGamepad, public testing::WithParamInterface<ButtonCase> {};
 
