@@ -4,15 +4,20 @@
 # make check-format  check that every tracked C++ file is as clang-format leaves it
 # make fuzz    build the libFuzzer target with clang and run it for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
+# make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
+# make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
 
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD ?= build-deb
 FUZZ_SECONDS ?= 20
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PACKAGES := xvfb xdotool imagemagick
+TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream
+DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
@@ -22,7 +27,8 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout
 
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
-.PHONY: all deps test-deps build run test bench bench-window format check-format fuzz clean
+.PHONY: all deps test-deps deb-deps build run install deb test bench bench-window format \
+	check-format fuzz clean
 
 all: build
 
@@ -35,16 +41,35 @@ deps:
 test-deps: deps
 	$(call install,$(TEST_PACKAGES))
 
+deb-deps: deps
+	$(call install,$(DEB_PACKAGES))
+
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zizuvu
 	@mkdir -p run
 	@[ -e run/HIGH.DAT ] || cp data/HIGH.DAT run/HIGH.DAT
 	cd run && ../$(BUILD)/zizuvu
+
+install: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	cmake --build $(BUILD) -j $(JOBS) --target zizuvu zizuvu-headless icons
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The package is built from a copy of the source tree, so that
+# dpkg-buildpackage writes its files there and not beside this tree.
+deb: deb-deps
+	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/zizuvu
+	git ls-files -z --cached --others --exclude-standard | \
+	  xargs -0 cp --parents -t $(DEB_BUILD)/zizuvu
+	cd $(DEB_BUILD)/zizuvu && dpkg-buildpackage -us -uc -b
+	cp $(DEB_BUILD)/zizuvu_*.deb .
+	lintian --fail-on error $(DEB_BUILD)/zizuvu_*.changes
 
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -80,4 +105,4 @@ fuzz: deps
 	$(FUZZ_BUILD)/LoadHighScoresFuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) build-asan
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu_*.deb

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/DesktopSession.h"
 #include "host/OptionParser.h"
 #include "host/RunHeadless.h"
 #include "host/Verify.h"
@@ -22,10 +24,17 @@
 
 namespace {
 
-int RunWithoutHeadless(const zizuvu::Options& options) {
+int RunWithoutHeadless(std::span<const std::string_view> args, zizuvu::Options& options) {
 #ifdef ZIZUVU_WINDOW_HOST
-  return zizuvu::RunWindow(options);
+  // Without --dir the player's settings and high scores are used.
+  if (options.directory.empty()) {
+    zizuvu::DesktopSession session;
+    session.Begin(args, options, std::cerr);
+    return zizuvu::RunWindow(options, &session);
+  }
+  return zizuvu::RunWindow(options, nullptr);
 #else
+  (void)args;
   (void)options;
   std::cerr << "zizuvu: this build has no window; run it with --headless\n";
   return zizuvu::exit_code::kNoWindow;
@@ -63,5 +72,5 @@ int main(int argc, char** argv) {
     return zizuvu::exit_code::kUsage;
   }
   if (request == zizuvu::Request::Verify) return zizuvu::Verify(options);
-  return options.headless ? zizuvu::RunHeadless(options) : RunWithoutHeadless(options);
+  return options.headless ? zizuvu::RunHeadless(options) : RunWithoutHeadless(args, options);
 }

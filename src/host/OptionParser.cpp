@@ -44,6 +44,7 @@ recordings and tests.
       --fullscreen       window: start full screen
       --scale-mode MODE  window: sharp (default), integer or stretch
       --volume N         window: speaker volume 0..100 (default 100)
+      --mute             window: start with the sound off (Ctrl+F8 turns it on)
       --record FILE      write the keys played as a key script, with check
                          lines that --verify replays
       --no-focus-pause   window: keep running when the window loses focus
@@ -54,6 +55,20 @@ recordings and tests.
   -j, --jobs N           --verify: replays at a time (default: processors)
       --help             show this help and exit
       --version          show the version and exit
+
+Game keys: Left and Right move the paddle; Esc pauses (any key resumes); S
+at the intro's question plays the faster ball; Enter ends a name;
+Ctrl+Break ends the program (exit code 255).
+Window keys: F1 shows the keys (any key hides them); Ctrl+Q quits (exit code
+0); Alt+Enter full screen; F12 screenshot; Ctrl+F8 sound off and on.
+Gamepad: D-pad or left stick moves; A is Enter; B and Start are Esc; any
+button answers "Press any key".
+
+Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
+(~/.local/share/zizuvu, first copied from the installed table); settings in
+$XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
+mute, fullscreen, focus-pause as "key = value" lines. The command line wins
+over them. --dir and --headless use neither.
 
 Options for the other kind of run are refused. Every output file is a
 different file, and none is the key script.
@@ -195,7 +210,7 @@ Mode ModeOf(std::string_view name) {
     if (name == option) return Mode::Headless;
   }
   for (const std::string_view option :
-       {"--fullscreen", "--scale-mode", "--volume", "--no-focus-pause"}) {
+       {"--fullscreen", "--scale-mode", "--volume", "--mute", "--no-focus-pause"}) {
     if (name == option) return Mode::Window;
   }
   if (name == "-j" || name == "--jobs") return Mode::Verify;
@@ -248,6 +263,8 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
       options.headless = true;
     } else if (name == "--fullscreen") {
       options.fullscreen = true;
+    } else if (name == "--mute") {
+      options.mute = true;
     } else if (name == "--no-focus-pause") {
       options.focusPause = false;
     } else if (name == "--help" || name == "-h") {

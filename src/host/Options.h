@@ -31,7 +31,10 @@ struct Options {
   bool fullscreen = false;                 // --fullscreen
   ScaleMode scaleMode = ScaleMode::Sharp;  // --scale-mode
   int volume = 100;                        // --volume 0..100
+  bool mute = false;                       // --mute
   bool focusPause = true;                  // --no-focus-pause turns it off
+  // Where F12 screenshots go when the game runs in the data directory.
+  std::string screenshotDirectory;
 };
 
 }  // namespace zizuvu

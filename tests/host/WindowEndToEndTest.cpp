@@ -230,7 +230,8 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   window = window.substr(0, window.find('\n'));
 
   // The intro's blue window, 41 of 80 columns and 13 of 25 rows, at 4:3 in
-  // the default 1280 x 960 window: 656 x 499 pixels.
+  // the default 1088 x 816 window (85 % of the 1280 x 1024 screen's height
+  // bounds it): 557 x 424 pixels.
   Box blue;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -238,17 +239,19 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
         return blue.count > 200'000;
       },
       30s));
-  EXPECT_NEAR(blue.right - blue.left + 1, 656, 2);
-  EXPECT_NEAR(blue.bottom - blue.top + 1, 499, 2);
+  EXPECT_NEAR(blue.right - blue.left + 1, 557, 2);
+  EXPECT_NEAR(blue.bottom - blue.top + 1, 424, 2);
 
-  // Any key answers the speed question; the title's cyan letter boxes appear.
+  // Any key answers the speed question; the title's high-score table appears
+  // in light magenta (it stays the whole 7 s of the title, where each colour
+  // of the letter boxes lasts only 0.7 s).
   Xdotool("key --window " + window + " x");
-  Box cyan;
+  Box table;
   ASSERT_TRUE(WaitFor(
       [&] {
         const auto screen = Screen();
-        cyan = Find(screen, 0x00, 0xAA, 0xAA);
-        return cyan.count > 20'000 && Find(screen, 0x00, 0x00, 0xAA).count == 0;
+        table = Find(screen, 0xFF, 0x55, 0xFF);
+        return table.count > 4'000 && Find(screen, 0x00, 0x00, 0xAA).count == 0;
       },
       40s));
 

@@ -42,14 +42,16 @@ TEST(WindowViewport, FitsThePictureForEachWindowAndScaleMode) {
   }
 }
 
-TEST(WindowViewport, DefaultSizeIsTheLargestWholeMultipleThatFits) {
+TEST(WindowViewport, DefaultSizeIsTheLargest4By3ThatFits85PercentOfTheDesktop) {
   struct Case {
     int desktopWidth, desktopHeight;
     WindowSize expected;
   };
-  for (const Case& c : {Case{1280, 1024, {1280, 960}}, Case{1920, 1080, {1280, 960}},
-                        Case{1920, 1440, {1920, 1440}}, Case{3840, 2160, {2560, 1920}},
-                        Case{800, 600, {640, 480}}, Case{600, 400, {640, 480}}}) {
+  for (const Case& c :
+       {Case{1024, 768, {868, 651}}, Case{1024, 740, {836, 627}}, Case{1366, 768, {868, 651}},
+        Case{1280, 1024, {1088, 816}}, Case{1920, 1080, {1224, 918}},
+        Case{1920, 1440, {1632, 1224}}, Case{3840, 2160, {2448, 1836}}, Case{800, 600, {680, 510}},
+        Case{300, 200, {320, 240}}}) {
     EXPECT_EQ(DefaultWindowSize(c.desktopWidth, c.desktopHeight), c.expected)
         << c.desktopWidth << "x" << c.desktopHeight;
   }

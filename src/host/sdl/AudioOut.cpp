@@ -17,9 +17,10 @@ std::uint64_t QueueMicroseconds(int rate) {
 
 }  // namespace
 
-AudioOut::AudioOut(int volume)
-    : synth_(volume),
+AudioOut::AudioOut(int volume, bool muted)
+    : synth_(muted ? 0 : volume),
       volume_(volume),
+      muted_(muted),
       control_(static_cast<double>(QueueMicroseconds(SpeakerSynth::kDefaultSampleRate)) *
                SpeakerSynth::kDefaultSampleRate / 1e6) {
   resampled_.reserve(8192);

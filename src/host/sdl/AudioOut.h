@@ -23,7 +23,7 @@ class AudioOut {
   static constexpr std::uint64_t kLatencyMicroseconds = 30'000;
   static constexpr int kChunkSamples = 256;
 
-  explicit AudioOut(int volume);
+  AudioOut(int volume, bool muted);
   ~AudioOut();
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
@@ -41,6 +41,7 @@ class AudioOut {
   std::uint64_t Queued() const;
   void SetPaused(bool paused);
   void ToggleMute();
+  bool Muted() const { return muted_; }
 
  private:
   void Queue(const std::int16_t* samples, std::size_t count);

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "game/Game.h"
+#include "host/ScreenRender.h"
+#include "host/sdl/HostCard.h"
+#include "host/sdl/ScreenshotName.h"
 #include "host/sdl/Shortcuts.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
@@ -135,6 +138,7 @@ void SdlHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
 
 void SdlHost::WriteStdout(std::string_view text) {
   std::cout << text << std::flush;
+  lastWords_ = !input_.BreakDelivered();
 }
 
 void SdlHost::Service(Machine& machine) {
@@ -197,15 +201,17 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       log_.Key(WallNow());
-      KeyDown(event.key);
+      KeyDown(machine, event.key);
       break;
     case SDL_KEYUP:
+      swallowText_ = false;
       input_.KeyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      input_.Text(event.text.text, VirtualNow());
+      if (!helpShown_ && !swallowText_) input_.Text(event.text.text, VirtualNow());
       break;
     default:
+      if (const auto action = gamepad_.Handle(event)) GamepadAction(*action);
       break;
   }
 }
@@ -241,7 +247,7 @@ void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
 }
 
 void SdlHost::UpdatePause() {
-  const bool pause = options_.focusPause && (!focused_ || minimized_);
+  const bool pause = (options_.focusPause && (!focused_ || minimized_)) || helpShown_;
   if (pause == pacer_.Paused()) return;
   if (pause) {
     pacer_.Pause(WallNow());
@@ -256,13 +262,74 @@ void SdlHost::HoldWhilePaused(Machine& machine) {
   // window still redraws itself and can be closed, and a break ends the hold.
   while (pacer_.Paused() && !breakRequested && !input_.BreakPending()) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) Handle(machine, event);
-    screen_.Present(machine, CursorVisible(machine), WallNow());
+    const bool happened = SDL_WaitEventTimeout(&event, 100);
+    if (happened) Handle(machine, event);
+    if (!helpShown_) {
+      screen_.Present(machine, CursorVisible(machine), WallNow());
+    } else if (happened) {
+      PresentHelp(machine);
+    }
   }
 }
 
-void SdlHost::KeyDown(const SDL_KeyboardEvent& event) {
+void SdlHost::ShowHelp(bool shown) {
+  helpShown_ = shown;
+  input_.Forget();
+  UpdatePause();
+}
+
+void SdlHost::PresentHelp(Machine& machine) {
+  std::vector<std::uint8_t> picture = RenderScreen(machine, false);
+  DrawHelpCard(picture);
+  screen_.ShowPicture(picture);
+}
+
+void SdlHost::GamepadAction(const Gamepad::Action& action) {
+  if (action.kind == Gamepad::Action::Kind::Release) {
+    input_.Release(action.id);
+  } else if (helpShown_) {
+    ShowHelp(false);
+  } else {
+    input_.Press(action.key, action.id, VirtualNow());
+  }
+}
+
+void SdlHost::ShowLastWords(Machine& machine) {
+  if (!lastWords_ || breakRequested) return;
+  audio_.SetPaused(true);
+  std::vector<std::uint8_t> picture = RenderScreen(machine, false);
+  DrawHostLine(picture, "Press any key to close");
+  screen_.ShowPicture(picture);
+  while (!breakRequested) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, 100)) continue;
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_CONTROLLERBUTTONDOWN:
+        return;
+      case SDL_KEYDOWN:
+        if (!event.key.repeat && !IsModifier(event.key.keysym.sym)) return;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        screen_.ShowPicture(picture);
+        break;
+      default:
+        gamepad_.Handle(event);
+        break;
+    }
+  }
+}
+
+void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
   const auto shortcut = ShortcutOf(event.keysym);
+  const bool keepsHelp = shortcut == Shortcut::Quit || shortcut == Shortcut::Break ||
+                         shortcut == Shortcut::Fullscreen || IsModifier(event.keysym.sym);
+  if (helpShown_ && !keepsHelp) {
+    if (!event.repeat) ShowHelp(false);
+    swallowText_ = true;
+    return;
+  }
   if (!shortcut) {
     input_.KeyDown(event, VirtualNow());
     return;
@@ -281,6 +348,13 @@ void SdlHost::KeyDown(const SDL_KeyboardEvent& event) {
     case Shortcut::Break:
       input_.Break();
       break;
+    case Shortcut::Quit:
+      actions_.Quit(machine);
+      break;
+    case Shortcut::Help:
+      ShowHelp(true);
+      PresentHelp(machine);
+      break;
   }
 }
 
@@ -290,12 +364,15 @@ void SdlHost::Deliver(Machine& machine) {
 }
 
 std::string SdlHost::Screenshot(Machine& machine) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "zizuvu-%Y%m%d-%H%M%S.png", &local);
+  std::string error;
+  const std::string name =
+      ClaimScreenshotName(options_.screenshotDirectory, std::time(nullptr), error);
+  if (name.empty()) {
+    std::cerr << "zizuvu: cannot save a screenshot (" << error << ")\n";
+    return name;
+  }
   actions_.Shot(machine, name);
+  std::cerr << "zizuvu: screenshot " << name << "\n";
   return name;
 }
 

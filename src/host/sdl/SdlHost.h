@@ -13,6 +13,7 @@
 #include "host/ScriptActions.h"
 #include "host/ScriptPlayer.h"
 #include "host/sdl/AudioOut.h"
+#include "host/sdl/Gamepad.h"
 #include "host/sdl/Pacer.h"
 #include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"
@@ -45,6 +46,11 @@ class SdlHost : public Host {
   // Set from a signal handler: SIGINT or SIGTERM arrived.
   static void RequestBreak();
 
+  // When the program ended with a message of its own (not a break), keeps
+  // showing its last screen with our "Press any key to close" line until a
+  // key, a button, Ctrl+Q, the window's close or a break.
+  void ShowLastWords(Machine& machine);
+
  private:
   static std::uint64_t WallNow();
   std::uint64_t VirtualNow() const { return pacer_.VirtualAt(WallNow()); }
@@ -55,7 +61,10 @@ class SdlHost : public Host {
   // Takes the events already read, the signals and the key repeats due.
   void TakeEvents(Machine& machine);
   void Handle(Machine& machine, const SDL_Event& event);
-  void KeyDown(const SDL_KeyboardEvent& event);
+  void KeyDown(Machine& machine, const SDL_KeyboardEvent& event);
+  void GamepadAction(const Gamepad::Action& action);
+  void ShowHelp(bool shown);
+  void PresentHelp(Machine& machine);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
   void HoldWhilePaused(Machine& machine);
@@ -73,6 +82,7 @@ class SdlHost : public Host {
   ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
   WindowInput input_;
+  Gamepad gamepad_;
 
   TimingLog log_;
   Pacer pacer_;
@@ -80,6 +90,9 @@ class SdlHost : public Host {
   bool ranAhead_ = false;  // the last frame ran without waiting for its step
   bool focused_ = true;
   bool minimized_ = false;
+  bool helpShown_ = false;
+  bool swallowText_ = false;       // the key that hid the help card types nothing
+  bool lastWords_ = false;         // the program wrote its end message
   std::uint64_t lastCall_us_ = 0;  // virtual time of the last call from the machine
 };
 

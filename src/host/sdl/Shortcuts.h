@@ -8,9 +8,13 @@ namespace zizuvu {
 
 // The window's own keys, which never reach the game: Alt+Enter for full
 // screen, F12 for a screenshot, Ctrl+F8 to mute, Ctrl+Break (or Ctrl+Pause)
-// for the PC's break key.
-enum class Shortcut { Fullscreen, Screenshot, Mute, Break };
+// for the PC's break key, Ctrl+Q to quit, F1 for the help card.
+enum class Shortcut { Fullscreen, Screenshot, Mute, Break, Quit, Help };
 
 std::optional<Shortcut> ShortcutOf(const SDL_Keysym& key);
+
+// Shift, Ctrl, Alt, the logo keys and the locks: keys that are held with
+// others rather than pressed for themselves.
+bool IsModifier(SDL_Keycode key);
 
 }  // namespace zizuvu

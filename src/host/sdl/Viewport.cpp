@@ -49,8 +49,10 @@ Viewport FitPicture(int windowWidth, int windowHeight, ScaleMode mode) {
 }
 
 WindowSize DefaultWindowSize(int desktopWidth, int desktopHeight) {
-  const int times = std::max(1, std::min(desktopWidth / 640, desktopHeight / 480));
-  return {640 * times, 480 * times};
+  // Room is left for the window's frame and the desktop around it.
+  const int width = std::min(desktopWidth * 85 / 100, desktopHeight * 85 / 100 * 4 / 3) / 4 * 4;
+  const int fours = std::max(width / 4, 80);  // never smaller than 320 x 240
+  return {4 * fours, 3 * fours};
 }
 
 }  // namespace zizuvu

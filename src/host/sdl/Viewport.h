@@ -22,7 +22,8 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
-// The largest whole multiple of 640 x 480 that fits the desktop (at least 1).
+// The largest 4:3 window that fits 85 % of the desktop's usable area (at
+// least 320 x 240).
 WindowSize DefaultWindowSize(int desktopWidth, int desktopHeight);
 
 }  // namespace zizuvu

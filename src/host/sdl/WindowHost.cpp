@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "host/DesktopSession.h"
 #include "host/KeyRecorder.h"
 #include "host/LoadKeyScript.h"
 #include "host/OutputCheck.h"
@@ -43,7 +44,7 @@ int NoWindow(const std::string& cause) {
 
 }  // namespace
 
-int RunWindow(const Options& given) {
+int RunWindow(const Options& given, DesktopSession* session) {
   Options options = given;
   if (!options.seed) options.seed = SeedFromTimeOfDay();
 
@@ -78,6 +79,8 @@ int RunWindow(const Options& given) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
+  // Without game controllers the keyboard still plays.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!HasScreen()) {
     SDL_Quit();
     return NoWindow("no display answers at DISPLAY or WAYLAND_DISPLAY");
@@ -95,10 +98,11 @@ int RunWindow(const Options& given) {
         !recorder.Open(options.recordFile, {std::string(ProgramVersion()), *options.seed,
                                             options.framesPerSecond, ReadHighDat()})) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
-                << "\n";
-      code = exit_code::kOutputFailed;
+                << "
+                   ";
+          code = exit_code::kOutputFailed;
     } else {
-      AudioOut audio(options.volume);  // opened once the first picture is shown
+      AudioOut audio(options.volume, options.mute);  // opened once the first picture is shown
       SdlHost host(options, screen, audio, recorder, std::move(script));
       // The recording ends where the run did, so that its replay ends there too.
       code = RunGame(
@@ -107,9 +111,13 @@ int RunWindow(const Options& given) {
             game.machine.trackChanges = true;
             host.Start(game);
           },
-          [&](Game& game, int) { recorder.End(EndOf(game)); });
+          [&](Game& game, int) {
+            recorder.End(EndOf(game));
+            host.ShowLastWords(game.machine);
+          });
       // A recording that could not be written whole was reported when it failed.
       if (!recorder.Close()) code = exit_code::kOutputFailed;
+      if (session) session->End(screen.Fullscreen(), audio.Muted(), std::cerr);
     }
   }
   SDL_Quit();

@@ -38,6 +38,11 @@ void WindowInput::Text(const char* utf8, std::uint64_t now) {
   });
 }
 
+void WindowInput::Press(Key key, int holder, std::uint64_t now) {
+  pending_.push_back({Pending::Kind::Key, key});
+  typematic_.Hold(key, holder, now);
+}
+
 void WindowInput::Forget() {
   typematic_.Clear();
   awaitingText_ = -1;
@@ -69,6 +74,7 @@ void WindowInput::Deliver(Machine& machine, std::uint64_t previousCall_us,
     if (pending.kind == Pending::Kind::Break) {
       recorder_.Break(now);
       machine.keyboard.PressBreak();
+      breakDelivered_ = true;
     } else {
       recorder_.Shot(now, shoot(machine));
     }

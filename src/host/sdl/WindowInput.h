@@ -29,6 +29,10 @@ class WindowInput {
   void KeyDown(const SDL_KeyboardEvent& event, std::uint64_t now);
   void KeyUp(const SDL_KeyboardEvent& event);
   void Text(const char* utf8, std::uint64_t now);
+  // A key pressed and held by something else, e.g. a gamepad; `holder`
+  // names it for the repeat.
+  void Press(Key key, int holder, std::uint64_t now);
+  void Release(int holder) { typematic_.Release(holder); }
   // The window lost the keyboard: held keys no longer repeat.
   void Forget();
   // Queues the repeats due by virtual time `now`.
@@ -38,6 +42,8 @@ class WindowInput {
   void Break() { pending_.push_back({Pending::Kind::Break, {}}); }
   void Screenshot() { pending_.push_back({Pending::Kind::Screenshot, {}}); }
   bool BreakPending() const;
+  // The break key has gone to the machine.
+  bool BreakDelivered() const { return breakDelivered_; }
   bool HasPending() const { return !pending_.empty(); }
 
   // Hands what waits to the machine, if its clock has moved past
@@ -59,6 +65,7 @@ class WindowInput {
   std::vector<Pending> pending_;
   std::vector<Key> delivered_;
   int awaitingText_ = -1;  // the physical key whose text is still to come
+  bool breakDelivered_ = false;
 };
 
 }  // namespace zizuvu

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/ScreenRender.h"
+#include "host/sdl/WindowIcon.h"
 #include "platform/Palette.h"
 
 namespace zizuvu {
@@ -18,7 +19,6 @@ bool WindowScreen::Open(const Options& options, std::string& error) {
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
   const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("ZIZUVU", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, flags);
   if (!window_) {
@@ -26,6 +26,8 @@ bool WindowScreen::Open(const Options& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  SetWindowIcon(window_);
+  if (options.fullscreen) SetFullscreen(true);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&
       mode.refresh_rate > 0) {
@@ -35,12 +37,6 @@ bool WindowScreen::Open(const Options& options, std::string& error) {
   textNext_.assign(kPictureWidth * kPictureHeight, 0);
   updated_.reserve(DirtyRegion::kMaxRects);
   return true;
-}
-
-void WindowScreen::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  whole_ = true;
 }
 
 bool WindowScreen::HasChanges(const Machine& machine, bool cursorVisible) const {
@@ -116,6 +112,15 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
     return;
   }
   updated_.push_back(rect);
+}
+
+void WindowScreen::ShowPicture(std::span<const std::uint8_t> picture) {
+  whole_ = true;
+  SDL_Surface* target = nullptr;
+  if (!Prepare(target)) return;
+  updated_.clear();
+  Draw(picture, {0, 0, kPictureWidth - 1, kPictureHeight - 1}, target);
+  SDL_UpdateWindowSurface(window_);
 }
 
 std::optional<std::uint64_t> WindowScreen::NextShowing(const Machine& machine,

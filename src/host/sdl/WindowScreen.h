@@ -29,7 +29,11 @@ class WindowScreen {
   // Opens the window; false with `error` naming the cause.
   bool Open(const Options& options, std::string& error);
 
-  void ToggleFullscreen();
+  void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
+  void SetFullscreen(bool full);
+  bool Fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
   // The window was resized, exposed or changed: draw it all again.
   void Invalidate() { whole_ = true; }
 
@@ -43,6 +47,9 @@ class WindowScreen {
   // When a change waits for the display to be ready for it: the wall time
   // at which it will be.
   std::optional<std::uint64_t> NextShowing(const Machine& machine, bool cursorVisible) const;
+  // Shows `picture` (640 x 350 colour indices) at once in place of the
+  // machine's screen, which the next Present draws whole again.
+  void ShowPicture(std::span<const std::uint8_t> picture);
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
   std::uint64_t Due() const;
 
@@ -52,6 +59,7 @@ class WindowScreen {
   bool TextChanges(Machine& machine, bool cursorVisible, Rect& changed);
 
   SDL_Window* window_ = nullptr;
+  SDL_Rect windowed_{};            // where the window stood before it went full screen
   SDL_Surface* canvas_ = nullptr;  // only when the window's pixels are not 32-bit
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   Scaler scaler_;

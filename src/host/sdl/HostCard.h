@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zizuvu {
+
+// What the window host lays over the game's picture, never into the game's
+// own screen: text in the text mode's 8 x 14 cells and its colours.
+
+// The keys, on a blue card with a double border in the middle of the picture.
+void DrawHelpCard(std::span<std::uint8_t> picture);
+
+// One line across the foot of the picture, black on light grey, centred.
+void DrawHostLine(std::span<std::uint8_t> picture, std::string_view text);
+
+// The lines of the help card (the first is its heading).
+std::span<const std::string_view> HelpCardLines();
+
+}  // namespace zizuvu

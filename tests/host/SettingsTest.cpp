@@ -1,0 +1,201 @@
+#include "host/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+
+namespace zizuvu {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsParse, ReadsEverySettingWithCommentsAndSpacing) {
+  const SettingsFile file = ParseSettings("z.conf",
+                                          "# mine\n"
+                                          "scale-mode = integer\n"
+                                          "  volume=35  \r\n"
+                                          "\n"
+                                          "mute = yes\n"
+                                          "fullscreen = no\n"
+                                          "focus-pause = off");
+  EXPECT_TRUE(file.warnings.empty());
+  EXPECT_TRUE(file.writable);
+  EXPECT_EQ(file.settings, (Settings{ScaleMode::Integer, 35, true, false, false}));
+}
+
+struct BadLine {
+  const char* name;
+  const char* text;
+  const char* warning;
+};
+
+void PrintTo(const BadLine& line, std::ostream* out) {
+  *out << line.name;
+}
+
+class SettingsBadLine : public testing::TestWithParam<BadLine> {};
+
+TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettingAlone) {
+  const SettingsFile file =
+      ParseSettings("/home/p/.config/zizuvu/zizuvu.conf",
+                    std::string("focus-pause = no\n") + GetParam().text + "\nmute = yes\n");
+  ASSERT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.warnings[0].rfind("zizuvu: /home/p/.config/zizuvu/zizuvu.conf:2: ", 0), 0u)
+      << file.warnings[0];
+  EXPECT_NE(file.warnings[0].find(GetParam().warning), std::string::npos) << file.warnings[0];
+  EXPECT_FALSE(file.writable) << "the user's text is not overwritten";
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, std::nullopt, true, std::nullopt, false}));
+}
+
+TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
+  const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
+  EXPECT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.settings.volume, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SettingsBadLine,
+    testing::Values(BadLine{"NoEquals", "fullscreen", "not a 'key = value' line"},
+                    BadLine{"UnknownKey", "colour = red", "a known setting"},
+                    BadLine{"BadMode", "scale-mode = blurry", "sharp, integer or stretch"},
+                    BadLine{"VolumeTooLoud", "volume = 101", "0..100"},
+                    BadLine{"VolumeNotANumber", "volume = loud", "0..100"},
+                    BadLine{"BadFlag", "fullscreen = maybe", "yes or no"}),
+    [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
+
+TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
+  const SettingsFile binary = ParseSettings("z.conf", std::string("volume = 5\n\0\x01\xff", 14));
+  ASSERT_EQ(binary.warnings.size(), 1u);
+  EXPECT_NE(binary.warnings[0].find("not a text file"), std::string::npos);
+  EXPECT_EQ(binary.settings, Settings{});
+  EXPECT_FALSE(binary.writable);
+
+  std::string huge;
+  while (huge.size() <= kMaxSettingsBytes)
+    huge += "volume = 5\n";
+  const SettingsFile large = ParseSettings("z.conf", huge);
+  ASSERT_EQ(large.warnings.size(), 1u);
+  EXPECT_NE(large.warnings[0].find("too large"), std::string::npos);
+  EXPECT_EQ(large.settings, Settings{});
+}
+
+TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
+  Options options;
+  ApplySettings({ScaleMode::Stretch, 40, true, true, false}, options);
+  EXPECT_EQ(options.scaleMode, ScaleMode::Stretch);
+  EXPECT_EQ(options.volume, 40);
+  EXPECT_TRUE(options.mute);
+  EXPECT_TRUE(options.fullscreen);
+  EXPECT_FALSE(options.focusPause);
+
+  Options untouched;
+  ApplySettings({}, untouched);
+  EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);
+  EXPECT_EQ(untouched.volume, 100);
+  EXPECT_FALSE(untouched.mute);
+  EXPECT_FALSE(untouched.fullscreen);
+  EXPECT_TRUE(untouched.focusPause);
+}
+
+TEST(SettingsUpdate, RewritesOnlyTheChangedLinesAndAddsNewOnes) {
+  const std::string text = "# my settings\nfullscreen = no\nvolume = 30\n";
+  Settings changes;
+  changes.fullscreen = true;
+  changes.mute = true;
+  EXPECT_EQ(UpdateSettingsText(text, changes),
+            "# my settings\nfullscreen = yes\nvolume = 30\nmute = yes\n");
+  const std::string fresh = UpdateSettingsText("", changes);
+  EXPECT_EQ(fresh.substr(fresh.find('\n') + 1), "mute = yes\nfullscreen = yes\n");
+  EXPECT_EQ(ParseSettings("z", fresh).settings.fullscreen, true);
+}
+
+class SettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ =
+        fs::temp_directory_path() / ("zizuvu-settings-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+  }
+  std::string Path() const { return (root_ / "config/zizuvu/zizuvu.conf").string(); }
+  fs::path root_;
+};
+
+TEST_F(SettingsFileTest, AMissingFileIsEmptyAndWritable) {
+  const SettingsFile file = ReadSettings(Path());
+  EXPECT_TRUE(file.warnings.empty());
+  EXPECT_TRUE(file.writable);
+  EXPECT_EQ(file.settings, Settings{});
+}
+
+TEST_F(SettingsFileTest, WritesThroughATemporaryFileAndReadsBack) {
+  std::string error;
+  ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
+  EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
+  ASSERT_TRUE(WriteSettings(Path(), "volume = 8\n", error)) << error;
+  EXPECT_EQ(ReadSettings(Path()).settings.volume, 8);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
+      << "no temporary file left";
+}
+
+TEST_F(SettingsFileTest, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  std::string error;
+  ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
+  fs::permissions(root_ / "config/zizuvu", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
+  EXPECT_EQ(error, "Permission denied");
+  EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
+}
+
+TEST_F(SettingsFileTest, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
+  fs::create_directories(root_);
+  std::ofstream(root_ / "config") << "a file where the directory should be";
+  std::string error;
+  EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
+  EXPECT_EQ(error, "Not a directory");
+}
+
+TEST_F(SettingsFileTest, AFailedRenameLeavesNoTemporaryFile) {
+  fs::create_directories(Path() + "/occupied");  // a full directory where the file should be
+  std::string error;
+  EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1);
+}
+
+TEST_F(SettingsFileTest, AnUnreadableFileOrADirectoryGivesOneWarning) {
+  fs::create_directories(Path());  // a directory where the file should be
+  const SettingsFile directory = ReadSettings(Path());
+  ASSERT_EQ(directory.warnings.size(), 1u);
+  EXPECT_NE(directory.warnings[0].find(Path() + ": "), std::string::npos);
+  EXPECT_FALSE(directory.writable);
+  if (geteuid() == 0) return;  // root reads anything
+  fs::remove(Path());
+  std::ofstream(Path()) << "volume = 3\n";
+  fs::permissions(Path(), fs::perms::none);
+  const SettingsFile unreadable = ReadSettings(Path());
+  ASSERT_EQ(unreadable.warnings.size(), 1u);
+  EXPECT_NE(unreadable.warnings[0].find("Permission denied"), std::string::npos);
+  EXPECT_EQ(unreadable.settings, Settings{});
+}
+
+TEST(SettingsPath, FollowsTheXdgConfigDirectory) {
+  EXPECT_EQ(SettingsPath("/c", "/home/p"), "/c/zizuvu/zizuvu.conf");
+  EXPECT_EQ(SettingsPath(nullptr, "/home/p"), "/home/p/.config/zizuvu/zizuvu.conf");
+  EXPECT_EQ(SettingsPath(nullptr, nullptr), "");
+}
+
+}  // namespace
+}  // namespace zizuvu

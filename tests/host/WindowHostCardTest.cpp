@@ -1,0 +1,91 @@
+#ifdef ZIZUVU_HAS_WINDOW
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/OptionParser.h"
+#include "host/ScreenRender.h"
+#include "host/sdl/HostCard.h"
+#include "host/sdl/ScreenshotName.h"
+
+namespace zizuvu {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Picture(std::uint8_t colour) {
+  return std::vector<std::uint8_t>(kPictureWidth * kPictureHeight, colour);
+}
+
+TEST(WindowHostCard, TheEndLineFillsTheLastTextRowAndLeavesTheRestAlone) {
+  auto picture = Picture(4);
+  DrawHostLine(picture, "Press any key to close");
+  const auto lastRow = picture.begin() + (kPictureHeight - kCellHeight) * kPictureWidth;
+  EXPECT_TRUE(std::all_of(picture.begin(), lastRow, [](std::uint8_t c) { return c == 4; }));
+  EXPECT_TRUE(std::all_of(lastRow, picture.end(), [](std::uint8_t c) { return c == 7 || c == 0; }));
+  EXPECT_GT(std::count(lastRow, picture.end(), 0), 22 * 8) << "the text is drawn in black";
+}
+
+TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelpNames) {
+  auto picture = Picture(4);
+  DrawHelpCard(picture);
+  // The card covers the middle, and a frame of the picture stays visible.
+  EXPECT_NE(picture[kPictureWidth * (kPictureHeight / 2) + kPictureWidth / 2], 4);
+  for (int x = 0; x < kPictureWidth; ++x) {
+    ASSERT_EQ(picture[x], 4) << "top row, x " << x;
+    ASSERT_EQ(picture[(kPictureHeight - 1) * kPictureWidth + x], 4) << "bottom row, x " << x;
+  }
+  std::string card;
+  for (const std::string_view line : HelpCardLines())
+    card.append(line).push_back('\n');
+  for (const char* key : {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Ctrl+Break", "Esc",
+                          "Left, Right", "Enter"}) {
+    EXPECT_NE(card.find(key), std::string::npos) << key;
+    EXPECT_NE(HelpText().find(std::string_view(key).substr(0, 4)), std::string::npos) << key;
+  }
+}
+
+class WindowScreenshotName : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() / ("zizuvu-shots-" + std::to_string(getpid()))).string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_;
+};
+
+TEST_F(WindowScreenshotName, ShotsInOneSecondGetNumberedNamesAndNeverReplaceOne) {
+  const std::time_t when = 1'800'000'000;
+  std::string error;
+  const std::string first = ClaimScreenshotName(dir_, when, error);
+  ASSERT_FALSE(first.empty()) << error;
+  std::ofstream(first) << "first shot";
+  const std::string second = ClaimScreenshotName(dir_, when, error);
+  const std::string third = ClaimScreenshotName(dir_, when, error);
+  const std::string stem = first.substr(0, first.size() - 4);
+  EXPECT_EQ(fs::path(first).filename().string().rfind("zizuvu-20", 0), 0u) << first;
+  EXPECT_EQ(second, stem + "-2.png");
+  EXPECT_EQ(third, stem + "-3.png");
+  std::ifstream in(first);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first shot");
+}
+
+TEST_F(WindowScreenshotName, AMissingDirectoryGivesTheCause) {
+  std::string error;
+  EXPECT_EQ(ClaimScreenshotName(dir_ + "/missing", 0, error), "");
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
+}  // namespace zizuvu
+
+#endif  // ZIZUVU_HAS_WINDOW

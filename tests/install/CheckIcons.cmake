@@ -1,0 +1,17 @@
+# Checks that each icon is a PNG of its folder's size.
+#   cmake -DICON_DIR=<dir> "-DSIZES=16;32" -P CheckIcons.cmake
+foreach(size IN LISTS SIZES)
+  set(icon ${ICON_DIR}/${size}x${size}/apps/zizuvu.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "missing: ${icon}")
+  endif()
+  file(READ ${icon} signature LIMIT 8 HEX)
+  file(READ ${icon} header OFFSET 16 LIMIT 8 HEX)
+  string(SUBSTRING ${header} 0 8 w)
+  string(SUBSTRING ${header} 8 8 h)
+  math(EXPR width "0x${w}")
+  math(EXPR height "0x${h}")
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon}: ${width} x ${height}, wanted ${size} x ${size}")
+  endif()
+endforeach()
