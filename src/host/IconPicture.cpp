@@ -2,17 +2,24 @@
 
 #include <algorithm>
 
-#include "host/HeadlessHost.h"
 #include "host/ScreenRender.h"
+#include "platform/Host.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {
 
 namespace {
 
+// A machine that only draws: nothing waits for a key or writes output.
+class DrawingHost : public Host {
+ public:
+  void Idle(Machine&) override {}
+  void WriteStdout(std::string_view) override {}
+};
+
 // The stacked letter on a black screen, as the title draws its first letter.
 std::vector<std::uint8_t> DrawLetter() {
-  HeadlessHost host;
+  DrawingHost host;
   Machine machine{host};
   Graphics& graph = machine.graph;
   graph.InitGraph();

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "highscore/HighFile.h"
 #include "host/DataDirectory.h"
+#include "host/ReadFully.h"
+#include "platform/FileDescriptor.h"
 
 namespace zizuvu {
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/ReadFully.h"
 #include "host/Verify.h"
 #include "platform/ExitCodes.h"
 #include "platform/FileDescriptor.h"
@@ -19,20 +20,6 @@
 namespace zizuvu {
 
 namespace {
-
-// Reads up to `size` bytes, going on after partial reads: the count read, or
-// -1 with errno set.
-long ReadFully(int fd, char* buffer, long size) {
-  long count = 0;
-  while (count < size) {
-    const ssize_t got = read(fd, buffer + count, static_cast<std::size_t>(size - count));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    count += got;
-  }
-  return count;
-}
 
 constexpr long kLargestRecording = 64L << 20;
 constexpr std::size_t kLongestVerdict = 1000;

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <vector>
 
-#include "host/HeadlessHost.h"
+#include "support/HeadlessHost.h"
 #include "host/sdl/Gamepad.h"
-#include "host/sdl/KeyRecorder.h"
+#include "host/KeyRecorder.h"
 #include "host/sdl/WindowInput.h"
 #include "platform/Machine.h"
 

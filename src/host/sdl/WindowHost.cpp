@@ -98,9 +98,8 @@ int RunWindow(const Options& given, DesktopSession* session) {
         !recorder.Open(options.recordFile, {std::string(ProgramVersion()), *options.seed,
                                             options.framesPerSecond, ReadHighDat()})) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
-                << "
-                   ";
-          code = exit_code::kOutputFailed;
+                << "\n";
+      code = exit_code::kOutputFailed;
     } else {
       AudioOut audio(options.volume, options.mute);  // opened once the first picture is shown
       SdlHost host(options, screen, audio, recorder, std::move(script));
