@@ -24,7 +24,8 @@ double Blackman(double x) {  // x in 0..1
 
 }  // namespace
 
-SpeakerSynth::SpeakerSynth(int volume) : kernel_(kKernelPhases * kKernelTaps) {
+SpeakerSynth::SpeakerSynth(int volume, int sampleRate)
+    : sampleRate_(sampleRate), kernel_(kKernelPhases * kKernelTaps) {
   // One band-limited impulse per phase between two samples: a windowed sinc
   // centred half the kernel later, each summing to exactly one so that a
   // step settles on its full height.
@@ -42,8 +43,8 @@ SpeakerSynth::SpeakerSynth(int volume) : kernel_(kKernelPhases * kKernelTaps) {
     for (int k = 0; k < kKernelTaps; ++k)
       kernel_[p * kKernelTaps + k] /= sum;
   }
-  dcLeak_ = 1 - 2 * std::numbers::pi * kDcBlockHz / kSampleRate;
-  lowPassCoefficient_ = 1 - std::exp(-2 * std::numbers::pi * kSpeakerHz / kSampleRate);
+  dcLeak_ = 1 - 2 * std::numbers::pi * kDcBlockHz / sampleRate_;
+  lowPassCoefficient_ = 1 - std::exp(-2 * std::numbers::pi * kSpeakerHz / sampleRate_);
   changes_.reserve(1024);
   SetVolume(volume);
 }
@@ -54,7 +55,7 @@ void SpeakerSynth::SetVolume(int volume) {
 
 void SpeakerSynth::Change(std::uint64_t t_us, std::uint32_t divisor) {
   const double at =
-      std::max(static_cast<double>(t_us) * kSampleRate / 1e6, static_cast<double>(rendered_));
+      std::max(static_cast<double>(t_us) * sampleRate_ / 1e6, static_cast<double>(rendered_));
   changes_.push_back({at, divisor});
 }
 
@@ -115,7 +116,7 @@ void SpeakerSynth::Apply(const Pending& change) {
     sounding_ = false;
     return;
   }
-  const double half = change.divisor * (kSampleRate / 2.0) / Speaker::kTimerHz;
+  const double half = change.divisor * (sampleRate_ / 2.0) / Speaker::kTimerHz;
   if (!sounding_) {
     sounding_ = true;
     Step(change.at, 1);

@@ -7,8 +7,8 @@
 
 namespace zizuvu {
 
-// Turns the PC speaker's timeline into sound: 48000 samples a second, 16-bit
-// mono. It is fed the speaker's changes as the machine makes them (virtual
+// Turns the PC speaker's timeline into sound: 48000 samples a second (or the
+// rate given), 16-bit mono. It is fed the speaker's changes as the machine makes them (virtual
 // time in microseconds, timer divisor or 0 for off) and asked for the samples
 // up to a virtual time. Every edge of the square wave, and every switch on or
 // off, is placed at its exact time between samples as a band-limited step, so
@@ -22,7 +22,7 @@ class SpeakerSynth {
   static constexpr int kKernelTaps = 16;
   static constexpr int kKernelPhases = 256;
 
-  explicit SpeakerSynth(int volume = 100);
+  explicit SpeakerSynth(int volume = 100, int sampleRate = kSampleRate);
 
   // 0..100; the full volume puts the square wave at about -12 dBFS.
   void SetVolume(int volume);
@@ -31,7 +31,7 @@ class SpeakerSynth {
   // Times must not go back; a change before the rendered time counts as now.
   void Change(std::uint64_t t_us, std::uint32_t divisor);
 
-  // Samples up to virtual time t_us: sample n stands for n / 48000 seconds
+  // Samples up to virtual time t_us: sample n stands for n / rate seconds
   // (heard a fixed kKernelTaps / 2 samples later, the steps' own delay).
   // Writes at most out.size() samples and returns how many it wrote.
   std::size_t Render(std::uint64_t t_us, std::span<std::int16_t> out);
@@ -39,7 +39,10 @@ class SpeakerSynth {
   void RenderTo(std::uint64_t t_us, std::vector<std::int16_t>& out);
 
   // How many samples lie before virtual time t_us.
-  static std::uint64_t SamplesBefore(std::uint64_t t_us) { return t_us * kSampleRate / 1'000'000; }
+  std::uint64_t SamplesBefore(std::uint64_t t_us) const {
+    return t_us * static_cast<std::uint64_t>(sampleRate_) / 1'000'000;
+  }
+  int SampleRate() const { return sampleRate_; }
   std::uint64_t SamplesRendered() const { return rendered_; }
 
  private:
@@ -52,6 +55,7 @@ class SpeakerSynth {
   void Apply(const Pending& change);
   void Step(double at, double level);
 
+  int sampleRate_;
   std::vector<double> kernel_;  // kKernelPhases rows of kKernelTaps
   std::vector<Pending> changes_;
   std::size_t nextChange_ = 0;

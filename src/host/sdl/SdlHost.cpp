@@ -237,7 +237,7 @@ void SdlHost::KeyDown(const SDL_KeyboardEvent& event) {
     pending_.push_back({Pending::Kind::Break, {}});
     return;
   }
-  if (const auto mapped = KeyFromKeyDown(key, mod)) {
+  if (const auto mapped = KeyFromKeyDown(event.keysym.scancode, mod)) {
     if (alt) return;
     pending_.push_back({Pending::Kind::Key, *mapped});
     typematic_.Hold(*mapped, event.keysym.scancode, VirtualNow());
