@@ -58,7 +58,6 @@ class WebHost : public Host, private ScriptPlayer::Actions {
   void ToggleMute();
   // Ends the run at the next host point (a new HIGH.DAT was loaded).
   void Stop() { stopRequested_ = true; }
-  void Invalidate() { screen_.Invalidate(); }
 
   // The screen as --screenshot writes it, in colour indices, and the state
   // as the script's `state` writes it: now (or as the program left them), or

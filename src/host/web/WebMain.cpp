@@ -54,10 +54,6 @@ EMSCRIPTEN_KEEPALIVE void zz_mute() {
   if (host) host->ToggleMute();
 }
 
-EMSCRIPTEN_KEEPALIVE void zz_redraw() {
-  if (host) host->Invalidate();
-}
-
 // Starts the program again: at once after its end, or now (a new HIGH.DAT).
 EMSCRIPTEN_KEEPALIVE void zz_restart() {
   restartRequested = true;
