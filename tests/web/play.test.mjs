@@ -15,11 +15,13 @@ after(async () => {
   site.close();
 });
 
-const state = async (page) => JSON.parse(await page.evaluate(() => window.zizuvu.state()));
+// The state, once the program has started (null before).
+const state = async (page) => JSON.parse(await page.evaluate(() => window.zizuvu.state()) || 'null');
 
 async function waitFor(page, predicate, what, seconds = 20) {
   for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-    if (predicate(await state(page))) return;
+    const now = await state(page);
+    if (now && predicate(now)) return;
     await page.waitForTimeout(50);
   }
   assert.fail(`timed out waiting for ${what}`);
@@ -84,6 +86,14 @@ test('sound flows after the first key and is not silent', async () => {
   const heard = await page.evaluate(() => window.zizuvu.audio());
   assert.ok(heard.samples > 20000, `samples ${heard.samples}`);
   assert.ok(heard.peak > 0.05, `peak ${heard.peak}`);
+  // And they keep pace with the clock, as many a second as the device plays.
+  const rate = heard.rate;
+  assert.ok(rate === 44100 || rate === 48000, `rate ${rate}`);
+  const start = Date.now();
+  await page.waitForTimeout(2000);
+  const more = (await page.evaluate(() => window.zizuvu.audio())).samples - heard.samples;
+  const expected = rate * (Date.now() - start) / 1000;
+  assert.ok(Math.abs(more - expected) < expected * 0.2, `${more} samples, about ${expected} expected`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -99,6 +109,29 @@ test('the Break button ends the program on its text screen, and it starts again'
   await page.waitForTimeout(500);
   assert.ok(!(await page.isVisible('#restart')));
   assert.equal((await state(page)).mode, 'text', 'the intro again');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('the game stops while the page has no focus and goes on when it has it again', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, pageAddress(site, { seed: 12 }));
+  await waitFor(page, (s) => s.mode === 'text', 'the intro');
+  await page.keyboard.press('Space');
+  await waitFor(page, (s) => s.mode === 'graphics', 'the title');
+  const focus = (has) => page.evaluate((value) => {
+    document.hasFocus = () => value;
+    window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
+  }, has);
+  await focus(false);
+  await page.waitForTimeout(100);
+  const stopped = (await state(page)).t_us;
+  await page.waitForTimeout(1000);
+  assert.equal((await state(page)).t_us, stopped, 'no time passes');
+  await focus(true);
+  await page.waitForTimeout(1000);
+  const went = (await state(page)).t_us - stopped;
+  assert.ok(went > 500000 && went < 1500000, `about a second passed: ${went} us`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });

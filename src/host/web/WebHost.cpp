@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -17,9 +18,10 @@ namespace zizuvu {
 namespace {
 
 constexpr std::uint64_t kCursorHalfPeriodMicroseconds = 266'667;  // 16 of the EGA's 60 Hz frames
-// A wait for a key lasts at most this long, so that sound keeps flowing and
-// the cursor blinks; a key ends it at once.
-constexpr int kIdleWaitMilliseconds = 16;
+// The page waits at most this long at a time, so that sound keeps flowing
+// (the audio worklet plays from a queue of 16..40 ms) and the cursor blinks;
+// a key ends a wait for a key at once.
+constexpr std::uint64_t kWaitSliceMicroseconds = 10'000;
 constexpr int kPausedWaitMilliseconds = 100;
 // Running flat out (fast=1, or catching up), the page still gets its turn.
 constexpr std::uint64_t kLongestRunMicroseconds = 33'000;
@@ -85,7 +87,7 @@ void WebHost::Sync(Machine& machine) {
     const std::uint64_t now = WallNow();
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), now);
     if (wait == 0) break;
-    page_wait(static_cast<int>((wait + 999) / 1000), 0);
+    page_wait(static_cast<int>((std::min(wait, kWaitSliceMicroseconds) + 999) / 1000), 0);
     lastYield_us_ = WallNow();
     Pump(machine);
   }
@@ -107,7 +109,7 @@ void WebHost::Idle(Machine& machine) {
   Pump(machine);
   HoldWhilePaused(machine);
   Service(machine);
-  if (pending_.empty()) page_wait(kIdleWaitMilliseconds, 1);
+  if (pending_.empty()) page_wait(static_cast<int>(kWaitSliceMicroseconds / 1000), 1);
   lastYield_us_ = WallNow();
   Pump(machine);
   HoldWhilePaused(machine);

@@ -154,7 +154,7 @@
   }
 
   function toggleMute() {
-    Module._zz_mute();
+    if (started) Module._zz_mute();
     muted = !muted;
     $('mute').textContent = muted ? 'Unmute' : 'Mute';
   }
@@ -188,15 +188,17 @@
   // --- keys
   function keyDown(usage, text, ctrl, alt, numLock) {
     startSound();
+    if (!running) return false;
     const taken = Module._zz_key_down(usage, text, ctrl, alt, numLock) !== 0;
     if (taken) wakeForKey();
     return taken;
   }
   function keyUp(usage) {
-    Module._zz_key_up(usage);
+    if (started) Module._zz_key_up(usage);
   }
   function pressBreak() {
     startSound();
+    if (!running) return;
     Module._zz_break();
     wakeForKey();
   }
@@ -239,15 +241,28 @@
   // the picture is Space, the buttons Esc and Enter; a name comes from the
   // device's own keyboard.
   function holdPad(pad, usage) {
-    const release = () => { pad.classList.remove('held'); keyUp(usage); };
-    pad.addEventListener('pointerdown', (event) => {
+    // Touch events, not pointer events: a long press must not turn into the
+    // browser's own gesture and cancel the hold.
+    const hold = (event) => {
       event.preventDefault();
-      pad.setPointerCapture(event.pointerId);
+      if (pad.classList.contains('held')) return;
       pad.classList.add('held');
       keyDown(usage, 0, 0, 0, 0);
+    };
+    const release = (event) => {
+      event.preventDefault();
+      if (event.touches && [...event.touches].some((t) => t.target === pad)) return;
+      pad.classList.remove('held');
+      keyUp(usage);
+    };
+    pad.addEventListener('touchstart', hold);
+    pad.addEventListener('touchend', release);
+    pad.addEventListener('touchcancel', release);
+    pad.addEventListener('mousedown', hold);
+    pad.addEventListener('mouseup', release);
+    pad.addEventListener('mouseleave', (event) => {
+      if (pad.classList.contains('held')) release(event);
     });
-    pad.addEventListener('pointerup', release);
-    pad.addEventListener('pointercancel', release);
   }
   function tap(usage, text) {
     keyDown(usage, text, 0, 0, 0);
@@ -299,6 +314,7 @@
 
   // --- the program's end and a new start
   let running = false;
+  let started = false;  // the program has started: its functions may be called
   let resolveEnded;
   const ended = new Promise((resolve) => { resolveEnded = resolve; });
   function onEnded(code) {
@@ -321,7 +337,7 @@
   }
 
   function setActive() {
-    if (Module._zz_active) {
+    if (started) {
       Module._zz_active(document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0);
     }
   }
@@ -337,6 +353,7 @@
     ended,
     firstFrame: null,
     screenshot(name = '') {
+      if (!started) return null;
       setName(name);
       const pointer = Module._zz_picture();
       if (!pointer) return null;
@@ -349,12 +366,13 @@
       return shot.toDataURL('image/png');
     },
     state(name = '') {
+      if (!started) return null;
       setName(name);
       const pointer = Module._zz_state();
       return new TextDecoder().decode(HEAPU8.subarray(pointer, HEAPU8.indexOf(0, pointer)));
     },
     audio() {
-      return { samples: heard.samples, peak: heard.peak };
+      return { samples: heard.samples, peak: heard.peak, rate: Module.sampleRate };
     },
   };
 
@@ -374,6 +392,7 @@
       ? stored : FS.readFile('/defaults/HIGH.DAT'));
     if (query.has('keys')) FS.writeFile('/keys.txt', query.get('keys'));
     running = true;
+    started = true;
     setActive();
   };
 
