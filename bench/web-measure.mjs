@@ -48,7 +48,7 @@ if (mode === 'start') {
   const browser = await chromium.connect(server.wsEndpoint());
   const page = await browser.newPage();
   await page.goto(`${url}?keys=${encodeURIComponent(DEMO)}`);
-  await page.waitForFunction(() => JSON.parse(window.zizuvu.state()).DemoMode, null, { timeout: 30000 });
+  await page.waitForFunction(() => JSON.parse(window.zizuvu.state() || 'null')?.DemoMode, null, { timeout: 30000 });
   const root = server.process().pid;
   const a = ticksOfTree(root), ta = performance.now();
   await page.waitForTimeout(Number(count) * 1000);

@@ -3,7 +3,9 @@
 # to the first drawn frame in headless chromium, CPU while the demo runs in
 # real time (all chromium processes vs the window under Xvfb), and the play
 # frame benchmark under node with and without Asyncify.
-# usage: bench/web-measure.sh [SECONDS] (after make web, make build and npm ci in tests/web)
+# usage: bench/web-measure.sh [SECONDS]
+# (after make web, make build, npm ci in tests/web, and in build-web-obj the
+# targets play_frame_bench and play_frame_bench_sync)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-10}
@@ -47,5 +49,7 @@ echo -n "without Asyncify:           "; node build-web-obj/play_frame_bench_sync
 echo -n "with Asyncify:              "; node build-web-obj/play_frame_bench.js 0
 echo -n "without Asyncify:           "; node build-web-obj/play_frame_bench_sync.js 0
 echo -n "with Asyncify:              "; node build-web-obj/play_frame_bench.js 0
-echo -n "native (build/zizuvu_bench): "
-build/zizuvu_bench --benchmark_filter=BM_PlayFrameDemoLevel1 --benchmark_format=csv 2>/dev/null | tail -1 | cut -d, -f1,4,5
+if [ -x build/zizuvu_bench ]; then
+  echo "native, for comparison:"
+  build/zizuvu_bench --benchmark_filter=BM_PlayFrameDemoLevel1 2>/dev/null | grep BM_
+fi
