@@ -6,6 +6,8 @@
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
+# make web     install emscripten if missing and build the browser site in build-web/
+# make web-run build it and serve it on localhost
 
 BUILD ?= build
 BENCH_BUILD ?= build-bench
@@ -21,6 +23,13 @@ DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
+WEB_PACKAGES := emscripten node-acorn
+WEB_TEST_PACKAGES := chromium
+WEB_BUILD ?= build-web-obj
+WEB_SITE ?= build-web
+WEB_PORT ?= 8000
+# Debian's emscripten finds its node modules here also under another node.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600
@@ -28,7 +37,7 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
 .PHONY: all deps test-deps deb-deps build run install deb test bench bench-window format \
-	check-format fuzz clean
+	check-format fuzz clean web web-deps web-run web-test
 
 all: build
 
@@ -73,6 +82,26 @@ deb: deb-deps
 
 test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) web-test
+
+web-deps:
+	$(call install,cmake $(WEB_PACKAGES))
+
+web: web-deps
+	$(WEB_ENV) emcmake cmake -S src/host/web -B $(WEB_BUILD) -DSITE_DIR=$(CURDIR)/$(WEB_SITE)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	@echo "Play at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(WEB_SITE)
+
+# The browser tests: Debian's chromium driven by playwright-core from npm.
+web-test: web build
+	@m="$(call missing,$(WEB_TEST_PACKAGES))"; if ! command -v npm >/dev/null; then m="$$m npm"; fi; \
+	  if [ -n "$$m" ]; then echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	cd tests/web && ZIZUVU_SITE=$(CURDIR)/$(WEB_SITE) ZIZUVU_BINARY=$(CURDIR)/$(BUILD)/zizuvu \
+	  ZIZUVU_DATA=$(CURDIR)/data node --test
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -105,4 +134,5 @@ fuzz: deps
 	$(FUZZ_BUILD)/LoadHighScoresFuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu_*.deb
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu_*.deb \
+	  $(WEB_BUILD) $(WEB_SITE)

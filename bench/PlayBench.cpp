@@ -1,14 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <limits>
 #include <new>
 
-#include "game/Game.h"
+#include "DemoBench.h"
 #include "play/Play.h"
 #include "play/PlayFrame.h"
-#include "playfield/Playfield.h"
-#include "support/HeadlessHost.h"
 
 // Every allocation in this program is counted, so that the benchmark can show
 // that a play frame makes none. The replaced delete frees what the replaced
@@ -33,32 +30,9 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace zizuvu {
 namespace {
 
-// Level 1 of a demo, headless, with frames unpaced.
-struct DemoBench {
-  DemoBench() {
-    host.recordSpeaker = false;
-    host.timeLimitMicroseconds = std::numeric_limits<std::uint64_t>::max();
-    machine.graph.InitGraph();
-    game.state.MaxY = static_cast<std::int16_t>(machine.graph.GetMaxY());
-    game.state.SpeedLimit = 2.4;
-    MakeSprites(game);
-    game.state.DemoMode = true;
-  }
-  void StartLevel() {
-    game.state.Level = 1;
-    game.state.Score = 0;
-    game.state.Ships = 3;
-    DrawLevel(game);
-  }
-
-  HeadlessHost host;
-  Machine machine{host, Pacing{.framesPerSecond = std::numeric_limits<int>::max()}};
-  Game game{machine};
-};
-
 // One frame with the demo's steering, from serve to cleared level and again.
 void BM_PlayFrameDemoLevel1(benchmark::State& state) {
-  DemoBench bench;
+  DemoBench<> bench;
   if (allocations == 0) state.SkipWithError("allocations are not being counted");
   bench.StartLevel();
   ServeBall(bench.game);
@@ -82,7 +56,7 @@ BENCHMARK(BM_PlayFrameDemoLevel1);
 
 // Whole levels through PlayLevel: serve, panel and level drawing included.
 void BM_PlayLevelDemoLevel1(benchmark::State& state) {
-  DemoBench bench;
+  DemoBench<> bench;
   std::int64_t frames = 0;
   for (auto _ : state) {
     const int start = bench.host.Count(Moment::Frame);

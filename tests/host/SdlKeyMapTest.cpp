@@ -14,46 +14,46 @@ namespace {
 
 TEST(SdlKeyMap, KeysWithoutTextGiveWhatTheKeyboardServiceDelivers) {
   struct Case {
-    SDL_Keycode key;
+    SDL_Scancode key;
     std::uint16_t modifiers;
     std::optional<Key> expected;
   };
   const Case cases[] = {
-      {SDLK_RETURN, 0, Key::Char(13)},
-      {SDLK_KP_ENTER, 0, Key::Char(13)},
-      {SDLK_ESCAPE, 0, Key::Char(27)},
-      {SDLK_BACKSPACE, 0, Key::Char(8)},
-      {SDLK_TAB, 0, Key::Char(9)},
-      {SDLK_UP, 0, Key::Extended(72)},
-      {SDLK_LEFT, 0, Key::Extended(75)},
-      {SDLK_RIGHT, KMOD_LSHIFT, Key::Extended(77)},
-      {SDLK_DOWN, 0, Key::Extended(80)},
-      {SDLK_HOME, 0, Key::Extended(71)},
-      {SDLK_END, 0, Key::Extended(79)},
-      {SDLK_PAGEUP, 0, Key::Extended(73)},
-      {SDLK_PAGEDOWN, 0, Key::Extended(81)},
-      {SDLK_INSERT, 0, Key::Extended(82)},
-      {SDLK_DELETE, 0, Key::Extended(83)},
-      {SDLK_F1, 0, Key::Extended(59)},
-      {SDLK_F5, 0, Key::Extended(63)},
-      {SDLK_F10, 0, Key::Extended(68)},
-      {SDLK_a, KMOD_LCTRL, Key::Char(1)},
-      {SDLK_t, KMOD_RCTRL, Key::Char(20)},
-      {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Key::Char(26)},
+      {SDL_SCANCODE_RETURN, 0, Key::Char(13)},
+      {SDL_SCANCODE_KP_ENTER, 0, Key::Char(13)},
+      {SDL_SCANCODE_ESCAPE, 0, Key::Char(27)},
+      {SDL_SCANCODE_BACKSPACE, 0, Key::Char(8)},
+      {SDL_SCANCODE_TAB, 0, Key::Char(9)},
+      {SDL_SCANCODE_UP, 0, Key::Extended(72)},
+      {SDL_SCANCODE_LEFT, 0, Key::Extended(75)},
+      {SDL_SCANCODE_RIGHT, KMOD_LSHIFT, Key::Extended(77)},
+      {SDL_SCANCODE_DOWN, 0, Key::Extended(80)},
+      {SDL_SCANCODE_HOME, 0, Key::Extended(71)},
+      {SDL_SCANCODE_END, 0, Key::Extended(79)},
+      {SDL_SCANCODE_PAGEUP, 0, Key::Extended(73)},
+      {SDL_SCANCODE_PAGEDOWN, 0, Key::Extended(81)},
+      {SDL_SCANCODE_INSERT, 0, Key::Extended(82)},
+      {SDL_SCANCODE_DELETE, 0, Key::Extended(83)},
+      {SDL_SCANCODE_F1, 0, Key::Extended(59)},
+      {SDL_SCANCODE_F5, 0, Key::Extended(63)},
+      {SDL_SCANCODE_F10, 0, Key::Extended(68)},
+      {SDL_SCANCODE_A, KMOD_LCTRL, Key::Char(1)},
+      {SDL_SCANCODE_T, KMOD_RCTRL, Key::Char(20)},
+      {SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, Key::Char(26)},
       // The keypad's arrows without Num Lock; with it, the digits come as text.
-      {SDLK_KP_4, 0, Key::Extended(75)},
-      {SDLK_KP_6, 0, Key::Extended(77)},
-      {SDLK_KP_4, KMOD_NUM, std::nullopt},
+      {SDL_SCANCODE_KP_4, 0, Key::Extended(75)},
+      {SDL_SCANCODE_KP_6, 0, Key::Extended(77)},
+      {SDL_SCANCODE_KP_4, KMOD_NUM, std::nullopt},
       // Keys that type text, and keys the PC keyboard service has no code for.
-      {SDLK_a, 0, std::nullopt},
-      {SDLK_a, KMOD_LSHIFT, std::nullopt},
-      {SDLK_SPACE, 0, std::nullopt},
-      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
-      {SDLK_F11, 0, std::nullopt},
+      {SDL_SCANCODE_A, 0, std::nullopt},
+      {SDL_SCANCODE_A, KMOD_LSHIFT, std::nullopt},
+      {SDL_SCANCODE_SPACE, 0, std::nullopt},
+      {SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, std::nullopt},
+      {SDL_SCANCODE_F11, 0, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyFromKeyDown(c.key, c.modifiers), c.expected)
-        << SDL_GetKeyName(c.key) << " modifiers " << c.modifiers;
+        << SDL_GetScancodeName(c.key) << " modifiers " << c.modifiers;
   }
 }
 

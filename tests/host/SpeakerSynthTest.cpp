@@ -112,6 +112,20 @@ TEST(SpeakerSynth, RendersExactlyTheSamplesBeforeTheTimeAsked) {
   EXPECT_EQ(out.size(), 115'200u);
 }
 
+TEST(SpeakerSynth, RendersAtTheRateAskedWithTheSamePitchAndLevel) {
+  // A browser's audio runs at 44100 or 48000 samples a second.
+  for (const int rate : {44100, 48000}) {
+    SpeakerSynth synth(100, rate);
+    synth.Change(0, DivisorFor(440));
+    std::vector<std::int16_t> out;
+    synth.RenderTo(1'000'000, out);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(rate)) << rate;
+    // Half a second of a steady 440 Hz wave crosses zero 440 times.
+    EXPECT_NEAR(ZeroCrossings(out, out.size() / 2, out.size()), 440, 2) << rate;
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 7000) << rate;
+  }
+}
+
 TEST(SpeakerSynth, RenderingInPiecesGivesTheSameSamples) {
   struct Change {
     std::uint64_t t_us;

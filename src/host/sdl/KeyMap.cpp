@@ -1,110 +1,16 @@
 #include "host/sdl/KeyMap.h"
 
-#include <array>
-
 namespace zizuvu {
 
-namespace {
+static_assert(SDL_SCANCODE_A == usage::kA && SDL_SCANCODE_RETURN == usage::kEnter &&
+              SDL_SCANCODE_F1 == usage::kF1 && SDL_SCANCODE_UP == usage::kUp &&
+              SDL_SCANCODE_KP_1 == usage::kKeypad1 &&
+              SDL_SCANCODE_KP_PERIOD == usage::kKeypadPeriod);
 
-// Code page 437 characters 128..255 as Unicode code points.
-constexpr std::array<char16_t, 128> kUpperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-std::optional<Key> Extended(SDL_Keycode key, bool numLock) {
-  switch (key) {
-    case SDLK_UP:
-      return Key::Extended(72);
-    case SDLK_LEFT:
-      return Key::Extended(75);
-    case SDLK_RIGHT:
-      return Key::Extended(77);
-    case SDLK_DOWN:
-      return Key::Extended(80);
-    case SDLK_HOME:
-      return Key::Extended(71);
-    case SDLK_END:
-      return Key::Extended(79);
-    case SDLK_PAGEUP:
-      return Key::Extended(73);
-    case SDLK_PAGEDOWN:
-      return Key::Extended(81);
-    case SDLK_INSERT:
-      return Key::Extended(82);
-    case SDLK_DELETE:
-      return Key::Extended(83);
-    default:
-      break;
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F10)
-    return Key::Extended(static_cast<std::uint8_t>(59 + key - SDLK_F1));
-  if (numLock) return std::nullopt;  // the keypad types digits
-  switch (key) {
-    case SDLK_KP_8:
-      return Key::Extended(72);
-    case SDLK_KP_4:
-      return Key::Extended(75);
-    case SDLK_KP_6:
-      return Key::Extended(77);
-    case SDLK_KP_2:
-      return Key::Extended(80);
-    case SDLK_KP_7:
-      return Key::Extended(71);
-    case SDLK_KP_1:
-      return Key::Extended(79);
-    case SDLK_KP_9:
-      return Key::Extended(73);
-    case SDLK_KP_3:
-      return Key::Extended(81);
-    case SDLK_KP_0:
-      return Key::Extended(82);
-    case SDLK_KP_PERIOD:
-      return Key::Extended(83);
-    default:
-      return std::nullopt;
-  }
-}
-
-}  // namespace
-
-std::optional<Key> KeyFromKeyDown(SDL_Keycode key, std::uint16_t modifiers) {
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return Key::Char(13);
-    case SDLK_ESCAPE:
-      return Key::Char(27);
-    case SDLK_BACKSPACE:
-      return Key::Char(8);
-    case SDLK_TAB:
-      return Key::Char(9);
-    default:
-      break;
-  }
-  if (ctrl && !alt && key >= SDLK_a && key <= SDLK_z) {
-    return Key::Char(static_cast<std::uint8_t>(key - SDLK_a + 1));
-  }
-  return Extended(key, (modifiers & KMOD_NUM) != 0);
-}
-
-std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint) {
-  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
-  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-    if (kUpperHalf[i] == codePoint) return static_cast<std::uint8_t>(128 + i);
-  }
-  return std::nullopt;
+std::optional<Key> KeyFromKeyDown(SDL_Scancode key, std::uint16_t modifiers) {
+  return KeyFromUsage(key, {.ctrl = (modifiers & KMOD_CTRL) != 0,
+                            .alt = (modifiers & KMOD_ALT) != 0,
+                            .numLock = (modifiers & KMOD_NUM) != 0});
 }
 
 bool NextCodePoint(std::string_view& utf8, char32_t& codePoint) {

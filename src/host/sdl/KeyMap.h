@@ -6,19 +6,16 @@
 #include <optional>
 #include <string_view>
 
+#include "host/KeyTable.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {
 
-// What the PC's keyboard service delivers for a key press that types no
-// text: Enter 13, Esc 27, Backspace 8, Tab 9, Ctrl+letter 1..26, and 0 then
-// the scan code for arrows, Home, End, PgUp, PgDn, Ins, Del and F1..F10.
+// What the PC's keyboard service delivers for the physical key pressed, from
+// the key table the hosts share (SDL's scancodes are the keys' USB usages).
 // Keys that type text (letters with Shift and Caps Lock, digits, signs) come
-// from the text SDL reports, through Cp437FromUtf8.
-std::optional<Key> KeyFromKeyDown(SDL_Keycode key, std::uint16_t modifiers);
-
-// The code page 437 character of one typed character, if it has one.
-std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint);
+// from the text SDL reports, through ForEachCp437.
+std::optional<Key> KeyFromKeyDown(SDL_Scancode key, std::uint16_t modifiers);
 
 // Splits typed text into code points and passes each one that code page 437
 // holds to `take`.

@@ -14,7 +14,7 @@ WindowInput::WindowInput(KeyRecorder& recorder) : recorder_(recorder) {
 
 void WindowInput::KeyDown(const SDL_KeyboardEvent& event, std::uint64_t now) {
   if (event.repeat) return;  // we repeat keys ourselves
-  if (const auto mapped = KeyFromKeyDown(event.keysym.sym, event.keysym.mod)) {
+  if (const auto mapped = KeyFromKeyDown(event.keysym.scancode, event.keysym.mod)) {
     if (event.keysym.mod & KMOD_ALT) return;
     pending_.push_back({Pending::Kind::Key, *mapped});
     typematic_.Hold(*mapped, event.keysym.scancode, now);

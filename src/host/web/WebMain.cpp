@@ -1,0 +1,117 @@
+// The browser's program: reads the page's options, runs the game on the
+// browser host, and after the program's end waits for the page to start it
+// again. The page calls the exported functions below at any time, also while
+// the game waits in the page.
+#include <emscripten.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Game.h"
+#include "highscore/HighScoreRecord.h"
+#include "host/LoadKeyScript.h"
+#include "host/OptionParser.h"
+#include "host/RunGame.h"
+#include "host/ScreenRender.h"
+#include "host/web/Page.h"
+#include "host/web/WebHost.h"
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+zizuvu::WebHost* host = nullptr;
+bool restartRequested = false;
+std::vector<std::uint8_t> rgba;
+char name[256];  // the page writes the name of a script's shot or state here
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int zz_key_down(int usage, int text, int ctrl, int alt, int numLock) {
+  if (!host) return 0;
+  return host->KeyDown(usage, static_cast<char32_t>(text),
+                       {.ctrl = ctrl != 0, .alt = alt != 0, .numLock = numLock != 0});
+}
+
+EMSCRIPTEN_KEEPALIVE void zz_key_up(int usage) {
+  if (host) host->KeyUp(usage);
+}
+
+EMSCRIPTEN_KEEPALIVE void zz_break() {
+  if (host) host->PressBreak();
+}
+
+EMSCRIPTEN_KEEPALIVE void zz_active(int active) {
+  if (host) host->SetActive(active != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void zz_mute() {
+  if (host) host->ToggleMute();
+}
+
+// Starts the program again: at once after its end, or now (a new HIGH.DAT).
+EMSCRIPTEN_KEEPALIVE void zz_restart() {
+  restartRequested = true;
+  if (host) host->Stop();
+}
+
+EMSCRIPTEN_KEEPALIVE int zz_table_size() {
+  return zizuvu::kHighFileSize;
+}
+
+EMSCRIPTEN_KEEPALIVE char* zz_name() {
+  return name;
+}
+
+// The picture as --screenshot writes it, as 640 x 350 RGBA; a name in
+// zz_name() picks one the script's `shot` took. Null when there is none.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zz_picture() {
+  if (!host) return nullptr;
+  const auto& picture = host->Picture(name);
+  if (picture.empty()) return nullptr;
+  rgba.resize(picture.size() * 4);
+  zizuvu::WebScreen::ToRgba(
+      picture.data(), {0, 0, zizuvu::kPictureWidth - 1, zizuvu::kPictureHeight - 1}, rgba.data());
+  return rgba.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zz_state() {
+  return host ? host->StateJson(name).c_str() : "";
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  zizuvu::Options options;
+  zizuvu::Request request = zizuvu::Request::Run;
+  std::string error;
+  std::optional<zizuvu::KeyScript> script;
+  if (!zizuvu::ParseOptions(args, options, request, error) ||
+      (!options.keysFile.empty() &&
+       !zizuvu::LoadKeyScript(options.keysFile, script.emplace(), error))) {
+    std::cerr << "zizuvu: " << error << "\n";
+    page_ended(kUsageError);
+    return kUsageError;
+  }
+  const int sampleRate = EM_ASM_INT({ return Module.sampleRate; });
+  for (;;) {
+    zizuvu::WebHost web(options, script, sampleRate);
+    host = &web;
+    restartRequested = false;
+    const int code = zizuvu::RunGame(
+        web, options, [&](zizuvu::Game& game) { web.Start(game); },
+        [&](zizuvu::Game& game, int) { web.Finish(game); });
+    if (!restartRequested) {
+      page_ended(code);
+      while (!restartRequested)
+        page_wait(100, 1);
+    }
+    host = nullptr;
+  }
+}

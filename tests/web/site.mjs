@@ -1,0 +1,103 @@
+// What the browser tests share: the site served from localhost, Debian's
+// chromium, the page's console watched for errors, and the native program
+// run headless for comparison.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const SITE = process.env.ZIZUVU_SITE;
+const BINARY = process.env.ZIZUVU_BINARY;
+const DATA = process.env.ZIZUVU_DATA;
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+export async function serveSite() {
+  const server = createServer((request, response) => {
+    const path = normalize(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
+    const file = path || 'index.html';
+    try {
+      const body = readFileSync(join(SITE, file));
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export function launch(args = []) {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', ...args] });
+}
+
+// A page whose console errors and uncaught exceptions are collected.
+export async function openPage(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.errors.push(message.text());
+  });
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.goto(url);
+  return page;
+}
+
+export function pageAddress(site, { seed, keys, fast } = {}) {
+  const query = new URLSearchParams();
+  if (seed !== undefined) query.set('seed', String(seed));
+  if (keys !== undefined) query.set('keys', keys);
+  if (fast) query.set('fast', '1');
+  return `${site.url}?${query}`;
+}
+
+// zizuvu --headless --seed N --keys SCRIPT with `shot` and `state` added at
+// the end, in a directory holding `table` as HIGH.DAT: the picture (a PNG
+// data URL), the state and the HIGH.DAT left behind.
+export function runNative(seed, script, table = readFileSync(join(DATA, 'HIGH.DAT'))) {
+  const dir = mkdtempSync(join(tmpdir(), 'zizuvu-web-'));
+  writeFileSync(join(dir, 'HIGH.DAT'), table);
+  writeFileSync(join(dir, 'keys.txt'), `${script}shot end.png\nstate end.json\n`);
+  execFileSync(BINARY, ['--headless', '--seed', String(seed), '--keys', 'keys.txt'], { cwd: dir });
+  return {
+    picture: 'data:image/png;base64,' + readFileSync(join(dir, 'end.png')).toString('base64'),
+    state: readFileSync(join(dir, 'end.json'), 'utf8'),
+    table: readFileSync(join(dir, 'HIGH.DAT')),
+  };
+}
+
+// How many pixels of two pictures (data URLs) differ, decoded by the page.
+export function differentPixels(page, first, second) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return { width: image.width, height: image.height,
+        data: context.getImageData(0, 0, image.width, image.height).data };
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    if (x.width !== y.width || x.height !== y.height) return -1;
+    let differ = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] ||
+          x.data[i + 2] !== y.data[i + 2]) ++differ;
+    }
+    return differ;
+  }, [first, second]);
+}
+
+// A table any score beats, as the tests of name entry use.
+export function beatableTable() {
+  const record = Buffer.concat([Buffer.from('\x03Old'), Buffer.alloc(17), Buffer.from([255, 255, 255, 255])]);
+  return Buffer.concat(Array(10).fill(record));
+}
+
