@@ -1,7 +1,9 @@
 #include "host/OptionParser.h"
 
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -80,11 +82,17 @@ checked before the game starts; a file whose writing failed is removed); 124
 when a headless run gave up waiting.
 )";
 
+// strtod rather than from_chars: the browser build's C++ library has no
+// from_chars for reals. The program never changes the "C" locale.
 std::optional<double> ParsePositiveReal(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) || value <= 0) {
+  if (text.empty() || text.size() > 64 || std::isspace(static_cast<unsigned char>(text[0]))) {
+    return std::nullopt;
+  }
+  const std::string copy(text);
+  char* stop = nullptr;
+  errno = 0;
+  const double value = std::strtod(copy.c_str(), &stop);
+  if (errno != 0 || stop != copy.c_str() + copy.size() || !std::isfinite(value) || value <= 0) {
     return std::nullopt;
   }
   return value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "game/GameState.h"
 
@@ -34,9 +35,14 @@ void AppendInteger(std::string& out, std::string_view name, long long value) {
 void AppendReal(std::string& out, std::string_view name, double value) {
   AppendName(out, name);
   char buffer[32];
+#ifdef __cpp_lib_to_chars
   const auto end =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
   out.append(buffer, end);
+#else
+  // The browser build's C++ library cannot write reals with to_chars.
+  out.append(buffer, std::snprintf(buffer, sizeof buffer, "%.17g", value));
+#endif
 }
 
 void AppendBool(std::string& out, std::string_view name, bool value) {
