@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "game/Game.h"
-#include "support/HeadlessHost.h"
 #include "playfield/Playfield.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 

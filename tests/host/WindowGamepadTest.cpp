@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
-#include "support/HeadlessHost.h"
-#include "host/sdl/Gamepad.h"
 #include "host/KeyRecorder.h"
+#include "host/sdl/Gamepad.h"
 #include "host/sdl/WindowInput.h"
 #include "platform/Machine.h"
+#include "support/HeadlessHost.h"
 
 namespace zizuvu {
 namespace {

@@ -59,12 +59,17 @@ test('real keys answer the intro, start a game and move the paddle on the canvas
   const before = await paddleColumn(page, row);
   assert.ok(before > 0, 'the paddle is drawn');
   // Held for a second: our own key repeat moves it on after half a second.
+  // The ball may be lost meanwhile, and the next serve puts the paddle back
+  // in the middle, so the farthest it went is what counts.
   await page.keyboard.down('ArrowRight');
-  await page.waitForTimeout(1000);
+  let farthest = before;
+  for (const start = Date.now(); Date.now() - start < 1000; await page.waitForTimeout(50)) {
+    farthest = Math.max(farthest, await paddleColumn(page, row));
+  }
   await page.keyboard.up('ArrowRight');
+  assert.ok(farthest > before + 60, `the paddle moved right: ${before} -> ${farthest}`);
   await page.waitForTimeout(100);
   const moved = await paddleColumn(page, row);
-  assert.ok(moved > before + 60, `the paddle moved right: ${before} -> ${moved}`);
   await page.keyboard.press('ArrowLeft');
   await page.waitForTimeout(200);
   assert.ok(await paddleColumn(page, row) < moved, 'and back left');

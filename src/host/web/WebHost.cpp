@@ -51,6 +51,8 @@ std::uint64_t WebHost::WallNow() {
 
 void WebHost::Start(Game& game) {
   game_ = &game;
+  // The page redraws only what changed.
+  game.machine.trackChanges = true;
   lastYield_us_ = WallNow();
   pacer_.Start(lastYield_us_, game.machine.clock.Now());
   if (!active_) pacer_.Pause(lastYield_us_);
