@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +30,8 @@ inline std::vector<TableEntry> TableOf(std::int32_t score) {
   return table;
 }
 
-// A fresh directory holding HIGH.DAT with `table`, made the current directory
-// for the fixture's life.
+// A fresh directory holding HIGH.DAT with `table`, removed at the end of the
+// fixture's life.
 class HighScoreDirectory {
  public:
   explicit HighScoreDirectory(const std::vector<TableEntry>& table) {
@@ -47,28 +47,24 @@ class HighScoreDirectory {
         record[21 + b] = static_cast<char>(score >> (8 * b));
       file.write(record, sizeof record);
     }
-    file.close();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
   }
   HighScoreDirectory(const HighScoreDirectory&) = delete;
   HighScoreDirectory& operator=(const HighScoreDirectory&) = delete;
-  ~HighScoreDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
+  ~HighScoreDirectory() { std::filesystem::remove_all(dir_); }
 
+  std::string Path() const { return dir_.string(); }
   std::filesystem::path File() const { return dir_ / "HIGH.DAT"; }
 
  private:
   std::filesystem::path dir_;
-  std::filesystem::path previous_;
 };
 
-// The whole program on a headless host, from start-up to its stop.
+// The whole program on a headless host, from start-up to its stop, with the
+// machine's data directory in `files`.
 struct ProgramRun {
   // A run that loses its way ends after ten minutes of virtual time.
-  explicit ProgramRun(std::uint32_t seed = 1) : game(machine, seed) {
+  explicit ProgramRun(const HighScoreDirectory& files, std::uint32_t seed = 1)
+      : machine(host, {}, files.Path()), game(machine, seed) {
     host.timeLimitMicroseconds = 600'000'000;
   }
 
@@ -82,7 +78,7 @@ struct ProgramRun {
   }
 
   HeadlessHost host;
-  Machine machine{host};
+  Machine machine;
   Game game;
 };
 

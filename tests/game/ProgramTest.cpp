@@ -35,7 +35,7 @@ void DropBall(GameState& state) {
 
 TEST(ProgramStart, ShowsScoreZeroOnTheFirstTitleAfterTheIntroAndSprites) {
   HighScoreDirectory files(TableOf(30000));
-  ProgramRun run;
+  ProgramRun run(files);
   run.game.state.Score = 999;
   run.host.Type(Key::Char(' '));
   std::string scoreLine;
@@ -56,7 +56,7 @@ TEST(ProgramStart, ShowsScoreZeroOnTheFirstTitleAfterTheIntroAndSprites) {
 TEST(ProgramStart, EndsInTheIntroWhenThereIsNoHighScoreFile) {
   HighScoreDirectory files(TableOf(30000));
   std::filesystem::remove(files.File());
-  ProgramRun run;
+  ProgramRun run(files);
   run.host.Type(Key::Char(' '));
   EXPECT_EQ(run.Run(), 0);
   EXPECT_NE(run.host.Output().find("No Highscore file found"), std::string::npos);
@@ -68,7 +68,7 @@ TEST(ProgramStart, EndsInTheIntroWhenThereIsNoHighScoreFile) {
 // that loses its ships. The title shows the game's score throughout.
 TEST(ProgramDemo, LeavesTheTitleScoreAsTheLastGameLeftIt) {
   HighScoreDirectory files(TableOf(30000));
-  ProgramRun run;
+  ProgramRun run(files);
   GameState& s = run.game.state;
   run.host.Type(Key::Char(' '));
   std::vector<std::string> titleLines;
@@ -121,7 +121,7 @@ class ProgramDemoEnd : public ::testing::TestWithParam<DemoEndCase> {};
 TEST_P(ProgramDemoEnd, RunsTheHighScoreCheckOnlyWhenTheShipsAreLost) {
   const DemoEndCase& c = GetParam();
   HighScoreDirectory files(TableOf(0));
-  ProgramRun run;
+  ProgramRun run(files);
   GameState& s = run.game.state;
   run.host.Type(Key::Char(' '));
   std::vector<std::string> titleLines;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProgramDemoEnd,
 // Every demo level is cleared at its first frame; one is made level 17.
 TEST(ProgramDemo, DrawsEveryLevelFromOneToSixteenAlsoAfterAClearedLevel) {
   HighScoreDirectory files(TableOf(30000));
-  ProgramRun run(20240601);
+  ProgramRun run(files, 20240601);
   GameState& s = run.game.state;
   run.host.Type(Key::Char(' '));
   constexpr int kDraws = 320;
@@ -237,7 +237,7 @@ TEST_P(ProgramAllLevels, ScoresTwentyThousandAfterLevelSeventeenAndStartsTheNext
   for (int i = 5; i < 10; ++i)
     table[i].score = 100;
   HighScoreDirectory files(table);
-  ProgramRun run;
+  ProgramRun run(files);
   GameState& s = run.game.state;
   run.host.Type(Key::Char(' '));
   std::vector<int> levels, idleAtLevel, jingleClicks;
