@@ -33,8 +33,7 @@ bool WindowScreen::Open(const Options& options, std::string& error) {
       mode.refresh_rate > 0) {
     period_us_ = 1'000'000 / static_cast<std::uint64_t>(mode.refresh_rate);
   }
-  textShown_.assign(kPictureWidth * kPictureHeight, 0);
-  textNext_.assign(kPictureWidth * kPictureHeight, 0);
+  text_ = TextPicture();
   updated_.reserve(DirtyRegion::kMaxRects);
   return true;
 }
@@ -69,27 +68,6 @@ bool WindowScreen::Prepare(SDL_Surface*& target) {
     SDL_FillRect(drawn, nullptr, palette[0]);
   }
   target = surface;
-  return true;
-}
-
-bool WindowScreen::TextChanges(Machine& machine, bool cursorVisible, Rect& changed) {
-  RenderScreen(machine, cursorVisible, textNext_);
-  int top = kPictureHeight, bottom = -1, left = kPictureWidth, right = -1;
-  for (int y = 0; y < kPictureHeight; ++y) {
-    const auto* now = &textNext_[y * kPictureWidth];
-    const auto* was = &textShown_[y * kPictureWidth];
-    if (std::equal(now, now + kPictureWidth, was)) continue;
-    top = std::min(top, y);
-    bottom = y;
-    for (int x = 0; x < kPictureWidth; ++x) {
-      if (now[x] == was[x]) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-  }
-  textShown_.swap(textNext_);
-  if (bottom < 0) return false;
-  changed = {left, top, right, bottom};
   return true;
 }
 
@@ -154,8 +132,8 @@ bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
     }
   } else {
     Rect changed{};
-    if (TextChanges(machine, cursorVisible, changed) || whole_) {
-      Draw(textShown_, whole_ ? all : changed, target);
+    if (text_.Update(machine, cursorVisible, changed) || whole_) {
+      Draw(text_.Pixels(), whole_ ? all : changed, target);
     }
   }
   int updated = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/Options.h"
+#include "host/TextPicture.h"
 #include "host/sdl/Scaler.h"
 #include "platform/Machine.h"
 
@@ -56,7 +57,6 @@ class WindowScreen {
  private:
   bool Prepare(SDL_Surface*& target);
   void Draw(std::span<const std::uint8_t> picture, const Rect& source, SDL_Surface* target);
-  bool TextChanges(Machine& machine, bool cursorVisible, Rect& changed);
 
   SDL_Window* window_ = nullptr;
   SDL_Rect windowed_{};            // where the window stood before it went full screen
@@ -72,7 +72,7 @@ class WindowScreen {
   std::uint64_t nextPresent_ = 0;
   std::uint64_t lastPresent_ = 0;
   bool hurry_ = false;
-  std::vector<std::uint8_t> textShown_, textNext_;
+  TextPicture text_;
   std::vector<SDL_Rect> updated_;
 };
 

@@ -16,10 +16,7 @@ constexpr Rect kAll{0, 0, kPictureWidth - 1, kPictureHeight - 1};
 
 }  // namespace
 
-WebScreen::WebScreen()
-    : rgba_(kPictureWidth * kPictureHeight * 4),
-      textShown_(kPictureWidth * kPictureHeight),
-      textNext_(kPictureWidth * kPictureHeight) {}
+WebScreen::WebScreen() : rgba_(kPictureWidth * kPictureHeight * 4) {}
 
 void WebScreen::ToRgba(const std::uint8_t* indices, const Rect& area, std::uint8_t* rgba) {
   for (int y = area.y1; y <= area.y2; ++y) {
@@ -39,27 +36,6 @@ void WebScreen::Draw(const std::uint8_t* indices, const Rect& area) {
   page_draw(rgba_.data(), area.x1, area.y1, area.x2 - area.x1 + 1, area.y2 - area.y1 + 1);
 }
 
-bool WebScreen::TextChanges(const Machine& machine, bool cursorVisible, Rect& changed) {
-  RenderScreen(machine, cursorVisible, textNext_);
-  int top = kPictureHeight, bottom = -1, left = kPictureWidth, right = -1;
-  for (int y = 0; y < kPictureHeight; ++y) {
-    const auto* now = &textNext_[y * kPictureWidth];
-    const auto* was = &textShown_[y * kPictureWidth];
-    if (std::equal(now, now + kPictureWidth, was)) continue;
-    top = std::min(top, y);
-    bottom = y;
-    for (int x = 0; x < kPictureWidth; ++x) {
-      if (now[x] == was[x]) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-  }
-  textShown_.swap(textNext_);
-  if (bottom < 0) return false;
-  changed = {left, top, right, bottom};
-  return true;
-}
-
 void WebScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall_us, bool now) {
   const bool text = machine.video == VideoMode::Text;
   if (text != shownText_) whole_ = true;
@@ -77,8 +53,8 @@ void WebScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall
     }
   } else {
     Rect changed{};
-    if (TextChanges(machine, cursorVisible, changed) || whole_) {
-      Draw(textShown_.data(), whole_ ? kAll : changed);
+    if (text_.Update(machine, cursorVisible, changed) || whole_) {
+      Draw(text_.Pixels().data(), whole_ ? kAll : changed);
     }
   }
   machine.changes.Clear();
@@ -89,8 +65,8 @@ void WebScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t wall
 }
 
 void WebScreen::ShowText(const Machine& machine) {
-  RenderText(machine.console.Screen(), false, textShown_);
-  Draw(textShown_.data(), kAll);
+  RenderText(machine.console.Screen(), false, text_.Pixels());
+  Draw(text_.Pixels().data(), kAll);
   shownText_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/TextPicture.h"
 #include "platform/DirtyRegion.h"
 
 namespace zizuvu {
@@ -28,10 +29,9 @@ class WebScreen {
 
  private:
   void Draw(const std::uint8_t* indices, const Rect& area);
-  bool TextChanges(const Machine& machine, bool cursorVisible, Rect& changed);
 
   std::vector<std::uint8_t> rgba_;
-  std::vector<std::uint8_t> textShown_, textNext_;
+  TextPicture text_;
   bool whole_ = true;
   bool shownText_ = true;
   bool shownCursor_ = false;
