@@ -34,7 +34,7 @@ struct IntroRun : ::testing::Test {
 
   HighScoreDirectory files;
   HeadlessHost host;
-  Machine machine{host};
+  Machine machine{host, {}, files.Path()};
   Game game;
 };
 
