@@ -1,23 +1,27 @@
 #ifdef ZIZUVU_HAS_WINDOW
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ProgramProcess.h"
-#include "XvfbDisplay.h"
 #include "platform/ExitCodes.h"
 
 namespace zizuvu {
@@ -25,10 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using test::ChildProcess;
-using test::ColourBox;
-using test::FindColour;
-using test::WaitFor;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
@@ -37,17 +37,145 @@ bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+      out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// A child process of our own, ended by its id.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+        const std::string& dir, const std::string& stdoutFile) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& e : env)
+      putenv(const_cast<char*>(e.c_str()));
+    if (FILE* out = std::fopen(stdoutFile.c_str(), "w")) dup2(fileno(out), 1);
+    if (FILE* err = std::fopen((stdoutFile + ".err").c_str(), "w")) dup2(fileno(err), 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ~Child() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      Wait(5s);
+    }
+  }
+  void Signal(int signal) { kill(pid_, signal); }
+  // The exit code, or -1 if it did not end in time.
+  int Wait(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(200ms);
+  }
+  return false;
+}
+
+struct Box {
+  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1, count = 0;
+};
+
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
     ASSERT_TRUE(OnPath("import")) << "ImageMagick's import takes the screenshots";
-    xvfb_ = std::make_unique<test::XvfbDisplay>(kScreenWidth, kScreenHeight);
-    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not say which display it took";
+    // Xvfb picks a free display itself and writes its number to the pipe once
+    // it accepts connections.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    fcntl(pipeEnds[1], F_SETFD, 0);  // the write end goes to Xvfb
+    xvfb_ = std::make_unique<Child>(
+        std::vector<std::string>{
+            "Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
+            "tcp"},
+        std::vector<std::string>{}, "", "/dev/null");
+    close(pipeEnds[1]);
+    display_ = ReadDisplayNumber(pipeEnds[0], 20s);
+    close(pipeEnds[0]);
+    ASSERT_GE(display_, 0) << "Xvfb did not say which display it took";
+  }
+
+  // The number Xvfb writes on its own line, or -1 when it ends or the time runs out first.
+  static int ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      pollfd ready{fd, POLLIN, 0};
+      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
+      char buffer[32];
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) return -1;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return std::atoi(text.c_str());
+  }
+
+  std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
+
+  std::string Xdotool(const std::string& args) {
+    return Capture(Display() + " xdotool " + args + " 2>/dev/null");
   }
 
   // The whole screen as RGB bytes.
-  std::vector<std::uint8_t> Screen() const { return xvfb_->Screen(run_.PathOf("screen.rgb")); }
+  std::vector<std::uint8_t> Screen() {
+    const std::string file = run_.PathOf("screen.rgb");
+    std::system((Display() + " import -window root -depth 8 rgb:" + file + " 2>/dev/null").c_str());
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  static Box Find(const std::vector<std::uint8_t>& screen, std::uint8_t r, std::uint8_t g,
+                  std::uint8_t b) {
+    Box box;
+    if (screen.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) return box;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::uint8_t* p = &screen[(y * kScreenWidth + x) * 3];
+        if (p[0] != r || p[1] != g || p[2] != b) continue;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+        ++box.count;
+      }
+    }
+    return box;
+  }
 
   std::vector<std::int16_t> Audio() {
     std::ifstream in(run_.PathOf("audio.raw"), std::ios::binary);
@@ -83,19 +211,19 @@ class WindowEndToEnd : public ::testing::Test {
     return count;
   }
 
-  std::unique_ptr<test::XvfbDisplay> xvfb_;
+  int display_ = -1;
+  std::unique_ptr<Child> xvfb_;
   test::ProgramProcess run_;
 };
 
 TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
-  ChildProcess game(
-      {ZIZUVU_BINARY, "--seed", "77", "--no-focus-pause", "--record", "rec.txt"},
-      {xvfb_->Variable(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + run_.PathOf("audio.raw")},
-      run_.Dir(), run_.PathOf("out.txt"));
+  Child game({ZIZUVU_BINARY, "--seed", "77", "--no-focus-pause", "--record", "rec.txt"},
+             {Display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + run_.PathOf("audio.raw")},
+             run_.Dir(), run_.PathOf("out.txt"));
   std::string window;
   ASSERT_TRUE(WaitFor(
       [&] {
-        window = xvfb_->Xdotool("search --name ZIZUVU");
+        window = Xdotool("search --name ZIZUVU");
         return !window.empty();
       },
       30s));
@@ -104,34 +232,34 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   // The intro's blue window, 41 of 80 columns and 13 of 25 rows, at 4:3 in
   // the default 1088 x 816 window (85 % of the 1280 x 1024 screen's height
   // bounds it): 557 x 424 pixels.
-  ColourBox blue;
+  Box blue;
   ASSERT_TRUE(WaitFor(
       [&] {
-        blue = FindColour(Screen(), kScreenWidth, 0x00, 0x00, 0xAA);
+        blue = Find(Screen(), 0x00, 0x00, 0xAA);
         return blue.count > 200'000;
       },
       30s));
-  EXPECT_NEAR(blue.Width(), 557, 2);
-  EXPECT_NEAR(blue.Height(), 424, 2);
+  EXPECT_NEAR(blue.right - blue.left + 1, 557, 2);
+  EXPECT_NEAR(blue.bottom - blue.top + 1, 424, 2);
 
   // Any key answers the speed question; the title's high-score table appears
   // in light magenta (it stays the whole 7 s of the title, where each colour
   // of the letter boxes lasts only 0.7 s).
-  xvfb_->Xdotool("key --window " + window + " x");
-  ColourBox table;
+  Xdotool("key --window " + window + " x");
+  Box table;
   ASSERT_TRUE(WaitFor(
       [&] {
         const auto screen = Screen();
-        table = FindColour(screen, kScreenWidth, 0xFF, 0x55, 0xFF);
-        return table.count > 4'000 && FindColour(screen, kScreenWidth, 0x00, 0x00, 0xAA).count == 0;
+        table = Find(screen, 0xFF, 0x55, 0xFF);
+        return table.count > 4'000 && Find(screen, 0x00, 0x00, 0xAA).count == 0;
       },
       40s));
 
   // A key starts a game, which opens with the jingle's 130 Hz notes.
-  xvfb_->Xdotool("key --window " + window + " Return");
+  Xdotool("key --window " + window + " Return");
   EXPECT_TRUE(WaitFor([&] { return HasTone(Audio(), 125, 142); }, 60s));
 
-  xvfb_->Xdotool("key --window " + window + " F12");
+  Xdotool("key --window " + window + " F12");
   std::string shot;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -176,22 +304,21 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
 TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
   for (const std::string keys : {"", "x"}) {
     SCOPED_TRACE("after keys '" + keys + "'");
-    ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"},
-                      run_.Dir(), run_.PathOf("out.txt"));
+    Child game({ZIZUVU_BINARY, "--seed", "5"}, {Display(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
+               run_.PathOf("out.txt"));
     std::string window;
     ASSERT_TRUE(WaitFor(
         [&] {
-          window = xvfb_->Xdotool("search --name ZIZUVU");
-          return !window.empty() &&
-                 FindColour(Screen(), kScreenWidth, 0x00, 0x00, 0xAA).count > 200'000;
+          window = Xdotool("search --name ZIZUVU");
+          return !window.empty() && Find(Screen(), 0x00, 0x00, 0xAA).count > 200'000;
         },
         30s));
     window = window.substr(0, window.find('\n'));
-    xvfb_->Xdotool("windowfocus --sync " + window);
-    if (!keys.empty()) xvfb_->Xdotool("key --window " + window + " " + keys);
+    Xdotool("windowfocus --sync " + window);
+    if (!keys.empty()) Xdotool("key --window " + window + " " + keys);
     // The root window takes the keyboard: the game window pauses.
-    const std::string root = xvfb_->Xdotool("search --maxdepth 0 --name ''");
-    xvfb_->Xdotool("windowfocus " + root.substr(0, root.find('\n')));
+    const std::string root = Xdotool("search --maxdepth 0 --name ''");
+    Xdotool("windowfocus " + root.substr(0, root.find('\n')));
     std::this_thread::sleep_for(1s);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20s), 255);
@@ -201,8 +328,8 @@ TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
 
 TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
   test::ProgramProcess run;
-  ChildProcess game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
-                    run.PathOf("out.txt"));
+  Child game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
+             run.PathOf("out.txt"));
   EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
   const std::string message = run.ReadFile("out.txt.err");
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;

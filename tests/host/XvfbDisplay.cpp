@@ -1,6 +1,5 @@
 #include "XvfbDisplay.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,26 +83,13 @@ XvfbDisplay::XvfbDisplay(int width, int height) : width_(width), height_(height)
        std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
       {}, "", "/dev/null", fds[1]);
   close(fds[1]);
-  display_ = ReadDisplayNumber(fds[0], 20s);
+  // Xvfb writes its display number when it is ready for clients.
+  std::string number;
+  char ch = 0;
+  while (read(fds[0], &ch, 1) == 1 && ch != '\n')
+    number += ch;
   close(fds[0]);
-}
-
-// Xvfb writes its display number on its own line when it is ready for
-// clients; -1 when it ends or the time runs out first.
-int XvfbDisplay::ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
-  std::string text;
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (text.find('\n') == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
-    pollfd ready{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
-    char buffer[32];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return -1;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  return std::atoi(text.c_str());
+  if (!number.empty()) display_ = std::atoi(number.c_str());
 }
 
 XvfbDisplay::~XvfbDisplay() {

@@ -55,8 +55,6 @@ class XvfbDisplay {
   void SavePng(const std::string& file) const;
 
  private:
-  static int ReadDisplayNumber(int fd, std::chrono::milliseconds limit);
-
   int width_, height_;
   int display_ = -1;
   ChildProcess* server_ = nullptr;
