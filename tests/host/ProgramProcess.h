@@ -8,6 +8,14 @@
 
 namespace zizuvu::test {
 
+// HIGH.DAT's ten records, each "Old" with a score of -1, so any score enters.
+inline std::string LowTable() {
+  std::string table;
+  for (int entry = 0; entry < 10; ++entry)
+    table += std::string("\x03Old") + std::string(17, '\0') + std::string(4, '\xFF');
+  return table;
+}
+
 // Runs the real `zizuvu` program in a fresh temporary directory that holds a
 // copy of the game's HIGH.DAT, and reads back what it wrote there.
 class ProgramProcess {

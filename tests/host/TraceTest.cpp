@@ -20,13 +20,6 @@ constexpr const char* kGameWithName =
     "wait intro\nkey Space\nwait title\nkey Space\n"
     "wait lost 3\nwait name\ntext \"Tester\"\nkey Enter\nwait saved\nwait title\n";
 
-std::string LowTable() {
-  std::string table;
-  for (int entry = 0; entry < 10; ++entry)
-    table += std::string("\x03Old") + std::string(17, '\0') + std::string(4, '\xFF');
-  return table;
-}
-
 std::string FirstName(const Json& line) {
   std::string name;
   for (const Json& code : line["HighScores"][0]["Name"].items)
@@ -37,7 +30,7 @@ std::string FirstName(const Json& line) {
 class Trace : public testing::Test {
  protected:
   std::vector<Json> RunGame(const std::string& options) {
-    run_.WriteFile("HIGH.DAT", LowTable());
+    run_.WriteFile("HIGH.DAT", test::LowTable());
     EXPECT_EQ(run_.RunScript(kGameWithName, "--seed 1 --trace trace.jsonl " + options), 0)
         << run_.Stderr();
     return run_.Trace("trace.jsonl");

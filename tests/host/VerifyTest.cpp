@@ -19,13 +19,6 @@ constexpr const char* kGame =
     "wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\n"
     "wait lost 3\nwait name\ntext \"Tester\"\nkey Enter\nwait saved\nwait title\n";
 
-std::string LowTable() {
-  std::string table;
-  for (int entry = 0; entry < 10; ++entry)
-    table += std::string("\x03Old") + std::string(17, '\0') + std::string(4, '\xFF');
-  return table;
-}
-
 std::set<std::string> FilesIn(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -42,7 +35,7 @@ class Verify : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ProgramProcess run;
-    run.WriteFile("HIGH.DAT", LowTable());
+    run.WriteFile("HIGH.DAT", test::LowTable());
     ASSERT_EQ(run.RunScript(kGame, "--seed 3 --record rec.keys --trace trace.jsonl"), 0)
         << run.Stderr();
     recording_ = run.ReadFile("rec.keys");
@@ -67,7 +60,7 @@ TEST_F(Verify, TheRecordingCarriesItsStartAndEnd) {
                              "--seed 3 --keys FILE\n# version "))
       << recording_;
   std::string hex;
-  for (const char ch : LowTable()) {
+  for (const char ch : test::LowTable()) {
     const char* digits = "0123456789abcdef";
     hex += digits[static_cast<std::uint8_t>(ch) >> 4];
     hex += digits[static_cast<std::uint8_t>(ch) & 15];
@@ -98,7 +91,7 @@ TEST_F(Verify, AGoodRecordingMatchesAndTheUsersFilesStayAsTheyWere) {
 }
 
 TEST_F(Verify, TheRecordingStillReplaysAsAKeyScript) {
-  run_.WriteFile("HIGH.DAT", LowTable());
+  run_.WriteFile("HIGH.DAT", test::LowTable());
   run_.WriteFile("rec.keys", recording_);
   EXPECT_EQ(run_.Run("--headless --seed 3 --keys rec.keys --screenshot end.png"), 0)
       << run_.Stderr();
@@ -195,7 +188,7 @@ TEST_F(Verify, ManyFilesGetTheirLinesInOrderAndTheWorstExitCode) {
 TEST_F(Verify, TheHeadlessProgramVerifiesAndRecordsToo) {
   run_.WriteFile("rec.keys", recording_);
   EXPECT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY, "--verify rec.keys"), 0) << run_.Stdout();
-  run_.WriteFile("HIGH.DAT", LowTable());
+  run_.WriteFile("HIGH.DAT", test::LowTable());
   run_.WriteFile("keys.txt", kGame);
   ASSERT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY, "--seed 3 --keys keys.txt --record again.keys"),
             0)

@@ -2,8 +2,8 @@
 // key script give the same picture, pixel for pixel, and the same state,
 // byte for byte, as the native program.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { differentPixels, launch, openPage, pageAddress, runNative, serveSite } from './site.mjs';
+import { test } from 'node:test';
+import { differentPixels, openPage, pageAddress, runNative, useSiteAndBrowser } from './site.mjs';
 
 const START = 'wait intro\nkey Space\nwait title\nkey Space\nwait serve\n';
 const CASES = [
@@ -17,13 +17,9 @@ const CASES = [
 ];
 
 let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  site.close();
+useSiteAndBrowser((served, launched) => {
+  site = served;
+  browser = launched;
 });
 
 for (const c of CASES) {

@@ -2,17 +2,13 @@
 // entry byte for byte as the native program saves it, the table still there
 // after a reload, and a file that is no table refused with the old one kept.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { beatableTable, differentPixels, launch, openPage, pageAddress, runNative, serveSite } from './site.mjs';
+import { test } from 'node:test';
+import { beatableTable, differentPixels, openPage, pageAddress, runNative, useSiteAndBrowser } from './site.mjs';
 
 let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  site.close();
+useSiteAndBrowser((served, launched) => {
+  site = served;
+  browser = launched;
 });
 
 const stored = (page) => page.evaluate(() => localStorage.getItem('zizuvu.HIGH.DAT'));

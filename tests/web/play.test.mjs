@@ -2,17 +2,13 @@
 // browser, the canvas's pixels, sound after the first key, the break button,
 // the end and a new start, and the touch controls.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openPage, pageAddress, serveSite } from './site.mjs';
+import { test } from 'node:test';
+import { openPage, pageAddress, useSiteAndBrowser } from './site.mjs';
 
 let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launch();
-});
-after(async () => {
-  await browser.close();
-  site.close();
+useSiteAndBrowser((served, launched) => {
+  site = served;
+  browser = launched;
 });
 
 // The state, once the program has started (null before).

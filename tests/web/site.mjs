@@ -6,6 +6,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const SITE = process.env.ZIZUVU_SITE;
@@ -32,6 +33,21 @@ export async function serveSite() {
 
 export function launch(args = []) {
   return chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', ...args] });
+}
+
+// The site served and chromium launched before a test file's tests, both
+// ended after them; `take(site, browser)` receives them.
+export function useSiteAndBrowser(take) {
+  let site, browser;
+  before(async () => {
+    site = await serveSite();
+    browser = await launch();
+    take(site, browser);
+  });
+  after(async () => {
+    await browser.close();
+    site.close();
+  });
 }
 
 // A page whose console errors and uncaught exceptions are collected.
