@@ -10,6 +10,9 @@ if [ $# -eq 0 ]; then
   set -- "$here/build/zizuvu"
   [ -x "$here/build/zizuvu-headless" ] && set -- "$@" "$here/build/zizuvu-headless"
 fi
+programs=()
+for program in "$@"; do programs+=("$(realpath "$program")"); done
+set -- "${programs[@]}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   zizuvu::Options options;
+#ifdef ZIZUVU_HEADLESS_PROGRAM
+  options.headless = true;
+#endif
   zizuvu::Request request = zizuvu::Request::Run;
   std::string error;
   if (!zizuvu::ParseOptions(args, options, request, error)) {
@@ -63,9 +66,6 @@ int main(int argc, char** argv) {
     std::cout << "zizuvu " ZIZUVU_VERSION "\n";
     return 0;
   }
-#ifdef ZIZUVU_HEADLESS_PROGRAM
-  options.headless = true;
-#endif
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::cerr << "zizuvu: cannot run in directory '" << options.directory
               << "': " << std::strerror(errno) << "\n";

@@ -190,10 +190,17 @@ TEST_F(Verify, TheHeadlessProgramVerifiesAndRecordsToo) {
   EXPECT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY, "--verify rec.keys"), 0) << run_.Stdout();
   run_.WriteFile("HIGH.DAT", test::LowTable());
   run_.WriteFile("keys.txt", kGame);
-  ASSERT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY, "--seed 3 --keys keys.txt --record again.keys"),
+  // Every headless option works without --headless; window options do not.
+  ASSERT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY,
+                            "--seed 3 --keys keys.txt --record again.keys --trace t.jsonl "
+                            "--trace-moments saved"),
             0)
       << run_.Stderr();
   EXPECT_EQ(run_.ReadFile("again.keys"), recording_);
+  EXPECT_TRUE(std::regex_match(run_.ReadFile("t.jsonl"),
+                               std::regex("\\{[^\n]*\"moment\":\"saved\"[^\n]*\n")))
+      << run_.ReadFile("t.jsonl");
+  EXPECT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY, "--seed 3 --keys keys.txt --fullscreen"), 64);
 }
 
 }  // namespace
