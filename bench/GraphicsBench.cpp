@@ -40,6 +40,29 @@ void BM_XorPutBall(benchmark::State& state) {
 }
 BENCHMARK(BM_XorPutBall);
 
+// The ball as a frame moves it: put away, then put one pixel on.
+void BM_XorMoveBall(benchmark::State& state) {
+  BenchMachine m;
+  Game game{m.machine};
+  MakeSprites(game);
+  int x = 100;
+  for (auto _ : state) {
+    m.machine.graph.PutImage(x, 260, game.state.BallImage, XORPut);
+    x = x == 100 ? 101 : 100;
+    m.machine.graph.PutImage(x, 261, game.state.BallImage, XORPut);
+  }
+}
+BENCHMARK(BM_XorMoveBall);
+
+void BM_XorPutPaddle(benchmark::State& state) {
+  BenchMachine m;
+  Game game{m.machine};
+  MakeSprites(game);
+  for (auto _ : state)
+    m.machine.graph.PutImage(235, 320, game.state.PaddleImage, XORPut);
+}
+BENCHMARK(BM_XorPutPaddle);
+
 // A status panel line: 18 characters from x = 515, the last ones cut at the
 // right edge.
 void BM_OutTextXY18(benchmark::State& state) {

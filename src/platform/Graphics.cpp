@@ -1,21 +1,21 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/CostTable.h"
 #include "platform/ExitCodes.h"
-#include "platform/Font8x8.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {
 
 namespace {
 
-// XOR eight pixels at a time, and the last few in at most three steps: the
-// ball and paddle are put twice every frame.
+// Sixteen bytes, which the compiler moves and combines as one vector.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
 template <typename Word>
 void XorWord(std::uint8_t* out, const std::uint8_t* in) {
   Word a;
@@ -26,10 +26,33 @@ void XorWord(std::uint8_t* out, const std::uint8_t* in) {
   std::memcpy(out, &a, sizeof a);
 }
 
-void XorRow(std::uint8_t* out, const std::uint8_t* in, int width) {
+// 0xFF in the first `count` bytes of the sixteen from kFirstBytes + 16 - count.
+constexpr std::array<std::uint8_t, 32> kFirstBytes = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// XORs `width` pixels, sixteen at a time: the ball and paddle are put twice
+// every frame. With `roomToSpare`, sixteen bytes can be read and written at
+// the row's last sixteen-byte step even past its end, so the last few pixels
+// go in one step too, XORed with zeros beyond the row.
+void XorRow(std::uint8_t* out, const std::uint8_t* in, int width, bool roomToSpare) {
   int c = 0;
-  for (; c + 8 <= width; c += 8)
+  for (; c + 16 <= width; c += 16)
+    XorWord<Bytes16>(out + c, in + c);
+  const int rest = width - c;
+  if (rest == 0) return;
+  if (roomToSpare) {
+    Bytes16 screen, image, keep;
+    std::memcpy(&screen, out + c, sizeof screen);
+    std::memcpy(&image, in + c, sizeof image);
+    std::memcpy(&keep, kFirstBytes.data() + 16 - rest, sizeof keep);
+    screen ^= image & keep;
+    std::memcpy(out + c, &screen, sizeof screen);
+    return;
+  }
+  if (c + 8 <= width) {
     XorWord<std::uint64_t>(out + c, in + c);
+    c += 8;
+  }
   if (c + 4 <= width) {
     XorWord<std::uint32_t>(out + c, in + c);
     c += 4;
@@ -41,18 +64,36 @@ void XorRow(std::uint8_t* out, const std::uint8_t* in, int width) {
   if (c < width) out[c] ^= in[c];
 }
 
+// For a glyph row's eight bits, leftmost pixel in the top bit: 0xFF in the
+// byte of each set pixel, as eight pixels lie in memory.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int col = 0; col < 8; ++col) {
+      if (bits & (0x80 >> col)) masks[bits] |= std::uint64_t{0xFF} << (8 * col);
+    }
+  }
+  return masks;
+}();
+
+constexpr int kFillMarkWords = (Graphics::kWidth * Graphics::kHeight + 63) / 64;
+
 }  // namespace
 
-Graphics::Graphics(Machine& machine) : machine_(machine), fillMark_(kWidth * kHeight, 0) {
+Graphics::Graphics(Machine& machine)
+    : machine_(machine),
+      clock_(machine.clock),
+      video_(machine.video),
+      fillMarks_(kFillMarkWords, 0) {
   fillStack_.reserve(kWidth * kHeight / 4);
 }
 
-void Graphics::Require() {
+void Graphics::RefuseDrawing() {
   if (!initialized_)
     machine_.Stop("BGI Error: Graphics not initialized (use InitGraph)\r\n",
                   exit_code::kGraphicsError);
-  if (machine_.video != VideoMode::Graphics)
-    machine_.Stop("BGI Error:  Not in graphics mode\r\n", exit_code::kGraphicsError);
+  machine_.Stop("BGI Error:  Not in graphics mode\r\n", exit_code::kGraphicsError);
 }
 
 void Graphics::Touched(int x1, int y1, int x2, int y2) {
@@ -156,12 +197,8 @@ void Graphics::FloodFill(int x, int y, int border) {
   const auto wall = static_cast<std::uint8_t>(border & 15);
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight || screen_[y * kWidth + x] == wall) return;
 
-  if (++fillGeneration_ == 0) {
-    std::fill(fillMark_.begin(), fillMark_.end(), 0);
-    fillGeneration_ = 1;
-  }
-  const std::uint16_t mark = fillGeneration_;
-  auto open = [&](int i) { return screen_[i] != wall && fillMark_[i] != mark; };
+  auto marked = [&](int i) { return fillMarks_[i >> 6] >> (i & 63) & 1; };
+  auto open = [&](int i) { return screen_[i] != wall && !marked(i); };
 
   int left = x, top = y, right = x, bottom = y;
   long filled = 0;
@@ -180,7 +217,7 @@ void Graphics::FloodFill(int x, int y, int border) {
     while (xr < kWidth - 1 && open(rowStart + xr + 1))
       ++xr;
     for (int i = rowStart + xl; i <= rowStart + xr; ++i) {
-      fillMark_[i] = mark;
+      fillMarks_[i >> 6] |= std::uint64_t{1} << (i & 63);
       screen_[i] = fillColor_;
     }
     filled += xr - xl + 1;
@@ -198,15 +235,11 @@ void Graphics::FloodFill(int x, int y, int border) {
       }
     }
   }
+  // Every mark lies in the rows from top to bottom.
+  std::fill(fillMarks_.begin() + top * kWidth / 64,
+            fillMarks_.begin() + ((bottom + 1) * kWidth + 63) / 64, 0);
   Touched(left, top, right, bottom);
   machine_.clock.Spend(static_cast<std::uint64_t>(filled / 16));
-}
-
-int Graphics::GetPixel(int x, int y) {
-  Require();
-  machine_.clock.Spend(cost::kGetPixel);
-  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
-  return screen_[y * kWidth + x];
 }
 
 void Graphics::PutPixel(int x, int y, int color) {
@@ -257,11 +290,16 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
   if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;
   const int rows = std::min(height, kHeight - y);
   const std::uint8_t* in = image.data() + kImageHeader;
+  const std::uint8_t* const inEnd = image.data() + image.size();
+  const std::uint8_t* const screenEnd = screen_.data() + screen_.size();
+  // Where the row's last step of sixteen starts, relative to the row.
+  const int lastStep = width / 16 * 16;
   for (int r = 0; r < rows; ++r) {
     std::uint8_t* out = &screen_[(y + r) * kWidth + x];
     const std::uint8_t* src = in + r * width;
     if (mode == XORPut) {
-      XorRow(out, src, width);
+      const bool roomToSpare = inEnd - (src + lastStep) >= 16 && screenEnd - (out + lastStep) >= 16;
+      XorRow(out, src, width, roomToSpare);
     } else {
       std::copy(src, src + width, out);
     }
@@ -269,25 +307,54 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
   Touched(x, y, x + width - 1, y + rows - 1);
 }
 
-void Graphics::OutTextXY(int x, int y, std::string_view text) {
-  Require();
+void Graphics::DrawGlyph(int x, int y, const Glyph& glyph) {
   const int n = textSize_;
-  int cellX = x;
-  for (const char ch : text) {
-    if (cellX >= kWidth) break;
-    const Glyph& glyph = kFont8x8[static_cast<std::uint8_t>(ch)];
+  if (x < 0 || y < 0 || x + 8 * n > kWidth || y + 8 * n > kHeight) {
+    // Partly off the screen: pixel by pixel, each one clipped.
     for (int row = 0; row < 8; ++row) {
       for (int col = 0; col < 8; ++col) {
         if ((glyph[row] & (0x80 >> col)) == 0) continue;
         for (int dy = 0; dy < n; ++dy) {
           for (int dx = 0; dx < n; ++dx)
-            Plot(cellX + col * n + dx, y + row * n + dy);
+            Plot(x + col * n + dx, y + row * n + dy);
         }
       }
     }
-    cellX += 8 * n;
+    return;
   }
-  Touched(x, y, cellX - 1, y + 8 * n - 1);
+  std::uint8_t* const cell = &screen_[y * kWidth + x];
+  if (n == 1) {
+    const std::uint64_t ink = std::uint64_t{0x0101010101010101} * color_;
+    for (int row = 0; row < 8; ++row) {
+      const std::uint64_t mask = kGlyphRowMasks[glyph[row]];
+      if (mask == 0) continue;
+      std::uint64_t pixels;
+      std::memcpy(&pixels, cell + row * kWidth, sizeof pixels);
+      pixels = (pixels & ~mask) | (ink & mask);
+      std::memcpy(cell + row * kWidth, &pixels, sizeof pixels);
+    }
+    return;
+  }
+  for (int row = 0; row < 8; ++row) {
+    if (glyph[row] == 0) continue;
+    for (int dy = 0; dy < n; ++dy) {
+      std::uint8_t* const line = cell + (row * n + dy) * kWidth;
+      for (int col = 0; col < 8; ++col) {
+        if (glyph[row] & (0x80 >> col)) std::fill_n(line + col * n, n, color_);
+      }
+    }
+  }
+}
+
+void Graphics::OutTextXY(int x, int y, std::string_view text) {
+  Require();
+  int cellX = x;
+  for (const char ch : text) {
+    if (cellX >= kWidth) break;
+    DrawGlyph(cellX, y, kFont8x8[static_cast<std::uint8_t>(ch)]);
+    cellX += 8 * textSize_;
+  }
+  Touched(x, y, cellX - 1, y + 8 * textSize_ - 1);
   machine_.clock.Spend(cost::kTextCharacter * text.size());
 }
 

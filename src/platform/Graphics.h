@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Clock.h"
+#include "platform/CostTable.h"
+#include "platform/Font8x8.h"
+#include "platform/VideoMode.h"
+
 namespace zizuvu {
 
 class Machine;
@@ -34,7 +39,13 @@ class Graphics {
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
   void FloodFill(int x, int y, int border);
-  int GetPixel(int x, int y);
+  // Inline: the collision tests read pixels around the ball every frame.
+  int GetPixel(int x, int y) {
+    Require();
+    clock_.Spend(cost::kGetPixel);
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+    return screen_[y * kWidth + x];
+  }
   void PutPixel(int x, int y, int color);
 
   static std::uint64_t ImageSize(int x1, int y1, int x2, int y2);
@@ -50,22 +61,30 @@ class Graphics {
   int TextSize() const { return textSize_; }
 
  private:
-  void Require();
+  void Require() {
+    if (!initialized_ || video_ != VideoMode::Graphics) [[unlikely]]
+      RefuseDrawing();
+  }
+  [[noreturn]] void RefuseDrawing();
   void Plot(int x, int y) {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) screen_[y * kWidth + x] = color_;
   }
   void Touched(int x1, int y1, int x2, int y2);
+  void DrawGlyph(int x, int y, const Glyph& glyph);
 
   Machine& machine_;
+  Clock& clock_;
+  const VideoMode& video_;
   bool initialized_ = false;
   std::array<std::uint8_t, kWidth * kHeight> screen_{};
   std::uint8_t color_ = 15;
   std::uint8_t fillColor_ = 15;
   int textSize_ = 1;
 
-  // Flood fill's working memory, kept between calls so a fill allocates nothing.
-  std::vector<std::uint16_t> fillMark_;
-  std::uint16_t fillGeneration_ = 0;
+  // Flood fill's working memory, kept between calls so a fill allocates
+  // nothing: a bit for each pixel filled, all clear between fills, and the
+  // seeds still to visit.
+  std::vector<std::uint64_t> fillMarks_;
   std::vector<std::uint32_t> fillStack_;
 };
 

@@ -14,10 +14,9 @@
 #include "platform/Keyboard.h"
 #include "platform/Moment.h"
 #include "platform/Speaker.h"
+#include "platform/VideoMode.h"
 
 namespace zizuvu {
-
-enum class VideoMode { Text, Graphics };
 
 // The places where the game holds its pace in real time; the original ran
 // them as fast as the machine went.

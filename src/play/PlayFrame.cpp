@@ -4,15 +4,10 @@
 
 #include "game/Game.h"
 #include "play/Play.h"
+#include "play/ToPixel.h"
 
 namespace zizuvu {
 namespace {
-
-// A position becomes a pixel by rounding halves away from zero; the result
-// is kept in 16 bits, as the game's integers are.
-std::int16_t ToPixel(double position) {
-  return static_cast<std::int16_t>(std::lround(position));
-}
 
 bool IsTrapLevel(std::int16_t level) {
   return level == 5 || level == 11 || level == 15;
@@ -59,7 +54,9 @@ FrameEnd PlayFrame(Game& game) {
       game.graph.Line(10, y, 500, y);
   }
 
-  if (static_cast<double>(s.Score) / 36 == static_cast<double>(s.Level)) {
+  // The level is cleared when Score / 36 equals Level in reals, which for
+  // integers this small is exactly Score == 36 * Level: no division needed.
+  if (s.Score == 36 * s.Level) {
     s.Level = static_cast<std::int16_t>(s.Level + 1);
     game.machine.Signal(Moment::Cleared);
     return FrameEnd::Cleared;

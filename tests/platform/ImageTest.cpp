@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/TestMachine.h"
@@ -78,6 +80,37 @@ TEST(Image, XorPutTwiceRestoresTheScreen) {
   }
   m.graph.PutImage(200, 100, image, XORPut);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), m.graph.Pixels().begin()));
+}
+
+// XOR changes exactly the image's rectangle, whatever its width, also where
+// its rows end at the screen's last bytes.
+TEST(Image, XorPutChangesOnlyItsRectangleAtEveryWidth) {
+  for (const int width : {1, 2, 7, 11, 15, 16, 17, 31, 33, 41, 61}) {
+    for (const auto& [x, y] : {std::pair{200, 100}, std::pair{640 - width, 339},
+                               std::pair{640 - width, 345}, std::pair{0, 0}}) {
+      SCOPED_TRACE("width " + std::to_string(width) + " at " + std::to_string(x) + "," +
+                   std::to_string(y));
+      test::GraphicsMachine m;
+      std::vector<std::uint8_t> image(Graphics::ImageSize(0, 0, width - 1, 10));
+      image[0] = static_cast<std::uint8_t>(width - 1);
+      image[2] = 10;
+      for (std::size_t i = Graphics::kImageHeader; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(1 + i % 15);
+      for (int py = 0; py < Graphics::kHeight; ++py) {
+        for (int px = 0; px < Graphics::kWidth; ++px)
+          m.graph.PutPixel(px, py, (px * 7 + py) % 16);
+      }
+      std::vector<std::uint8_t> expected(m.graph.Pixels().begin(), m.graph.Pixels().end());
+      for (int r = 0; r < 11 && y + r < Graphics::kHeight; ++r) {
+        for (int c = 0; c < width; ++c) {
+          expected[(y + r) * Graphics::kWidth + x + c] ^=
+              image[Graphics::kImageHeader + r * width + c];
+        }
+      }
+      m.graph.PutImage(x, y, image, XORPut);
+      ASSERT_TRUE(std::equal(expected.begin(), expected.end(), m.graph.Pixels().begin()));
+    }
+  }
 }
 
 TEST(Image, GetImageReadsBlackOffTheScreen) {

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace zizuvu {
+
+enum class VideoMode { Text, Graphics };
+
+}  // namespace zizuvu
