@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "game/GameState.h"
 
@@ -10,98 +11,124 @@ namespace zizuvu {
 
 namespace {
 
-void AppendNumber(std::string& out, long long value) {
-  char buffer[24];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  out.append(buffer, end);
-}
-
-// ,"name": in one append.
-void AppendName(std::string& out, std::string_view name) {
-  char buffer[32] = ",\"";
-  const std::size_t length = std::min(name.size(), sizeof buffer - 4);
-  std::copy_n(name.data(), length, buffer + 2);
-  buffer[length + 2] = '"';
-  buffer[length + 3] = ':';
-  out.append(buffer, length + 4);
-}
-
-void AppendInteger(std::string& out, std::string_view name, long long value) {
-  AppendName(out, name);
-  AppendNumber(out, value);
-}
-
-// 17 significant digits, as printf's %.17g writes them.
-void AppendReal(std::string& out, std::string_view name, double value) {
-  AppendName(out, name);
-  char buffer[32];
+// Writes a line into a buffer that has room for the longest state line, then
+// hands it to the string in one piece: a trace writes one every frame.
+class LineWriter {
+ public:
+  // A field name with its quotes and colon, e.g. ",\"Level\":".
+  template <std::size_t N>
+  void Text(const char (&text)[N]) {
+    std::memcpy(end_, text, N - 1);
+    end_ += N - 1;
+  }
+  void Char(char ch) { *end_++ = ch; }
+  void Integer(long long value) { end_ = std::to_chars(end_, end_ + 20, value).ptr; }
+  void Bool(bool value) {
+    if (value) {
+      Text("true");
+    } else {
+      Text("false");
+    }
+  }
+  // 17 significant digits, as printf's %.17g writes them.
+  void Real(double value) {
 #ifdef __cpp_lib_to_chars
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
-  out.append(buffer, end);
+    end_ = std::to_chars(end_, end_ + 32, value, std::chars_format::general, 17).ptr;
 #else
-  // The browser build's C++ library cannot write reals with to_chars.
-  out.append(buffer, std::snprintf(buffer, sizeof buffer, "%.17g", value));
+    // The browser build's C++ library cannot write reals with to_chars.
+    end_ += std::snprintf(end_, 32, "%.17g", value);
 #endif
-}
+  }
+  void MoveTo(std::string& out) {
+    out.append(buffer_, end_);
+    end_ = buffer_;
+  }
 
-void AppendBool(std::string& out, std::string_view name, bool value) {
-  AppendName(out, name);
-  out += value ? "true" : "false";
-}
+ private:
+  // The fields and the table take under 2,000 bytes; the rest is room.
+  char buffer_[4096];
+  char* end_ = buffer_;
+};
 
-void AppendHighScores(std::string& out, const GameState& state) {
-  out += ",\"HighScores\":[";
+void WriteHighScores(LineWriter& line, const GameState& state) {
+  line.Text(",\"HighScores\":[");
   for (int entry = 1; entry <= 11; ++entry) {
     const HighScoreEntry& score = state.HighScores[entry];
-    if (entry > 1) out += ',';
-    out += "{\"Name\":[";
+    if (entry > 1) line.Char(',');
+    line.Text("{\"Name\":[");
     const int length = std::min<int>(score.Name[0], 20);
     for (int i = 1; i <= length; ++i) {
-      if (i > 1) out += ',';
-      AppendNumber(out, score.Name[i]);
+      if (i > 1) line.Char(',');
+      line.Integer(score.Name[i]);
     }
-    out += "],\"Score\":";
-    AppendNumber(out, score.Score);
-    out += '}';
+    line.Text("],\"Score\":");
+    line.Integer(score.Score);
+    line.Char('}');
   }
-  out += ']';
+  line.Char(']');
 }
 
 }  // namespace
 
 void AppendStateJson(std::string& out, const GameState& state, const StateStamp& stamp,
                      std::string_view moment, bool withHighScores) {
-  out += "{\"t_us\":";
-  AppendNumber(out, static_cast<long long>(stamp.t_us));
+  LineWriter line;
+  line.Text("{\"t_us\":");
+  line.Integer(static_cast<long long>(stamp.t_us));
   if (!moment.empty()) {
-    out += ",\"moment\":\"";
+    line.Text(",\"moment\":\"");
+    line.MoveTo(out);
     out += moment;
-    out += '"';
+    line.Char('"');
   }
-  AppendInteger(out, "frames", static_cast<long long>(stamp.frames));
-  out += stamp.textMode ? ",\"mode\":\"text\"" : ",\"mode\":\"graphics\"";
-  AppendInteger(out, "Level", state.Level);
-  AppendInteger(out, "Score", state.Score);
-  AppendInteger(out, "Ships", state.Ships);
-  AppendInteger(out, "BallX", state.BallX);
-  AppendInteger(out, "BallY", state.BallY);
-  AppendReal(out, "PosX", state.PosX);
-  AppendReal(out, "PosY", state.PosY);
-  AppendReal(out, "VelX", state.VelX);
-  AppendReal(out, "VelY", state.VelY);
-  AppendReal(out, "SpeedLimit", state.SpeedLimit);
-  AppendInteger(out, "PaddleX", state.PaddleX);
-  AppendInteger(out, "PaddleY", state.PaddleY);
-  AppendInteger(out, "IdleFrames", state.IdleFrames);
-  AppendInteger(out, "SavedScore", state.SavedScore);
-  AppendBool(out, "Invincible", state.Invincible);
-  AppendBool(out, "DemoMode", state.DemoMode);
-  AppendInteger(out, "AttractCycles", state.AttractCycles);
-  AppendInteger(out, "LastKey", state.LastKey);
-  AppendInteger(out, "I", state.I);
-  if (withHighScores) AppendHighScores(out, state);
-  out += '}';
+  line.Text(",\"frames\":");
+  line.Integer(static_cast<long long>(stamp.frames));
+  if (stamp.textMode) {
+    line.Text(",\"mode\":\"text\"");
+  } else {
+    line.Text(",\"mode\":\"graphics\"");
+  }
+  line.Text(",\"Level\":");
+  line.Integer(state.Level);
+  line.Text(",\"Score\":");
+  line.Integer(state.Score);
+  line.Text(",\"Ships\":");
+  line.Integer(state.Ships);
+  line.Text(",\"BallX\":");
+  line.Integer(state.BallX);
+  line.Text(",\"BallY\":");
+  line.Integer(state.BallY);
+  line.Text(",\"PosX\":");
+  line.Real(state.PosX);
+  line.Text(",\"PosY\":");
+  line.Real(state.PosY);
+  line.Text(",\"VelX\":");
+  line.Real(state.VelX);
+  line.Text(",\"VelY\":");
+  line.Real(state.VelY);
+  line.Text(",\"SpeedLimit\":");
+  line.Real(state.SpeedLimit);
+  line.Text(",\"PaddleX\":");
+  line.Integer(state.PaddleX);
+  line.Text(",\"PaddleY\":");
+  line.Integer(state.PaddleY);
+  line.Text(",\"IdleFrames\":");
+  line.Integer(state.IdleFrames);
+  line.Text(",\"SavedScore\":");
+  line.Integer(state.SavedScore);
+  line.Text(",\"Invincible\":");
+  line.Bool(state.Invincible);
+  line.Text(",\"DemoMode\":");
+  line.Bool(state.DemoMode);
+  line.Text(",\"AttractCycles\":");
+  line.Integer(state.AttractCycles);
+  line.Text(",\"LastKey\":");
+  line.Integer(state.LastKey);
+  line.Text(",\"I\":");
+  line.Integer(state.I);
+  if (withHighScores) WriteHighScores(line, state);
+  line.Char('}');
+  line.MoveTo(out);
 }
 
 }  // namespace zizuvu
