@@ -36,7 +36,12 @@ measure() {
   local start end cpu0 cpu1 me=$BASHPID
   cpu0=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
   start=$(date +%s%N)
-  for ((i = 0; i < runs; ++i)); do "$@" >/dev/null 2>&1 || true; done
+  local failed=0
+  for ((i = 0; i < runs; ++i)); do "$@" >/dev/null 2>"$work/stderr" || failed=$?; done
+  if [ "$failed" -ne 0 ]; then
+    echo "failed with exit code $failed: $(head -1 "$work/stderr")"
+    return
+  fi
   end=$(date +%s%N)
   cpu1=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
   local tick
@@ -72,15 +77,21 @@ done
 
 echo "== an hour of attract mode, no outputs (mean of 10)"
 for program in "$@"; do
-  printf '%-40s %s\n' "$program" "$(measure 10 $(headless "$program") --seed 1 --keys hour.keys)"
+  printf '%-40s %s\n' "$program" "$(measure 10 $(headless "$program") --seed 1 --keys hour.keys --max-seconds 3700)"
 done
 
 echo "== an hour of attract mode with --trace (one run)"
 for program in "$@"; do
   printf '%-40s %s' "$program" \
-    "$(measure 1 $(headless "$program") --seed 1 --keys hour.keys --trace trace.jsonl)"
+    "$(measure 1 $(headless "$program") --seed 1 --keys hour.keys --max-seconds 3700 --trace trace.jsonl)"
   frames=$(grep -c '"moment":"frame"' trace.jsonl || true)
   bytes=$(stat -c %s trace.jsonl)
   awk -v b="$bytes" -v f="$frames" \
     'BEGIN { printf "  %.1f MB, %d frames, %.0f bytes a frame\n", b / 1e6, f, b / (f ? f : 1) }'
+done
+
+echo "== the same with --trace /dev/null (mean of 3): the trace without the disk"
+for program in "$@"; do
+  printf '%-40s %s\n' "$program" \
+    "$(measure 3 $(headless "$program") --seed 1 --keys hour.keys --max-seconds 3700 --trace /dev/null)"
 done
