@@ -30,25 +30,32 @@ void XorWord(std::uint8_t* out, const std::uint8_t* in) {
 constexpr std::array<std::uint8_t, 32> kFirstBytes = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// XORs `width` pixels, sixteen at a time: the ball and paddle are put twice
-// every frame. With `roomToSpare`, sixteen bytes can be read and written at
-// the row's last sixteen-byte step even past its end, so the last few pixels
-// go in one step too, XORed with zeros beyond the row.
-void XorRow(std::uint8_t* out, const std::uint8_t* in, int width, bool roomToSpare) {
+// XORs rows of `width` pixels sixteen at a time, the last few too: the ball
+// and paddle are put twice every frame. The last step of each row reads and
+// writes sixteen bytes, XORing zeros past the row's end, so the caller makes
+// sure those bytes are there in both the image and the screen.
+void XorRowsInSteps(std::uint8_t* out, const std::uint8_t* in, int width, int rows) {
+  const int steps = (width - 1) / 16;
+  const int lastWidth = width - 16 * steps;
+  Bytes16 keep;
+  std::memcpy(&keep, kFirstBytes.data() + 16 - lastWidth, sizeof keep);
+  for (int r = 0; r < rows; ++r, out += Graphics::kWidth, in += width) {
+    for (int step = 0; step < steps; ++step)
+      XorWord<Bytes16>(out + 16 * step, in + 16 * step);
+    Bytes16 screen, image;
+    std::memcpy(&screen, out + 16 * steps, sizeof screen);
+    std::memcpy(&image, in + 16 * steps, sizeof image);
+    screen ^= image & keep;
+    std::memcpy(out + 16 * steps, &screen, sizeof screen);
+  }
+}
+
+// The same for rows at the very end of the image or the screen, without
+// touching a byte past the row.
+void XorRow(std::uint8_t* out, const std::uint8_t* in, int width) {
   int c = 0;
   for (; c + 16 <= width; c += 16)
     XorWord<Bytes16>(out + c, in + c);
-  const int rest = width - c;
-  if (rest == 0) return;
-  if (roomToSpare) {
-    Bytes16 screen, image, keep;
-    std::memcpy(&screen, out + c, sizeof screen);
-    std::memcpy(&image, in + c, sizeof image);
-    std::memcpy(&keep, kFirstBytes.data() + 16 - rest, sizeof keep);
-    screen ^= image & keep;
-    std::memcpy(out + c, &screen, sizeof screen);
-    return;
-  }
   if (c + 8 <= width) {
     XorWord<std::uint64_t>(out + c, in + c);
     c += 8;
@@ -290,19 +297,23 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
   if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;
   const int rows = std::min(height, kHeight - y);
   const std::uint8_t* in = image.data() + kImageHeader;
-  const std::uint8_t* const inEnd = image.data() + image.size();
-  const std::uint8_t* const screenEnd = screen_.data() + screen_.size();
-  // Where the row's last step of sixteen starts, relative to the row.
-  const int lastStep = width / 16 * 16;
-  for (int r = 0; r < rows; ++r) {
-    std::uint8_t* out = &screen_[(y + r) * kWidth + x];
-    const std::uint8_t* src = in + r * width;
-    if (mode == XORPut) {
-      const bool roomToSpare = inEnd - (src + lastStep) >= 16 && screenEnd - (out + lastStep) >= 16;
-      XorRow(out, src, width, roomToSpare);
-    } else {
-      std::copy(src, src + width, out);
-    }
+  if (mode == XORPut) {
+    // The rows whose last sixteen-byte step stays inside both the image
+    // and the screen go in steps; the few after them row by row.
+    const std::size_t lastStep = static_cast<std::size_t>(width - 1) / 16 * 16;
+    auto hasRoom = [&](int r) {
+      return kImageHeader + r * width + lastStep + 16 <= image.size() &&
+             (y + r) * kWidth + x + lastStep + 16 <= screen_.size();
+    };
+    int inSteps = rows;
+    while (inSteps > 0 && !hasRoom(inSteps - 1))
+      --inSteps;
+    XorRowsInSteps(&screen_[y * kWidth + x], in, width, inSteps);
+    for (int r = inSteps; r < rows; ++r)
+      XorRow(&screen_[(y + r) * kWidth + x], in + r * width, width);
+  } else {
+    for (int r = 0; r < rows; ++r)
+      std::copy_n(in + r * width, width, &screen_[(y + r) * kWidth + x]);
   }
   Touched(x, y, x + width - 1, y + rows - 1);
 }
