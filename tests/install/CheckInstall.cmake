@@ -10,10 +10,12 @@ if(NOT result EQUAL 0)
 endif()
 set(expected
   usr/bin/zizuvu
+  usr/bin/zizuvu-headless
   usr/share/zizuvu/HIGH.DAT
   usr/share/applications/zizuvu.desktop
   usr/share/metainfo/org.zizuvu.zizuvu.metainfo.xml
-  usr/share/man/man6/zizuvu.6)
+  usr/share/man/man6/zizuvu.6
+  usr/share/man/man6/zizuvu-headless.6)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/zizuvu.png)
 endforeach()
