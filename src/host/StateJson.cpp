@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "game/GameState.h"
+#include "host/RealText.h"
 
 namespace zizuvu {
 
@@ -31,18 +31,10 @@ void AppendInteger(std::string& out, std::string_view name, long long value) {
   AppendNumber(out, value);
 }
 
-// 17 significant digits, as printf's %.17g writes them.
 void AppendReal(std::string& out, std::string_view name, double value) {
   AppendName(out, name);
-  char buffer[32];
-#ifdef __cpp_lib_to_chars
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
-  out.append(buffer, end);
-#else
-  // The browser build's C++ library cannot write reals with to_chars.
-  out.append(buffer, std::snprintf(buffer, sizeof buffer, "%.17g", value));
-#endif
+  char buffer[kReal17Room];
+  out.append(buffer, WriteReal17(buffer, value));
 }
 
 void AppendBool(std::string& out, std::string_view name, bool value) {
