@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "game/GameState.h"
+#include "host/RealText.h"
 
 namespace zizuvu {
 
@@ -31,14 +31,7 @@ class LineWriter {
     }
   }
   // 17 significant digits, as printf's %.17g writes them.
-  void Real(double value) {
-#ifdef __cpp_lib_to_chars
-    end_ = std::to_chars(end_, end_ + 32, value, std::chars_format::general, 17).ptr;
-#else
-    // The browser build's C++ library cannot write reals with to_chars.
-    end_ += std::snprintf(end_, 32, "%.17g", value);
-#endif
-  }
+  void Real(double value) { end_ = WriteReal17(end_, value); }
   void MoveTo(std::string& out) {
     out.append(buffer_, end_);
     end_ = buffer_;
