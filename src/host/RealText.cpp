@@ -141,7 +141,9 @@ char* LayOut(char* out, std::uint64_t significand, int exponent) {
 }  // namespace
 
 char* WriteReal17(char* out, double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // memcpy, not std::bit_cast: the browser build's C++ library lacks it.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
   const int biasedExponent = static_cast<int>(bits >> 52) & 0x7ff;
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
