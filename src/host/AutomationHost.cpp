@@ -63,8 +63,10 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
     return fail(options_.traceFile, trace_.Error());
   }
-  if (!options_.wavFile.empty() && !wav_.Open(options_.wavFile, synth_.SampleRate())) {
-    return fail(options_.wavFile, wav_.Error());
+  if (!options_.wavFile.empty()) {
+    synth_.emplace();
+    if (!wav_.Open(options_.wavFile, synth_->SampleRate()))
+      return fail(options_.wavFile, wav_.Error());
   }
   if (!options_.recordFile.empty() &&
       !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), options_.seed.value(),
@@ -146,7 +148,7 @@ void AutomationHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
   if (speakerLog_.IsOpen()) speakerLog_.Change(t_us, divisor);
   if (wav_.IsOpen()) {
     RenderSound(t_us);
-    synth_.Change(t_us, divisor);
+    synth_->Change(t_us, divisor);
   }
 }
 
@@ -155,7 +157,7 @@ void AutomationHost::WriteStdout(std::string_view text) {
 }
 
 void AutomationHost::RenderSound(std::uint64_t t_us) {
-  while (const std::size_t count = synth_.Render(t_us, samples_)) {
+  while (const std::size_t count = synth_->Render(t_us, samples_)) {
     wav_.Write(std::span<const std::int16_t>(samples_.data(), count));
   }
 }

@@ -68,7 +68,7 @@ class AutomationHost : public Host {
   std::optional<std::array<HighScoreEntry, 12>> tracedScores_;
   KeyRecorder recorder_;
   WavWriter wav_;
-  SpeakerSynth synth_;
+  std::optional<SpeakerSynth> synth_;  // made only for --wav: its tables take a while
   std::array<std::int16_t, 4096> samples_{};
 };
 

@@ -84,15 +84,13 @@ constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
   return masks;
 }();
 
-constexpr int kFillMarkWords = (Graphics::kWidth * Graphics::kHeight + 63) / 64;
-
 }  // namespace
 
 Graphics::Graphics(Machine& machine)
     : machine_(machine),
       clock_(machine.clock),
       video_(machine.video),
-      fillMarks_(kFillMarkWords, 0) {
+      fillMarks_(kWidth * kHeight, 0) {
   fillStack_.reserve(kWidth * kHeight / 4);
 }
 
@@ -204,8 +202,7 @@ void Graphics::FloodFill(int x, int y, int border) {
   const auto wall = static_cast<std::uint8_t>(border & 15);
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight || screen_[y * kWidth + x] == wall) return;
 
-  auto marked = [&](int i) { return fillMarks_[i >> 6] >> (i & 63) & 1; };
-  auto open = [&](int i) { return screen_[i] != wall && !marked(i); };
+  auto open = [&](int i) { return screen_[i] != wall && fillMarks_[i] == 0; };
 
   int left = x, top = y, right = x, bottom = y;
   long filled = 0;
@@ -224,7 +221,7 @@ void Graphics::FloodFill(int x, int y, int border) {
     while (xr < kWidth - 1 && open(rowStart + xr + 1))
       ++xr;
     for (int i = rowStart + xl; i <= rowStart + xr; ++i) {
-      fillMarks_[i >> 6] |= std::uint64_t{1} << (i & 63);
+      fillMarks_[i] = 1;
       screen_[i] = fillColor_;
     }
     filled += xr - xl + 1;
@@ -243,8 +240,7 @@ void Graphics::FloodFill(int x, int y, int border) {
     }
   }
   // Every mark lies in the rows from top to bottom.
-  std::fill(fillMarks_.begin() + top * kWidth / 64,
-            fillMarks_.begin() + ((bottom + 1) * kWidth + 63) / 64, 0);
+  std::fill(fillMarks_.begin() + top * kWidth, fillMarks_.begin() + (bottom + 1) * kWidth, 0);
   Touched(left, top, right, bottom);
   machine_.clock.Spend(static_cast<std::uint64_t>(filled / 16));
 }

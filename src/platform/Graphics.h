@@ -82,9 +82,9 @@ class Graphics {
   int textSize_ = 1;
 
   // Flood fill's working memory, kept between calls so a fill allocates
-  // nothing: a bit for each pixel filled, all clear between fills, and the
+  // nothing: a mark for each pixel filled, all clear between fills, and the
   // seeds still to visit.
-  std::vector<std::uint64_t> fillMarks_;
+  std::vector<std::uint8_t> fillMarks_;
   std::vector<std::uint32_t> fillStack_;
 };
 
