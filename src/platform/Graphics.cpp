@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/ExitCodes.h"
 #include "platform/Machine.h"
@@ -90,7 +91,8 @@ Graphics::Graphics(Machine& machine)
     : machine_(machine),
       clock_(machine.clock),
       video_(machine.video),
-      fillMarks_(kWidth * kHeight, 0) {
+      fillMarks_(static_cast<std::uint8_t*>(std::calloc(kWidth * kHeight, 1))) {
+  if (!fillMarks_) throw std::bad_alloc();
   fillStack_.reserve(kWidth * kHeight / 4);
 }
 
@@ -240,7 +242,7 @@ void Graphics::FloodFill(int x, int y, int border) {
     }
   }
   // Every mark lies in the rows from top to bottom.
-  std::fill(fillMarks_.begin() + top * kWidth, fillMarks_.begin() + (bottom + 1) * kWidth, 0);
+  std::fill(&fillMarks_[top * kWidth], &fillMarks_[(bottom + 1) * kWidth], 0);
   Touched(left, top, right, bottom);
   machine_.clock.Spend(static_cast<std::uint64_t>(filled / 16));
 }

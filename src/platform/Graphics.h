@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -83,8 +85,13 @@ class Graphics {
 
   // Flood fill's working memory, kept between calls so a fill allocates
   // nothing: a mark for each pixel filled, all clear between fills, and the
-  // seeds still to visit.
-  std::vector<std::uint8_t> fillMarks_;
+  // seeds still to visit. The marks come from calloc, whose zero pages cost
+  // nothing until a fill first reaches them: a short headless run starts
+  // faster.
+  struct FreeMarks {
+    void operator()(std::uint8_t* marks) const { std::free(marks); }
+  };
+  std::unique_ptr<std::uint8_t[], FreeMarks> fillMarks_;
   std::vector<std::uint32_t> fillStack_;
 };
 
