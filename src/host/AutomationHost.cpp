@@ -44,7 +44,6 @@ AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> 
       actions_([](const Machine&) { return true; }) {
   actions_.RecordTo(&recorder_);
   if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
-  line_.reserve(4096);
 }
 
 AutomationHost::~AutomationHost() = default;
@@ -138,10 +137,9 @@ void AutomationHost::Trace(Machine& machine, Moment moment) {
   const bool withScores = !tracedScores_ || moment == Moment::Name || moment == Moment::Saved ||
                           !SameScores(*tracedScores_, scores);
   if (withScores) tracedScores_ = scores;
-  line_.clear();
-  AppendStateJson(line_, game_->state, actions_.StampOf(machine), MomentName(moment), withScores);
-  line_ += '\n';
-  trace_.Write(line_);
+  trace_.Write(
+      line_.Write(game_->state, actions_.StampOf(machine), MomentName(moment), withScores));
+  trace_.Write("\n");
 }
 
 void AutomationHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {

@@ -11,6 +11,7 @@
 #include "host/KeyScript.h"
 #include "host/Options.h"
 #include "host/ScriptActions.h"
+#include "host/StateJson.h"
 #include "host/ScriptPlayer.h"
 #include "host/SpeakerLogWriter.h"
 #include "host/SpeakerSynth.h"
@@ -63,7 +64,7 @@ class AutomationHost : public Host {
 
   SpeakerLogWriter speakerLog_;
   OutputFile trace_;
-  std::string line_;  // the trace line being built, kept to reuse its room
+  StateLine line_;  // the trace line being written
   // The high-score table as the trace last wrote it.
   std::optional<std::array<HighScoreEntry, 12>> tracedScores_;
   KeyRecorder recorder_;

@@ -11,15 +11,20 @@ namespace zizuvu {
 
 namespace {
 
-// Writes a line into a buffer that has room for the longest state line, then
-// hands it to the string in one piece: a trace writes one every frame.
+// Writes a state line from `out` on, which has room for the longest one.
 class LineWriter {
  public:
+  explicit LineWriter(char* out) : end_(out) {}
+
   // A field name with its quotes and colon, e.g. ",\"Level\":".
   template <std::size_t N>
   void Text(const char (&text)[N]) {
     std::memcpy(end_, text, N - 1);
     end_ += N - 1;
+  }
+  void Text(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
   }
   void Char(char ch) { *end_++ = ch; }
   void Integer(long long value) { end_ = std::to_chars(end_, end_ + 20, value).ptr; }
@@ -32,15 +37,10 @@ class LineWriter {
   }
   // 17 significant digits, as printf's %.17g writes them.
   void Real(double value) { end_ = WriteReal17(end_, value); }
-  void MoveTo(std::string& out) {
-    out.append(buffer_, end_);
-    end_ = buffer_;
-  }
+  char* End() const { return end_; }
 
  private:
-  // The fields and the table take under 2,000 bytes; the rest is room.
-  char buffer_[4096];
-  char* end_ = buffer_;
+  char* end_;
 };
 
 void WriteHighScores(LineWriter& line, const GameState& state) {
@@ -63,15 +63,14 @@ void WriteHighScores(LineWriter& line, const GameState& state) {
 
 }  // namespace
 
-void AppendStateJson(std::string& out, const GameState& state, const StateStamp& stamp,
-                     std::string_view moment, bool withHighScores) {
-  LineWriter line;
+std::string_view StateLine::Write(const GameState& state, const StateStamp& stamp,
+                                  std::string_view moment, bool withHighScores) {
+  LineWriter line(buffer_.data());
   line.Text("{\"t_us\":");
   line.Integer(static_cast<long long>(stamp.t_us));
   if (!moment.empty()) {
     line.Text(",\"moment\":\"");
-    line.MoveTo(out);
-    out += moment;
+    line.Text(moment.substr(0, kLongestMoment));
     line.Char('"');
   }
   line.Text(",\"frames\":");
@@ -121,7 +120,13 @@ void AppendStateJson(std::string& out, const GameState& state, const StateStamp&
   line.Integer(state.I);
   if (withHighScores) WriteHighScores(line, state);
   line.Char('}');
-  line.MoveTo(out);
+  return {buffer_.data(), static_cast<std::size_t>(line.End() - buffer_.data())};
+}
+
+void AppendStateJson(std::string& out, const GameState& state, const StateStamp& stamp,
+                     std::string_view moment, bool withHighScores) {
+  StateLine line;
+  out += line.Write(state, stamp, moment, withHighScores);
 }
 
 }  // namespace zizuvu
