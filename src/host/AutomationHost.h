@@ -11,10 +11,10 @@
 #include "host/KeyScript.h"
 #include "host/Options.h"
 #include "host/ScriptActions.h"
-#include "host/StateJson.h"
 #include "host/ScriptPlayer.h"
 #include "host/SpeakerLogWriter.h"
 #include "host/SpeakerSynth.h"
+#include "host/StateJson.h"
 #include "host/WavWriter.h"
 #include "platform/Host.h"
 
