@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/Game.h"
 #include "platform/Machine.h"
@@ -31,14 +33,17 @@ void BM_FloodFillBox(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillBox);
 
-void BM_XorPutBall(benchmark::State& state) {
+// A sprite put with XOR where the game puts it, again and again.
+void BM_XorPut(benchmark::State& state, std::vector<std::uint8_t> GameState::*sprite, int x,
+               int y) {
   BenchMachine m;
   Game game{m.machine};
   MakeSprites(game);
   for (auto _ : state)
-    m.machine.graph.PutImage(100, 260, game.state.BallImage, XORPut);
+    m.machine.graph.PutImage(x, y, game.state.*sprite, XORPut);
 }
-BENCHMARK(BM_XorPutBall);
+BENCHMARK_CAPTURE(BM_XorPut, Ball, &GameState::BallImage, 100, 260);
+BENCHMARK_CAPTURE(BM_XorPut, Paddle, &GameState::PaddleImage, 235, 320);
 
 // The ball as a frame moves it: put away, then put one pixel on.
 void BM_XorMoveBall(benchmark::State& state) {
@@ -53,15 +58,6 @@ void BM_XorMoveBall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_XorMoveBall);
-
-void BM_XorPutPaddle(benchmark::State& state) {
-  BenchMachine m;
-  Game game{m.machine};
-  MakeSprites(game);
-  for (auto _ : state)
-    m.machine.graph.PutImage(235, 320, game.state.PaddleImage, XORPut);
-}
-BENCHMARK(BM_XorPutPaddle);
 
 // A status panel line: 18 characters from x = 515, the last ones cut at the
 // right edge.
