@@ -17,6 +17,7 @@ namespace {
 // Sixteen bytes, which the compiler moves and combines as one vector.
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
+// XORs one word of pixels.
 template <typename Word>
 void XorWord(std::uint8_t* out, const std::uint8_t* in) {
   Word a;
@@ -125,7 +126,7 @@ void Graphics::SetGraphMode(int /*mode*/) {
   fillColor_ = 15;
   textSize_ = 1;
   if (machine_.trackChanges) machine_.changes.AddAll();
-  machine_.clock.Spend(cost::kSetGraphMode);
+  clock_.Spend(cost::kSetGraphMode);
 }
 
 void Graphics::RestoreCrtMode() {
@@ -143,19 +144,19 @@ int Graphics::GetMaxY() {
 void Graphics::SetColor(int color) {
   Require();
   color_ = static_cast<std::uint8_t>(color & 15);
-  machine_.clock.Spend(cost::kSetState);
+  clock_.Spend(cost::kSetState);
 }
 
 void Graphics::SetFillStyle(int /*pattern*/, int color) {
   Require();
   fillColor_ = static_cast<std::uint8_t>(color & 15);
-  machine_.clock.Spend(cost::kSetState);
+  clock_.Spend(cost::kSetState);
 }
 
 void Graphics::SetTextStyle(int /*font*/, int /*direction*/, int size) {
   Require();
   textSize_ = std::clamp(size, 1, 10);
-  machine_.clock.Spend(cost::kSetState);
+  clock_.Spend(cost::kSetState);
 }
 
 void Graphics::Line(int x1, int y1, int x2, int y2) {
@@ -188,7 +189,7 @@ void Graphics::Line(int x1, int y1, int x2, int y2) {
     }
   }
   Touched(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-  machine_.clock.Spend(cost::kLineStart + cost::kLinePixel * (std::max(dx, -dy) + 1));
+  clock_.Spend(cost::kLineStart + cost::kLinePixel * (std::max(dx, -dy) + 1));
 }
 
 void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
@@ -200,7 +201,7 @@ void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
 
 void Graphics::FloodFill(int x, int y, int border) {
   Require();
-  machine_.clock.Spend(cost::kFloodFillStart);
+  clock_.Spend(cost::kFloodFillStart);
   const auto wall = static_cast<std::uint8_t>(border & 15);
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight || screen_[y * kWidth + x] == wall) return;
 
@@ -242,14 +243,14 @@ void Graphics::FloodFill(int x, int y, int border) {
     }
   }
   // Every mark lies in the rows from top to bottom.
-  std::fill(&fillMarks_[top * kWidth], &fillMarks_[(bottom + 1) * kWidth], 0);
+  std::fill(fillMarks_.get() + top * kWidth, fillMarks_.get() + (bottom + 1) * kWidth, 0);
   Touched(left, top, right, bottom);
-  machine_.clock.Spend(static_cast<std::uint64_t>(filled / 16));
+  clock_.Spend(static_cast<std::uint64_t>(filled / 16));
 }
 
 void Graphics::PutPixel(int x, int y, int color) {
   Require();
-  machine_.clock.Spend(cost::kPutPixel);
+  clock_.Spend(cost::kPutPixel);
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
   screen_[y * kWidth + x] = static_cast<std::uint8_t>(color & 15);
   Touched(x, y, x, y);
@@ -280,7 +281,7 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> 
       *out++ = inside ? screen_[y * kWidth + x] : 0;
     }
   }
-  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width) * height / 16);
+  clock_.Spend(cost::kImageStart + static_cast<std::uint64_t>(width) * height / 16);
 }
 
 void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int mode) {
@@ -289,7 +290,7 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, int m
   const int width = (image[0] | image[1] << 8) + 1;
   const int height = (image[2] | image[3] << 8) + 1;
   if (image.size() < ImageSize(0, 0, width - 1, height - 1)) return;
-  machine_.clock.Spend(cost::kImageStart + static_cast<std::uint64_t>(width) * height / 16);
+  clock_.Spend(cost::kImageStart + static_cast<std::uint64_t>(width) * height / 16);
   // An image that crosses the left, top or right edge is not drawn at all;
   // one that crosses the bottom edge is cut there.
   if (x < 0 || y < 0 || x + width > kWidth || y >= kHeight) return;
@@ -364,7 +365,7 @@ void Graphics::OutTextXY(int x, int y, std::string_view text) {
     cellX += 8 * textSize_;
   }
   Touched(x, y, cellX - 1, y + 8 * textSize_ - 1);
-  machine_.clock.Spend(cost::kTextCharacter * text.size());
+  clock_.Spend(cost::kTextCharacter * text.size());
 }
 
 }  // namespace zizuvu
