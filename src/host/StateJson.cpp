@@ -16,7 +16,7 @@ class LineWriter {
  public:
   explicit LineWriter(char* out) : end_(out) {}
 
-  // A field name with its quotes and colon, e.g. ",\"Level\":".
+  // A literal, without its terminating zero.
   template <std::size_t N>
   void Text(const char (&text)[N]) {
     std::memcpy(end_, text, N - 1);
@@ -37,9 +37,34 @@ class LineWriter {
   }
   // 17 significant digits, as printf's %.17g writes them.
   void Real(double value) { end_ = WriteReal17(end_, value); }
+
+  // ,"name":value
+  template <std::size_t N>
+  void IntegerField(const char (&name)[N], long long value) {
+    Name(name);
+    Integer(value);
+  }
+  template <std::size_t N>
+  void RealField(const char (&name)[N], double value) {
+    Name(name);
+    Real(value);
+  }
+  template <std::size_t N>
+  void BoolField(const char (&name)[N], bool value) {
+    Name(name);
+    Bool(value);
+  }
+
   char* End() const { return end_; }
 
  private:
+  template <std::size_t N>
+  void Name(const char (&name)[N]) {
+    Text(",\"");
+    Text(name);
+    Text("\":");
+  }
+
   char* end_;
 };
 
@@ -73,51 +98,31 @@ std::string_view StateLine::Write(const GameState& state, const StateStamp& stam
     line.Text(moment.substr(0, kLongestMoment));
     line.Char('"');
   }
-  line.Text(",\"frames\":");
-  line.Integer(static_cast<long long>(stamp.frames));
+  line.IntegerField("frames", static_cast<long long>(stamp.frames));
   if (stamp.textMode) {
     line.Text(",\"mode\":\"text\"");
   } else {
     line.Text(",\"mode\":\"graphics\"");
   }
-  line.Text(",\"Level\":");
-  line.Integer(state.Level);
-  line.Text(",\"Score\":");
-  line.Integer(state.Score);
-  line.Text(",\"Ships\":");
-  line.Integer(state.Ships);
-  line.Text(",\"BallX\":");
-  line.Integer(state.BallX);
-  line.Text(",\"BallY\":");
-  line.Integer(state.BallY);
-  line.Text(",\"PosX\":");
-  line.Real(state.PosX);
-  line.Text(",\"PosY\":");
-  line.Real(state.PosY);
-  line.Text(",\"VelX\":");
-  line.Real(state.VelX);
-  line.Text(",\"VelY\":");
-  line.Real(state.VelY);
-  line.Text(",\"SpeedLimit\":");
-  line.Real(state.SpeedLimit);
-  line.Text(",\"PaddleX\":");
-  line.Integer(state.PaddleX);
-  line.Text(",\"PaddleY\":");
-  line.Integer(state.PaddleY);
-  line.Text(",\"IdleFrames\":");
-  line.Integer(state.IdleFrames);
-  line.Text(",\"SavedScore\":");
-  line.Integer(state.SavedScore);
-  line.Text(",\"Invincible\":");
-  line.Bool(state.Invincible);
-  line.Text(",\"DemoMode\":");
-  line.Bool(state.DemoMode);
-  line.Text(",\"AttractCycles\":");
-  line.Integer(state.AttractCycles);
-  line.Text(",\"LastKey\":");
-  line.Integer(state.LastKey);
-  line.Text(",\"I\":");
-  line.Integer(state.I);
+  line.IntegerField("Level", state.Level);
+  line.IntegerField("Score", state.Score);
+  line.IntegerField("Ships", state.Ships);
+  line.IntegerField("BallX", state.BallX);
+  line.IntegerField("BallY", state.BallY);
+  line.RealField("PosX", state.PosX);
+  line.RealField("PosY", state.PosY);
+  line.RealField("VelX", state.VelX);
+  line.RealField("VelY", state.VelY);
+  line.RealField("SpeedLimit", state.SpeedLimit);
+  line.IntegerField("PaddleX", state.PaddleX);
+  line.IntegerField("PaddleY", state.PaddleY);
+  line.IntegerField("IdleFrames", state.IdleFrames);
+  line.IntegerField("SavedScore", state.SavedScore);
+  line.BoolField("Invincible", state.Invincible);
+  line.BoolField("DemoMode", state.DemoMode);
+  line.IntegerField("AttractCycles", state.AttractCycles);
+  line.IntegerField("LastKey", state.LastKey);
+  line.IntegerField("I", state.I);
   if (withHighScores) WriteHighScores(line, state);
   line.Char('}');
   return {buffer_.data(), static_cast<std::size_t>(line.End() - buffer_.data())};
