@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "../support/TestMachine.h"
+#include "platform/CostTable.h"
 
 namespace zizuvu {
 namespace {
@@ -125,6 +133,61 @@ TEST(FloodFill, FillsAWholeScreenMaze) {
   m.graph.FloodFill(0, 0, 15);
   EXPECT_EQ(CountColour(m, 6), Graphics::kWidth * Graphics::kHeight - walls);
   EXPECT_EQ(CountColour(m, 15), walls);
+}
+
+// Random walls among random colours, one fill from a random seed: it paints
+// exactly the pixels a plain breadth-first search reaches through pixels that
+// are not the border, four neighbours at a time, and charges the virtual clock
+// for exactly those.
+TEST(FloodFill, PaintsExactlyWhatASearchOfTheRegionReaches) {
+  constexpr int kWidth = Graphics::kWidth;
+  constexpr int kHeight = Graphics::kHeight;
+  std::mt19937 random(11);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    test::GraphicsMachine m;
+    const unsigned wallPercent = 20 + round % 5 * 10;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x)
+        m.graph.PutPixel(x, y, random() % 100 < wallPercent ? 15 : random() % 15);
+    }
+    const int seedX = static_cast<int>(random() % kWidth);
+    const int seedY = static_cast<int>(random() % kHeight);
+    const int fill = round % 15;
+
+    std::vector<std::uint8_t> expected(m.graph.Pixels().begin(), m.graph.Pixels().end());
+    std::vector<bool> reached(expected.size());
+    std::vector<int> queue;
+    long count = 0;
+    if (expected[seedY * kWidth + seedX] != 15) {
+      queue.push_back(seedY * kWidth + seedX);
+      reached[queue.back()] = true;
+    }
+    while (!queue.empty()) {
+      const int i = queue.back();
+      queue.pop_back();
+      expected[i] = static_cast<std::uint8_t>(fill);
+      ++count;
+      const int x = i % kWidth;
+      const int y = i / kWidth;
+      for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        const int nx = x + dx;
+        const int ny = y + dy;
+        if (nx < 0 || nx >= kWidth || ny < 0 || ny >= kHeight) continue;
+        const int n = ny * kWidth + nx;
+        if (reached[n] || m.graph.Pixels()[n] == 15) continue;
+        reached[n] = true;
+        queue.push_back(n);
+      }
+    }
+
+    m.graph.SetFillStyle(1, fill);
+    const std::uint64_t before = m.machine.clock.Now();
+    m.graph.FloodFill(seedX, seedY, 15);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), m.graph.Pixels().begin()));
+    EXPECT_EQ(m.machine.clock.Now() - before,
+              cost::kFloodFillStart + static_cast<std::uint64_t>(count / 16));
+  }
 }
 
 // Tens of thousands of fills, as the title screen's colour cycles make in a
