@@ -94,7 +94,7 @@ Graphics::Graphics(Machine& machine)
       video_(machine.video),
       fillMarks_(static_cast<std::uint8_t*>(std::calloc(kWidth * kHeight, 1))) {
   if (!fillMarks_) throw std::bad_alloc();
-  fillStack_.reserve(kWidth * kHeight / 4);
+  fillStack_.reserve(kWidth * kHeight / 16);
 }
 
 void Graphics::RefuseDrawing() {
@@ -206,40 +206,69 @@ void Graphics::FloodFill(int x, int y, int border) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight || screen_[y * kWidth + x] == wall) return;
 
   auto open = [&](int i) { return screen_[i] != wall && fillMarks_[i] == 0; };
-
   int left = x, top = y, right = x, bottom = y;
   long filled = 0;
-  fillStack_.clear();
-  fillStack_.push_back(static_cast<std::uint32_t>(y * kWidth + x));
-  while (!fillStack_.empty()) {
-    const int seed = static_cast<int>(fillStack_.back());
-    fillStack_.pop_back();
-    if (!open(seed)) continue;
-    const int row = seed / kWidth;
+  // Paints the run of open pixels of `row` from `from` on, rightwards,
+  // and returns where it stopped.
+  auto paintRightFrom = [&](int row, int from) {
     const int rowStart = row * kWidth;
-    int xl = seed - rowStart;
-    int xr = xl;
-    while (xl > 0 && open(rowStart + xl - 1))
-      --xl;
-    while (xr < kWidth - 1 && open(rowStart + xr + 1))
-      ++xr;
-    for (int i = rowStart + xl; i <= rowStart + xr; ++i) {
-      fillMarks_[i] = 1;
-      screen_[i] = fillColor_;
+    int end = from;
+    for (; end < kWidth && open(rowStart + end); ++end) {
+      fillMarks_[rowStart + end] = 1;
+      screen_[rowStart + end] = fillColor_;
     }
-    filled += xr - xl + 1;
-    left = std::min(left, xl);
-    right = std::max(right, xr);
-    top = std::min(top, row);
-    bottom = std::max(bottom, row);
-    for (int next : {row - 1, row + 1}) {
-      if (next < 0 || next >= kHeight) continue;
-      bool inRun = false;
-      for (int i = next * kWidth + xl; i <= next * kWidth + xr; ++i) {
-        const bool isOpen = open(i);
-        if (isOpen && !inRun) fillStack_.push_back(static_cast<std::uint32_t>(i));
-        inRun = isOpen;
-      }
+    if (end > from) {
+      filled += end - from;
+      left = std::min(left, from);
+      right = std::max(right, end - 1);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+    }
+    return end;
+  };
+
+  // Spans of painted pixels whose next row, `row + dy`, is still to be
+  // looked at between `xl` and `xr`: each pixel is looked at about twice,
+  // since a row is never searched again where its span came from.
+  fillStack_.clear();
+  auto push = [&](int row, int xl, int xr, int dy) {
+    if (row + dy >= 0 && row + dy < kHeight) fillStack_.push_back({row, xl, xr, dy});
+  };
+  push(y, x, x, 1);
+  push(y + 1, x, x, -1);
+  while (!fillStack_.empty()) {
+    const auto [parent, x1, x2, dy] = fillStack_.back();
+    fillStack_.pop_back();
+    const int row = parent + dy;
+    const int rowStart = row * kWidth;
+    // Leftwards from x1, then rightwards run by run up to x2 and past it.
+    int xl = x1;
+    while (xl >= 0 && open(rowStart + xl)) {
+      fillMarks_[rowStart + xl] = 1;
+      screen_[rowStart + xl] = fillColor_;
+      --xl;
+    }
+    int at = x1 + 1;
+    if (xl < x1) {
+      ++xl;
+      filled += x1 - xl + 1;
+      left = std::min(left, xl);
+      right = std::max(right, x1);
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+      if (xl < x1) push(row, xl, x1 - 1, -dy);
+      at = paintRightFrom(row, at);
+      push(row, xl, at - 1, dy);
+      if (at > x2 + 1) push(row, x2 + 1, at - 1, -dy);
+    }
+    while (at <= x2) {
+      while (at <= x2 && !open(rowStart + at))
+        ++at;
+      if (at > x2) break;
+      const int runStart = at;
+      at = paintRightFrom(row, at);
+      push(row, runStart, at - 1, dy);
+      if (at > x2 + 1) push(row, x2 + 1, at - 1, -dy);
     }
   }
   // Every mark lies in the rows from top to bottom.

@@ -85,14 +85,17 @@ class Graphics {
 
   // Flood fill's working memory, kept between calls so a fill allocates
   // nothing: a mark for each pixel filled, all clear between fills, and the
-  // seeds still to visit. The marks come from calloc, whose zero pages cost
+  // spans whose next row is still to be searched. The marks come from calloc, whose zero pages cost
   // nothing until a fill first reaches them: a short headless run starts
   // faster.
   struct FreeMarks {
     void operator()(std::uint8_t* marks) const { std::free(marks); }
   };
   std::unique_ptr<std::uint8_t[], FreeMarks> fillMarks_;
-  std::vector<std::uint32_t> fillStack_;
+  struct FillSpan {
+    int row, xl, xr, dy;
+  };
+  std::vector<FillSpan> fillStack_;
 };
 
 }  // namespace zizuvu
