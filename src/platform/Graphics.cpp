@@ -208,28 +208,22 @@ void Graphics::FloodFill(int x, int y, int border) {
   auto open = [&](int i) { return screen_[i] != wall && fillMarks_[i] == 0; };
   int left = x, top = y, right = x, bottom = y;
   long filled = 0;
-  // Paints the run of open pixels of `row` from `from` on, rightwards,
-  // and returns where it stopped.
-  auto paintRightFrom = [&](int row, int from) {
-    const int rowStart = row * kWidth;
-    int end = from;
-    for (; end < kWidth && open(rowStart + end); ++end) {
-      fillMarks_[rowStart + end] = 1;
-      screen_[rowStart + end] = fillColor_;
+  auto paint = [&](int row, int xl, int xr) {
+    for (int i = row * kWidth + xl; i <= row * kWidth + xr; ++i) {
+      fillMarks_[i] = 1;
+      screen_[i] = fillColor_;
     }
-    if (end > from) {
-      filled += end - from;
-      left = std::min(left, from);
-      right = std::max(right, end - 1);
-      top = std::min(top, row);
-      bottom = std::max(bottom, row);
-    }
-    return end;
+    filled += xr - xl + 1;
+    left = std::min(left, xl);
+    right = std::max(right, xr);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
   };
 
-  // Spans of painted pixels whose next row, `row + dy`, is still to be
-  // looked at between `xl` and `xr`: each pixel is looked at about twice,
-  // since a row is never searched again where its span came from.
+  // Painted spans whose next row, `row + dy`, is still to be searched from
+  // `xl` to `xr`. A run found there is painted, and searched on beyond in the
+  // same direction; only where it sticks out past the span does the row it
+  // came from get searched again. So each pixel is looked at about twice.
   fillStack_.clear();
   auto push = [&](int row, int xl, int xr, int dy) {
     if (row + dy >= 0 && row + dy < kHeight) fillStack_.push_back({row, xl, xr, dy});
@@ -241,33 +235,21 @@ void Graphics::FloodFill(int x, int y, int border) {
     fillStack_.pop_back();
     const int row = parent + dy;
     const int rowStart = row * kWidth;
-    // Leftwards from x1, then rightwards run by run up to x2 and past it.
-    int xl = x1;
-    while (xl >= 0 && open(rowStart + xl)) {
-      fillMarks_[rowStart + xl] = 1;
-      screen_[rowStart + xl] = fillColor_;
-      --xl;
-    }
-    int at = x1 + 1;
-    if (xl < x1) {
-      ++xl;
-      filled += x1 - xl + 1;
-      left = std::min(left, xl);
-      right = std::max(right, x1);
-      top = std::min(top, row);
-      bottom = std::max(bottom, row);
-      if (xl < x1) push(row, xl, x1 - 1, -dy);
-      at = paintRightFrom(row, at);
-      push(row, xl, at - 1, dy);
-      if (at > x2 + 1) push(row, x2 + 1, at - 1, -dy);
-    }
+    int at = x1;
     while (at <= x2) {
       while (at <= x2 && !open(rowStart + at))
         ++at;
       if (at > x2) break;
-      const int runStart = at;
-      at = paintRightFrom(row, at);
-      push(row, runStart, at - 1, dy);
+      int start = at;
+      if (start == x1) {
+        while (start > 0 && open(rowStart + start - 1))
+          --start;
+        if (start < x1) push(row, start, x1 - 1, -dy);
+      }
+      while (at < kWidth && open(rowStart + at))
+        ++at;
+      paint(row, start, at - 1);
+      push(row, start, at - 1, dy);
       if (at > x2 + 1) push(row, x2 + 1, at - 1, -dy);
     }
   }
