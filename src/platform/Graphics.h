@@ -85,9 +85,9 @@ class Graphics {
 
   // Flood fill's working memory, kept between calls so a fill allocates
   // nothing: a mark for each pixel filled, all clear between fills, and the
-  // spans whose next row is still to be searched. The marks come from calloc, whose zero pages cost
-  // nothing until a fill first reaches them: a short headless run starts
-  // faster.
+  // spans whose next row is still to be searched. The marks come from calloc,
+  // whose zero pages cost nothing until a fill first reaches them, so a short
+  // headless run starts faster.
   struct FreeMarks {
     void operator()(std::uint8_t* marks) const { std::free(marks); }
   };
