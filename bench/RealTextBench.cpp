@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "host/RealText.h"
+#include "host/shared/RealText.h"
 
 namespace zizuvu {
 namespace {

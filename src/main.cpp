@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "host/DesktopSession.h"
-#include "host/OptionParser.h"
-#include "host/RunHeadless.h"
-#include "host/Verify.h"
-#include "platform/ExitCodes.h"
+#include "host/headless/RunHeadless.h"
+#include "host/headless/Verify.h"
+#include "host/shared/ExitCodes.h"
+#include "host/shared/OptionParser.h"
 
-#if defined(ZIZUVU_HAS_WINDOW) && __has_include("host/sdl/WindowHost.h")
-#include "host/sdl/WindowHost.h"
+#if defined(ZIZUVU_HAS_WINDOW) && !defined(ZIZUVU_HEADLESS_PROGRAM)
+#include "host/sdl/RunWindow.h"
 #define ZIZUVU_WINDOW_HOST 1
 #endif
 
@@ -26,13 +25,7 @@ namespace {
 
 int RunWithoutHeadless(std::span<const std::string_view> args, zizuvu::Options& options) {
 #ifdef ZIZUVU_WINDOW_HOST
-  // Without --dir the player's settings and high scores are used.
-  if (options.directory.empty()) {
-    zizuvu::DesktopSession session;
-    session.Begin(args, options, std::cerr);
-    return zizuvu::RunWindow(options, &session);
-  }
-  return zizuvu::RunWindow(options, nullptr);
+  return zizuvu::RunWindow(args, options);
 #else
   (void)args;
   (void)options;

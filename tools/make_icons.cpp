@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/IconPicture.h"
-#include "host/Png.h"
+#include "host/desktop/IconPicture.h"
+#include "host/output/Png.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

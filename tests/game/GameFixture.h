@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "game/Program.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
+#include "program/Program.h"
 #include "support/HeadlessHost.h"
 
 namespace zizuvu::test {

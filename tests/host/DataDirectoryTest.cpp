@@ -1,4 +1,4 @@
-#include "host/DataDirectory.h"
+#include "host/desktop/DataDirectory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
-#include "platform/ExitCodes.h"
+#include "host/shared/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

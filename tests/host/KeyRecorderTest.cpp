@@ -1,6 +1,6 @@
 #ifdef ZIZUVU_HAS_WINDOW
 
-#include "host/KeyRecorder.h"
+#include "host/output/KeyRecorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "UnderFileSizeLimit.h"
-#include "host/LoadKeyScript.h"
+#include "host/shared/LoadKeyScript.h"
 
 namespace zizuvu {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/KeyScript.h"
+#include "host/shared/KeyScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/KeyTable.h"
+#include "host/shared/KeyTable.h"
 
 #include <gtest/gtest.h>
 

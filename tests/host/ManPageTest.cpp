@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "host/OptionParser.h"
+#include "host/shared/OptionParser.h"
 
 namespace zizuvu {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/OptionParser.h"
+#include "host/shared/OptionParser.h"
 
 #include <gtest/gtest.h>
 

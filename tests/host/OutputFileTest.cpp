@@ -1,4 +1,4 @@
-#include "host/OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "UnderFileSizeLimit.h"
-#include "host/Png.h"
+#include "host/output/Png.h"
 
 namespace zizuvu {
 namespace {

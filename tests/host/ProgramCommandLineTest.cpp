@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ProgramProcess.h"
-#include "platform/ExitCodes.h"
+#include "host/shared/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

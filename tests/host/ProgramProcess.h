@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "MiniJson.h"
-#include "host/Png.h"
+#include "host/output/Png.h"
 
 namespace zizuvu::test {
 

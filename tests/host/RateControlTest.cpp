@@ -1,4 +1,4 @@
-#include "host/RateControl.h"
+#include "host/sdl/RateControl.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Resampler.h"
+#include "host/sdl/Resampler.h"
 
 namespace zizuvu {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/RealText.h"
+#include "host/shared/RealText.h"
 
 #include <gtest/gtest.h>
 

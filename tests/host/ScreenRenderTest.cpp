@@ -1,4 +1,4 @@
-#include "host/ScreenRender.h"
+#include "host/shared/ScreenRender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/ScriptPlayer.h"
+#include "host/shared/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
 

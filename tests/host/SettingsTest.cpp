@@ -1,4 +1,4 @@
-#include "host/Settings.h"
+#include "host/desktop/Settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

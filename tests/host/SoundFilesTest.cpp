@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/SpeakerLogWriter.h"
-#include "host/WavWriter.h"
+#include "host/headless/SpeakerLogWriter.h"
+#include "host/headless/WavWriter.h"
 
 namespace zizuvu {
 namespace {

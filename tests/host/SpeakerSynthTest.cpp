@@ -1,4 +1,4 @@
-#include "host/SpeakerSynth.h"
+#include "host/shared/SpeakerSynth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/StateJson.h"
+#include "host/shared/StateJson.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
-#include "platform/ExitCodes.h"
+#include "host/shared/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

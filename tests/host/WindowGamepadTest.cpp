@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/KeyRecorder.h"
+#include "host/output/KeyRecorder.h"
 #include "host/sdl/Gamepad.h"
 #include "host/sdl/WindowInput.h"
 #include "platform/Machine.h"

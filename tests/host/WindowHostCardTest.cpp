@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/OptionParser.h"
-#include "host/ScreenRender.h"
 #include "host/sdl/HostCard.h"
 #include "host/sdl/ScreenshotName.h"
+#include "host/shared/OptionParser.h"
+#include "host/shared/ScreenRender.h"
 
 namespace zizuvu {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/Pacer.h"
-#include "host/sdl/Typematic.h"
+#include "host/shared/Pacer.h"
+#include "host/shared/Typematic.h"
 
 namespace zizuvu {
 namespace {

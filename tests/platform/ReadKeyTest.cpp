@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../support/TestMachine.h"
+#include "host/shared/ExitCodes.h"
 #include "platform/CostTable.h"
-#include "platform/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/Png.h"
+#include "host/output/Png.h"
 #include "platform/Graphics.h"
 
 // Files compared with their golden copies in tests/golden/. When one differs,

@@ -1,6 +1,6 @@
 #include "support/HeadlessHost.h"
 
-#include "platform/ExitCodes.h"
+#include "host/shared/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/ScreenRender.h"
+#include "host/shared/ScreenRender.h"
 #include "platform/Font8x8.h"
 
 namespace zizuvu {

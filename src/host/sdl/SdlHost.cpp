@@ -8,10 +8,10 @@
 #include <string>
 
 #include "game/Game.h"
-#include "host/ScreenRender.h"
 #include "host/sdl/HostCard.h"
 #include "host/sdl/ScreenshotName.h"
 #include "host/sdl/Shortcuts.h"
+#include "host/shared/ScreenRender.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 

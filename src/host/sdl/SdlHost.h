@@ -7,17 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "host/KeyRecorder.h"
-#include "host/KeyScript.h"
-#include "host/Options.h"
-#include "host/ScriptActions.h"
-#include "host/ScriptPlayer.h"
+#include "host/output/KeyRecorder.h"
+#include "host/output/ScriptActions.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Gamepad.h"
-#include "host/sdl/Pacer.h"
 #include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
+#include "host/shared/KeyScript.h"
+#include "host/shared/Options.h"
+#include "host/shared/Pacer.h"
+#include "host/shared/ScriptPlayer.h"
 #include "platform/Host.h"
 
 namespace zizuvu {

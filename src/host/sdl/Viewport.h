@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/Options.h"
+#include "host/shared/Options.h"
 
 namespace zizuvu {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/IconPicture.h"
+#include "host/desktop/IconPicture.h"
 #include "platform/Palette.h"
 
 namespace zizuvu {

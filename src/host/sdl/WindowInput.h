@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyRecorder.h"
-#include "host/sdl/Typematic.h"
+#include "host/output/KeyRecorder.h"
+#include "host/shared/Typematic.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {

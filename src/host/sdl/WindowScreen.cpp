@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/ScreenRender.h"
 #include "host/sdl/WindowIcon.h"
+#include "host/shared/ScreenRender.h"
 #include "platform/Palette.h"
 
 namespace zizuvu {

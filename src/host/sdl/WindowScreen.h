@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Options.h"
-#include "host/TextPicture.h"
 #include "host/sdl/Scaler.h"
+#include "host/shared/Options.h"
+#include "host/shared/TextPicture.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {

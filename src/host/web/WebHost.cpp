@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "game/Game.h"
-#include "host/ScreenRender.h"
-#include "host/StateJson.h"
+#include "host/shared/ScreenRender.h"
+#include "host/shared/StateJson.h"
 #include "host/web/Page.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "host/KeyScript.h"
-#include "host/KeyTable.h"
-#include "host/Options.h"
-#include "host/ScriptPlayer.h"
-#include "host/SpeakerSynth.h"
-#include "host/sdl/Pacer.h"
-#include "host/sdl/Typematic.h"
+#include "host/shared/KeyScript.h"
+#include "host/shared/KeyTable.h"
+#include "host/shared/Options.h"
+#include "host/shared/Pacer.h"
+#include "host/shared/ScriptPlayer.h"
+#include "host/shared/SpeakerSynth.h"
+#include "host/shared/Typematic.h"
 #include "host/web/WebScreen.h"
 #include "platform/Host.h"
 

@@ -12,10 +12,10 @@
 
 #include "game/Game.h"
 #include "highscore/HighScoreRecord.h"
-#include "host/LoadKeyScript.h"
-#include "host/OptionParser.h"
-#include "host/RunGame.h"
-#include "host/ScreenRender.h"
+#include "host/shared/LoadKeyScript.h"
+#include "host/shared/OptionParser.h"
+#include "host/shared/RunGame.h"
+#include "host/shared/ScreenRender.h"
 #include "host/web/Page.h"
 #include "host/web/WebHost.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/TextPicture.h"
+#include "host/shared/TextPicture.h"
 #include "platform/DirtyRegion.h"
 
 namespace zizuvu {

@@ -1,0 +1,102 @@
+# The program's layers and the folders of src/ that make each of them, for the
+# native build and the browser build alike. From the bottom up:
+#
+#   platform   the emulated PC
+#   game       the game on top of it
+#   program    the start-up and the main loop, which reaches every game folder
+#   shared     what every host uses, the browser's included
+#   output     the files a native run writes
+#   desktop    a window run's files on the desktop
+#   headless   the automation host
+#   sdl        the window
+#   web        the page
+#
+# Each layer compiles against a view of its own: a folder of the build that
+# holds, file by file, links to the sources of its own folders and of the
+# layers below it, and nothing else. The sources themselves are compiled
+# through the view, so no form of #include ("host/...", "../host/...",
+# "game/../host/...") can reach a folder the layer may not see.
+
+set(ZIZUVU_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src)
+get_filename_component(ZIZUVU_SOURCE ${ZIZUVU_SOURCE} ABSOLUTE)
+set(ZIZUVU_VIEWS ${CMAKE_BINARY_DIR}/layers)
+
+set(ZIZUVU_LAYER_platform_FOLDERS platform)
+set(ZIZUVU_LAYER_game_FOLDERS game play playfield screens highscore sound)
+set(ZIZUVU_LAYER_program_FOLDERS program)
+set(ZIZUVU_LAYER_shared_FOLDERS host/shared)
+set(ZIZUVU_LAYER_output_FOLDERS host/output)
+set(ZIZUVU_LAYER_desktop_FOLDERS host/desktop)
+set(ZIZUVU_LAYER_headless_FOLDERS host/headless)
+set(ZIZUVU_LAYER_sdl_FOLDERS host/sdl)
+set(ZIZUVU_LAYER_web_FOLDERS host/web)
+
+# What each layer may see below itself.
+set(ZIZUVU_LAYER_platform_BELOW)
+set(ZIZUVU_LAYER_game_BELOW platform)
+set(ZIZUVU_LAYER_program_BELOW game platform)
+set(ZIZUVU_LAYER_shared_BELOW program game platform)
+set(ZIZUVU_LAYER_output_BELOW shared program game platform)
+set(ZIZUVU_LAYER_desktop_BELOW shared program game platform)
+set(ZIZUVU_LAYER_headless_BELOW output shared program game platform)
+set(ZIZUVU_LAYER_sdl_BELOW desktop output shared program game platform)
+set(ZIZUVU_LAYER_web_BELOW shared program game platform)
+
+# Makes the view `view` of the folders `layers` can see, each file a link.
+function(zizuvu_make_view view)
+  set(dir ${ZIZUVU_VIEWS}/${view})
+  file(REMOVE_RECURSE ${dir})
+  foreach(layer IN LISTS ARGN)
+    foreach(folder IN LISTS ZIZUVU_LAYER_${layer}_FOLDERS)
+      file(GLOB files CONFIGURE_DEPENDS RELATIVE ${ZIZUVU_SOURCE}
+        ${ZIZUVU_SOURCE}/${folder}/*.h ${ZIZUVU_SOURCE}/${folder}/*.cpp)
+      file(MAKE_DIRECTORY ${dir}/${folder})
+      foreach(file IN LISTS files)
+        file(CREATE_LINK ${ZIZUVU_SOURCE}/${file} ${dir}/${file} SYMBOLIC)
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The sources of `layer`, named through its view.
+function(zizuvu_layer_sources layer out)
+  set(sources)
+  foreach(folder IN LISTS ZIZUVU_LAYER_${layer}_FOLDERS)
+    file(GLOB files CONFIGURE_DEPENDS RELATIVE ${ZIZUVU_SOURCE} ${ZIZUVU_SOURCE}/${folder}/*.cpp)
+    list(TRANSFORM files PREPEND ${ZIZUVU_VIEWS}/${layer}/)
+    list(APPEND sources ${files})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A static library `zizuvu_<layer>` of the layer's sources, compiled against
+# its view, linked to the libraries of the layers below it.
+function(zizuvu_add_layer layer)
+  zizuvu_make_view(${layer} ${layer} ${ZIZUVU_LAYER_${layer}_BELOW})
+  zizuvu_layer_sources(${layer} sources)
+  add_library(zizuvu_${layer} STATIC ${sources})
+  target_include_directories(zizuvu_${layer} PRIVATE ${ZIZUVU_VIEWS}/${layer})
+  foreach(below IN LISTS ZIZUVU_LAYER_${layer}_BELOW)
+    if(TARGET zizuvu_${below})
+      target_link_libraries(zizuvu_${layer} PUBLIC zizuvu_${below})
+    endif()
+  endforeach()
+endfunction()
+
+# A file that must not compile in `layer`: placed in the layer's first folder
+# of its view, it includes `header` (one of a layer above, in any form).
+function(zizuvu_add_layer_probe name layer header)
+  list(GET ZIZUVU_LAYER_${layer}_FOLDERS 0 folder)
+  # The header is there in the sources: only the view keeps it out of reach.
+  get_filename_component(real ${header} ABSOLUTE BASE_DIR ${ZIZUVU_SOURCE}/${folder})
+  if(NOT EXISTS ${real})
+    get_filename_component(real ${header} ABSOLUTE BASE_DIR ${ZIZUVU_SOURCE})
+  endif()
+  if(NOT EXISTS ${real})
+    message(FATAL_ERROR "Layering probe ${name}: ${header} names no file of src/")
+  endif()
+  set(probe ${ZIZUVU_VIEWS}/${layer}/${folder}/LayeringProbe${name}.cpp)
+  file(WRITE ${probe} "#include \"${header}\"\n")
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${probe})
+  target_include_directories(${name} PRIVATE ${ZIZUVU_VIEWS}/${layer})
+endfunction()

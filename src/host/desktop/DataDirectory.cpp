@@ -1,0 +1,78 @@
+#include "host/desktop/DataDirectory.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace zizuvu {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CannotKeep(const std::string& directory, const std::string& cause) {
+  return "zizuvu: cannot keep high scores in " + directory + " (" + cause +
+         "); using the current directory";
+}
+
+// Copies `from` into `directory` as HIGH.DAT through a temporary file, so a
+// failure half way leaves no partial table behind.
+bool CopyTable(const std::string& from, const std::string& directory, std::error_code& error) {
+  const fs::path temporary =
+      fs::path(directory) / ("HIGH.DAT-" + std::to_string(getpid()) + ".tmp");
+  if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error)) return false;
+  fs::rename(temporary, fs::path(directory) / "HIGH.DAT", error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HoldsHighFile(const std::string& directory) {
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (strcasecmp(it->path().filename().c_str(), "high.dat") == 0) return true;
+  }
+  return false;
+}
+
+DataChoice ChooseDataDirectory(const std::string& currentDirectory,
+                               const std::string& userDirectory,
+                               const std::vector<std::string>& defaultTables) {
+  if (HoldsHighFile(currentDirectory)) return {};
+  if (userDirectory.empty()) return {{}, CannotKeep("a data directory", "HOME is not set")};
+  std::error_code error;
+  fs::create_directories(userDirectory, error);
+  if (error) return {{}, CannotKeep(userDirectory, error.message())};
+  if (HoldsHighFile(userDirectory)) return {userDirectory, {}};
+  for (const std::string& table : defaultTables) {
+    if (!fs::is_regular_file(table, error)) continue;
+    if (!CopyTable(table, userDirectory, error)) {
+      return {{}, CannotKeep(userDirectory, error.message())};
+    }
+    return {userDirectory, "zizuvu: high scores are kept in " + userDirectory +
+                               "/HIGH.DAT (a copy of " + table + ")"};
+  }
+  return {{}, CannotKeep(userDirectory, "no default HIGH.DAT was installed")};
+}
+
+std::string XdgBaseDirectory(const char* variableValue, const char* home,
+                             const std::string& fallback) {
+  if (variableValue && variableValue[0] == '/') return variableValue;
+  if (home && home[0] == '/') return std::string(home) + "/" + fallback;
+  return {};
+}
+
+std::vector<std::string> DefaultTables(const std::string& executable) {
+  const fs::path folder = fs::path(executable).parent_path();
+  return {(folder.parent_path() / "share/zizuvu/HIGH.DAT").string(),
+          (folder / "data/HIGH.DAT").string()};
+}
+
+}  // namespace zizuvu

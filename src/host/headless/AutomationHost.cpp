@@ -1,0 +1,178 @@
+#include "host/headless/AutomationHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "game/Game.h"
+#include "host/output/RecordingChecks.h"
+#include "host/shared/ExitCodes.h"
+#include "host/shared/StateJson.h"
+#include "platform/Machine.h"
+#include "platform/ProgramExit.h"
+
+namespace zizuvu {
+
+namespace {
+
+// Virtual time in seconds to the millisecond, without trailing zeros: "8.25".
+std::string Seconds(std::uint64_t t_us) {
+  std::string text = std::to_string(t_us / 1'000'000);
+  const std::uint64_t milliseconds = t_us % 1'000'000 / 1000;
+  if (milliseconds != 0) {
+    std::string fraction = std::to_string(1000 + milliseconds).substr(1);
+    while (fraction.back() == '0')
+      fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text;
+}
+
+bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighScoreEntry, 12>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Name != b[i].Name || a[i].Score != b[i].Score) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
+    : options_(options),
+      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
+      // Without a blinking clock, a shot shows the cursor steadily.
+      actions_([](const Machine&) { return true; }) {
+  actions_.RecordTo(&recorder_);
+  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
+}
+
+AutomationHost::~AutomationHost() = default;
+
+bool AutomationHost::OpenOutputs(std::string& error) {
+  auto fail = [&](const std::string& file, const std::string& reason) {
+    error = "cannot write '" + file + "': " + reason;
+    speakerLog_.Discard();
+    trace_.Discard();
+    wav_.Discard();
+    return false;
+  };
+  if (!options_.speakerLogFile.empty() && !speakerLog_.Open(options_.speakerLogFile)) {
+    return fail(options_.speakerLogFile, speakerLog_.Error());
+  }
+  if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
+    return fail(options_.traceFile, trace_.Error());
+  }
+  if (!options_.wavFile.empty()) {
+    synth_.emplace();
+    if (!wav_.Open(options_.wavFile, synth_->SampleRate()))
+      return fail(options_.wavFile, wav_.Error());
+  }
+  if (!options_.recordFile.empty() &&
+      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), options_.seed.value(),
+                                            options_.framesPerSecond, ReadHighDat()})) {
+    return fail(options_.recordFile, recorder_.Error());
+  }
+  return true;
+}
+
+void AutomationHost::Start(Game& game) {
+  game_ = &game;
+  actions_.Attach(&game);
+  if (player_) player_->OnTime(game.machine);
+}
+
+int AutomationHost::Finish(Game& game, int exitCode) {
+  if (wav_.IsOpen()) {
+    RenderSound(game.machine.clock.Now());
+    if (!wav_.Close()) actions_.Failed(options_.wavFile, wav_.Error());
+  }
+  recorder_.End(EndOf(game));
+  if (recorder_.IsOpen() && !recorder_.Close()) {
+    actions_.Failed(options_.recordFile, recorder_.Error());
+  }
+  if (speakerLog_.IsOpen() && !speakerLog_.Close()) {
+    actions_.Failed(options_.speakerLogFile, speakerLog_.Error());
+  }
+  if (trace_.IsOpen() && !trace_.Close()) actions_.Failed(options_.traceFile, trace_.Error());
+  if (!options_.screenshotFile.empty()) actions_.Shot(game.machine, options_.screenshotFile);
+  game_ = nullptr;
+  actions_.Attach(nullptr);
+  return actions_.OutputFailed() ? exit_code::kOutputFailed : exitCode;
+}
+
+void AutomationHost::Sync(Machine& machine) {
+  if (player_) player_->OnTime(machine);
+  StopIfAnOutputFailed();
+  if (machine.clock.Now() > limit_us_) GiveUp(machine, false);
+}
+
+void AutomationHost::Idle(Machine& machine) {
+  // Only the script types keys: while it waits for a moment, or has nothing
+  // left to do, the program's wait for a key can never end.
+  const auto wake = player_ ? player_->WakeTime() : std::nullopt;
+  if (!wake) GiveUp(machine, true);
+  machine.clock.AdvanceTo(std::min(*wake, limit_us_ + 1));
+  Sync(machine);
+}
+
+void AutomationHost::StopIfAnOutputFailed() const {
+  if (actions_.OutputFailed() || trace_.Failed() || speakerLog_.Failed() || wav_.Failed()) {
+    throw ProgramExit{exit_code::kOutputFailed};
+  }
+}
+
+void AutomationHost::OnMoment(Machine& machine, Moment moment) {
+  actions_.OnMoment(moment);
+  if (trace_.IsOpen() && game_ && (options_.traceMoments >> static_cast<int>(moment) & 1)) {
+    Trace(machine, moment);
+  }
+  if (player_) player_->OnMoment(machine, moment);
+}
+
+// The high-score table goes into the first line and wherever it can have
+// changed: name entry, the save, and any line where it differs from the last
+// one written.
+void AutomationHost::Trace(Machine& machine, Moment moment) {
+  const auto& scores = game_->state.HighScores;
+  const bool withScores = !tracedScores_ || moment == Moment::Name || moment == Moment::Saved ||
+                          !SameScores(*tracedScores_, scores);
+  if (withScores) tracedScores_ = scores;
+  trace_.Write(
+      line_.Write(game_->state, actions_.StampOf(machine), MomentName(moment), withScores));
+  trace_.Write("\n");
+}
+
+void AutomationHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
+  if (speakerLog_.IsOpen()) speakerLog_.Change(t_us, divisor);
+  if (wav_.IsOpen()) {
+    RenderSound(t_us);
+    synth_->Change(t_us, divisor);
+  }
+}
+
+void AutomationHost::WriteStdout(std::string_view text) {
+  std::cout << text << std::flush;
+}
+
+void AutomationHost::RenderSound(std::uint64_t t_us) {
+  while (const std::size_t count = synth_->Render(t_us, samples_)) {
+    wav_.Write(std::span<const std::int16_t>(samples_.data(), count));
+  }
+}
+
+void AutomationHost::GiveUp(Machine& machine, bool keyNeverComes) {
+  // A wait for a key that nothing will type ends the run where it stands,
+  // before the limit: say when that was, and why.
+  std::cerr << "zizuvu: gave up after ";
+  if (keyNeverComes) {
+    std::cerr << Seconds(machine.clock.Now());
+  } else {
+    std::cerr << options_.maxSeconds;
+  }
+  std::cerr << " s of virtual time waiting for "
+            << (player_ ? player_->Waiting() : std::string("the program to end"))
+            << (keyNeverComes ? ": the program waits for a key and none will come" : "") << "\n";
+  throw ProgramExit{exit_code::kGaveUp};
+}
+
+}  // namespace zizuvu

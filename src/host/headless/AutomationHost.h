@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/GameState.h"
+#include "host/headless/SpeakerLogWriter.h"
+#include "host/headless/WavWriter.h"
+#include "host/output/KeyRecorder.h"
+#include "host/output/ScriptActions.h"
+#include "host/shared/KeyScript.h"
+#include "host/shared/Options.h"
+#include "host/shared/ScriptPlayer.h"
+#include "host/shared/SpeakerSynth.h"
+#include "host/shared/StateJson.h"
+#include "platform/Host.h"
+
+namespace zizuvu {
+
+struct Game;
+
+// The --headless host: no window, no sound device, and a virtual clock that
+// runs as fast as the machine allows. A key script types the keys; the host
+// writes the speaker log, the WAV, the trace and the recording as the run
+// goes, screenshots and states when the script asks, and gives up after
+// --max-seconds of virtual time (exit_code::kGaveUp). An output that cannot
+// be written ends the run at the next pacing point or wait
+// (exit_code::kOutputFailed).
+class AutomationHost : public Host {
+ public:
+  // Without a script nothing is typed and the run goes on until the program
+  // ends or the time limit passes.
+  AutomationHost(const Options& options, std::optional<KeyScript> script);
+  ~AutomationHost() override;
+
+  // Opens the streamed outputs; false with `error` naming the file, and none
+  // of them left behind. A recording needs options.seed.
+  bool OpenOutputs(std::string& error);
+
+  // RunGame's two looks at the game.
+  void Start(Game& game);
+  int Finish(Game& game, int exitCode);
+
+  void Sync(Machine& machine) override;
+  void Idle(Machine& machine) override;
+  void OnMoment(Machine& machine, Moment moment) override;
+  void OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) override;
+  void WriteStdout(std::string_view text) override;
+
+ private:
+  [[noreturn]] void GiveUp(Machine& machine, bool keyNeverComes);
+  void StopIfAnOutputFailed() const;
+  void RenderSound(std::uint64_t t_us);
+  void Trace(Machine& machine, Moment moment);
+
+  const Options& options_;
+  std::uint64_t limit_us_;
+  ScriptActions actions_;
+  std::unique_ptr<ScriptPlayer> player_;
+  Game* game_ = nullptr;
+
+  SpeakerLogWriter speakerLog_;
+  OutputFile trace_;
+  StateLine line_;  // the trace line being written
+  // The high-score table as the trace last wrote it.
+  std::optional<std::array<HighScoreEntry, 12>> tracedScores_;
+  KeyRecorder recorder_;
+  WavWriter wav_;
+  std::optional<SpeakerSynth> synth_;  // made only for --wav: its tables take a while
+  std::array<std::int16_t, 4096> samples_{};
+};
+
+}  // namespace zizuvu

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "host/shared/Options.h"
+
+namespace zizuvu {
+
+// The --headless run: reads the key script, checks and opens the output
+// files, runs the game on an automation host and writes what is asked for at
+// the end. Returns the exit code; a bad script (exit_code::kUsage) or an
+// output that cannot be made (see CheckOutputs) gives a one-line message on
+// standard error, and nothing is started.
+int RunHeadless(const Options& options);
+
+}  // namespace zizuvu

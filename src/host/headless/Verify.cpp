@@ -1,0 +1,170 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "host/headless/Verify.h"
+#include "host/shared/ExitCodes.h"
+#include "host/shared/ReadFully.h"
+#include "platform/FileDescriptor.h"
+
+namespace zizuvu {
+
+namespace {
+
+constexpr long kLargestRecording = 64L << 20;
+constexpr std::size_t kLongestVerdict = 1000;
+
+// Reads a recording; only a regular file, opened so that opening cannot block.
+std::optional<std::string> ReadRecording(const std::string& path, Verdict& verdict) {
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (!file.IsOpen() || fstat(file.Get(), &status) != 0) {
+    verdict.text = std::string("not a recording: cannot read it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    verdict.text = "not a recording: not a regular file";
+    return std::nullopt;
+  }
+  if (status.st_size > kLargestRecording) {
+    verdict.text = "not a recording: larger than 64 MiB";
+    return std::nullopt;
+  }
+  std::string text(static_cast<std::size_t>(status.st_size), '\0');
+  const long got = ReadFully(file.Get(), text.data(), static_cast<long>(text.size()));
+  if (got < 0) {
+    verdict.text = std::string("not a recording: cannot read it: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+// In the child: verifies one file in `scratch` and writes the verdict to `out`
+// as its kind's digit and its text.
+[[noreturn]] void VerifyInChild(const std::string& path, const std::string& scratch,
+                                const Options& options, int out) {
+  Verdict verdict;
+  if (const auto text = ReadRecording(path, verdict)) {
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (chdir(scratch.c_str()) != 0 || quiet < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0) {
+      verdict = {Verdict::Kind::Mismatch, "mismatch replay: cannot use a scratch directory"};
+    } else {
+      verdict = VerifyRecording(*text, options);
+    }
+  }
+  if (verdict.text.size() > kLongestVerdict) verdict.text.resize(kLongestVerdict);
+  const std::string message = std::to_string(static_cast<int>(verdict.kind)) + verdict.text;
+  const bool written =
+      write(out, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+  _exit(written ? 0 : 1);
+}
+
+struct Replay {
+  std::size_t file;
+  std::string scratch;
+  int pipe;
+};
+
+// The verdict a finished child left in its pipe.
+Verdict Collect(const Replay& replay, int status) {
+  std::string message;
+  char buffer[512];
+  ssize_t got;
+  while ((got = read(replay.pipe, buffer, sizeof buffer)) > 0)
+    message.append(buffer, static_cast<std::size_t>(got));
+  close(replay.pipe);
+  std::error_code ignored;
+  std::filesystem::remove_all(replay.scratch, ignored);
+  if (WIFSIGNALED(status)) {
+    return {Verdict::Kind::Mismatch,
+            "mismatch replay: it crashed (signal " + std::to_string(WTERMSIG(status)) + ")"};
+  }
+  if (message.empty() || message[0] < '0' || message[0] > '2') {
+    return {Verdict::Kind::Mismatch, "mismatch replay: it ended without a verdict"};
+  }
+  return {static_cast<Verdict::Kind>(message[0] - '0'), message.substr(1)};
+}
+
+std::string ScratchTemplate() {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/zizuvu-verify-XXXXXX";
+}
+
+// Starts the replay of file `index`; a verdict at once when it cannot start.
+std::optional<Verdict> Start(std::size_t index, const Options& options,
+                             std::map<pid_t, Replay>& running) {
+  std::string scratch = ScratchTemplate();
+  if (!mkdtemp(scratch.data())) {
+    return Verdict{Verdict::Kind::Mismatch,
+                   std::string("mismatch replay: no scratch directory: ") + std::strerror(errno)};
+  }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    rmdir(scratch.c_str());
+    return Verdict{Verdict::Kind::Mismatch, "mismatch replay: cannot start it"};
+  }
+  std::cout.flush();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    VerifyInChild(options.verifyFiles[index], scratch, options, ends[1]);
+  }
+  close(ends[1]);
+  if (child < 0) {
+    close(ends[0]);
+    rmdir(scratch.c_str());
+    return Verdict{Verdict::Kind::Mismatch, "mismatch replay: cannot start it"};
+  }
+  running[child] = {index, scratch, ends[0]};
+  return std::nullopt;
+}
+
+}  // namespace
+
+int Verify(const Options& options) {
+  const std::vector<std::string>& files = options.verifyFiles;
+  const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  const std::size_t jobs = options.jobs > 0
+                               ? static_cast<std::size_t>(options.jobs)
+                               : static_cast<std::size_t>(processors > 0 ? processors : 1);
+  std::vector<std::optional<Verdict>> verdicts(files.size());
+  std::map<pid_t, Replay> running;
+  std::size_t next = 0, printed = 0;
+  bool mismatch = false, notARecording = false;
+  while (printed < files.size()) {
+    while (next < files.size() && running.size() < jobs) {
+      verdicts[next] = Start(next, options, running);
+      ++next;
+    }
+    if (!running.empty()) {
+      int status = 0;
+      const pid_t child = waitpid(-1, &status, 0);
+      if (child < 0 && errno == EINTR) continue;
+      if (const auto found = running.find(child); found != running.end()) {
+        verdicts[found->second.file] = Collect(found->second, status);
+        running.erase(found);
+      }
+    }
+    // Lines in the order the files were named, each as soon as it can go.
+    for (; printed < files.size() && verdicts[printed]; ++printed) {
+      const Verdict& verdict = *verdicts[printed];
+      std::cout << files[printed] << ": " << verdict.text << "\n" << std::flush;
+      mismatch |= verdict.kind == Verdict::Kind::Mismatch;
+      notARecording |= verdict.kind == Verdict::Kind::NotARecording;
+    }
+  }
+  return notARecording ? exit_code::kUsage : mismatch ? exit_code::kMismatch : exit_code::kSuccess;
+}
+
+}  // namespace zizuvu

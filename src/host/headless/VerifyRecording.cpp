@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "game/Game.h"
+#include "host/headless/AutomationHost.h"
+#include "host/headless/Verify.h"
+#include "host/output/RecordingChecks.h"
+#include "host/shared/ExitCodes.h"
+#include "host/shared/RunGame.h"
+
+namespace zizuvu {
+
+namespace {
+
+constexpr std::string_view kHeader = "# zizuvu key recording";
+
+Verdict NotARecording(std::string why) {
+  return {Verdict::Kind::NotARecording, "not a recording: " + why};
+}
+
+Verdict Mismatch(std::string_view field, const std::string& why) {
+  return {Verdict::Kind::Mismatch, "mismatch " + std::string(field) + ": " + why};
+}
+
+std::string Seconds(std::uint64_t t_us) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(t_us) / 1e6,
+                                 std::chars_format::fixed, 6)
+                       .ptr;
+  return std::string(buffer, end) + " s";
+}
+
+std::string Hex(std::uint64_t value) {
+  char buffer[17];
+  const auto end = std::to_chars(buffer, buffer + 16, value, 16).ptr;
+  return std::string(16 - static_cast<std::size_t>(end - buffer), '0') + std::string(buffer, end);
+}
+
+bool IsText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char ch) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    return byte < 0x20 && ch != '\n' && ch != '\r' && ch != '\t';
+  });
+}
+
+// The first field in which the replay's end differs from the recorded one.
+Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed) {
+  auto both = [](const std::string& a, const std::string& b) {
+    return "recorded " + a + ", replayed " + b;
+  };
+  if (recorded.score != replayed.score) {
+    return Mismatch("score", both(std::to_string(recorded.score), std::to_string(replayed.score)));
+  }
+  if (recorded.t_us != replayed.t_us) {
+    return Mismatch("time", both(Seconds(recorded.t_us), Seconds(replayed.t_us)));
+  }
+  if (recorded.digest != replayed.digest) {
+    return Mismatch("digest", both(Hex(recorded.digest), Hex(replayed.digest)));
+  }
+  return {Verdict::Kind::Ok,
+          "ok score " + std::to_string(replayed.score) + " time " + Seconds(replayed.t_us)};
+}
+
+}  // namespace
+
+Verdict VerifyRecording(std::string_view text, const Options& options) {
+  if (text.empty()) return NotARecording("the file is empty");
+  if (!IsText(text)) return NotARecording("binary data, not a key script");
+  if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
+
+  const RecordingChecks checks = ReadChecks(text);
+  if (checks.version.empty()) {
+    return Mismatch("version", "none recorded (a recording without check lines)");
+  }
+  if (checks.version != ProgramVersion()) {
+    return Mismatch("version",
+                    "recorded by " + checks.version + ", this is " + std::string(ProgramVersion()));
+  }
+  if (!checks.start) return Mismatch("start", "the seed, frame rate or HIGH.DAT line is damaged");
+  if (!checks.end) return Mismatch("end", "no final score, time or digest (the file is cut short)");
+
+  KeyScript script;
+  ScriptError error;
+  if (!ParseKeyScript(text, script, error)) {
+    return Mismatch("keys", "line " + std::to_string(error.line) + ": " + error.message);
+  }
+  // Pictures and states reach outside the scratch directory; the run is the same without them.
+  std::erase_if(script.commands, [](const ScriptCommand& command) {
+    return command.kind == ScriptCommand::Kind::Shot || command.kind == ScriptCommand::Kind::State;
+  });
+
+  if (checks.start->highDat) {
+    std::ofstream file("HIGH.DAT", std::ios::binary);
+    file << *checks.start->highDat;
+    if (!file.flush()) return Mismatch("start", "cannot write HIGH.DAT in the scratch directory");
+  }
+
+  Options replay;
+  replay.headless = true;
+  replay.seed = checks.start->seed;
+  replay.framesPerSecond = checks.start->framesPerSecond;
+  // Without --max-seconds a replay may run a second past the recorded end,
+  // and never more than a day of virtual time (a few seconds of work).
+  constexpr double kLongestReplay = 24 * 3600;
+  replay.maxSeconds =
+      options.maxSecondsGiven
+          ? options.maxSeconds
+          : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1, kLongestReplay);
+  AutomationHost host(replay, std::move(script));
+  RecordingEnd replayed;
+  int code = 0;
+  RunGame(
+      host, replay, [&](Game& game) { host.Start(game); },
+      [&](Game& game, int exitCode) {
+        replayed = EndOf(game);
+        code = host.Finish(game, exitCode);
+      });
+  if (code == exit_code::kGaveUp) {
+    return Mismatch("time", "recorded " + Seconds(checks.end->t_us) +
+                                ", the replay gave up after " + Seconds(replayed.t_us));
+  }
+  return Compare(*checks.end, replayed);
+}
+
+}  // namespace zizuvu

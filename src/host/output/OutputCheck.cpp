@@ -1,0 +1,123 @@
+#include "host/output/OutputCheck.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "host/shared/ExitCodes.h"
+
+namespace zizuvu {
+
+namespace {
+
+// What a file name stands for: the file itself where it exists, its
+// normalised absolute path where it does not yet.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string path;
+
+  bool operator==(const FileIdentity& other) const {
+    if (exists != other.exists) return false;
+    return exists ? device == other.device && inode == other.inode : path == other.path;
+  }
+};
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return {true, info.st_dev, info.st_ino, {}};
+}
+
+FileIdentity IdentityOf(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) return IdentityOf(info);
+  std::error_code ignored;
+  const auto absolute = std::filesystem::absolute(name, ignored);
+  return {false, 0, 0, std::filesystem::weakly_canonical(absolute, ignored).lexically_normal()};
+}
+
+struct Output {
+  std::string what;  // how the message names it: "--trace", "shot (keys.txt line 4)"
+  std::string file;
+  FileIdentity identity;
+  bool fromScript = false;
+};
+
+// The system's reason why `file` cannot be made or written, or "".
+std::string WhyNotWritable(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    return ::access(file.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+  }
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+}
+
+std::string ScriptName(const Options& options) {
+  return options.keysFile == "-" ? std::string("standard input") : options.keysFile;
+}
+
+}  // namespace
+
+int CheckOutputs(const Options& options, const KeyScript* script, std::string& error) {
+  std::vector<Output> outputs;
+  auto add = [&](std::string what, const std::string& file, bool fromScript) {
+    if (!file.empty()) outputs.push_back({std::move(what), file, IdentityOf(file), fromScript});
+  };
+  if (options.headless) {
+    add("--trace", options.traceFile, false);
+    add("--speaker-log", options.speakerLogFile, false);
+    add("--wav", options.wavFile, false);
+    add("--screenshot", options.screenshotFile, false);
+  } else {
+    add("--record", options.recordFile, false);
+  }
+  if (script) {
+    for (const ScriptCommand& command : script->commands) {
+      if (command.kind != ScriptCommand::Kind::Shot && command.kind != ScriptCommand::Kind::State)
+        continue;
+      add(std::string(command.kind == ScriptCommand::Kind::Shot ? "shot" : "state") + " (" +
+              ScriptName(options) + " line " + std::to_string(command.line) + ")",
+          command.file, true);
+    }
+  }
+
+  std::optional<FileIdentity> keys;
+  if (options.keysFile == "-") {
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) == 0) keys = IdentityOf(info);
+  } else if (!options.keysFile.empty()) {
+    keys = IdentityOf(options.keysFile);
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const Output& output = outputs[i];
+    if (keys && output.identity == *keys) {
+      error = output.what + " names the key script '" + output.file + "'";
+      return exit_code::kUsage;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const Output& earlier = outputs[j];
+      if (output.fromScript && earlier.fromScript) continue;
+      if (output.identity == earlier.identity) {
+        error = earlier.what + " and " + output.what + " name the same file '" + output.file + "'";
+        return exit_code::kUsage;
+      }
+    }
+  }
+  for (const Output& output : outputs) {
+    if (const std::string why = WhyNotWritable(output.file); !why.empty()) {
+      error = "cannot write '" + output.file + "': " + why;
+      return exit_code::kOutputFailed;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,128 @@
+#include "host/sdl/RunWindow.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/Game.h"
+#include "host/desktop/DesktopSession.h"
+#include "host/output/KeyRecorder.h"
+#include "host/output/OutputCheck.h"
+#include "host/sdl/AudioOut.h"
+#include "host/sdl/SdlHost.h"
+#include "host/sdl/WindowScreen.h"
+#include "host/shared/ExitCodes.h"
+#include "host/shared/LoadKeyScript.h"
+#include "host/shared/RunGame.h"
+
+namespace zizuvu {
+
+namespace {
+
+void OnSignal(int) {
+  SdlHost::RequestBreak();
+}
+
+// SDL falls back to drawing off screen when no display answers; a window
+// there is one nobody sees, unless SDL_VIDEODRIVER asked for it.
+bool HasScreen() {
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return (asked && *asked) || (driver != "offscreen" && driver != "dummy");
+}
+
+int NoWindow(const std::string& cause) {
+  std::cerr << "zizuvu: cannot open a window (" << cause
+            << "); --headless runs without a display\n";
+  return exit_code::kNoWindow;
+}
+
+}  // namespace
+
+int RunWindow(std::span<const std::string_view> args, const Options& given) {
+  Options options = given;
+  std::optional<DesktopSession> session;
+  if (options.directory.empty()) session.emplace().Begin(args, options, std::cerr);
+  if (!options.seed) options.seed = SeedFromTimeOfDay();
+
+  std::optional<KeyScript> script;
+  std::string error;
+  if (!options.keysFile.empty()) {
+    script.emplace();
+    if (!LoadKeyScript(options.keysFile, *script, error)) {
+      std::cerr << "zizuvu: " << error << "\n";
+      return exit_code::kUsage;
+    }
+  }
+  if (const int code = CheckOutputs(options, script ? &*script : nullptr, error)) {
+    std::cerr << "zizuvu: " << error << "\n";
+    return code;
+  }
+
+  // SIGINT and SIGTERM press the break key, as Ctrl+Break does.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's pixels go straight to the display (shared memory on X11).
+  // Left to itself SDL puts an OpenGL texture behind them, which without a
+  // graphics card costs a software renderer a whole-window copy per update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a Wayland display, go straight to X11 rather than have the
+  // Wayland probe complain on standard error.
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Without a session bus, SDL's D-Bus set-up (for input methods and the
+  // screen saver) would have libdbus start dbus-launch to make one, which
+  // costs start-up time and fails without a desktop: tell it there is none.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
+  // Without game controllers the keyboard still plays.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (!HasScreen()) {
+    SDL_Quit();
+    return NoWindow("no display answers at DISPLAY or WAYLAND_DISPLAY");
+  }
+
+  int code = 0;
+  {
+    WindowScreen screen;
+    if (!screen.Open(options, error)) {
+      SDL_Quit();
+      return NoWindow(error);
+    }
+    KeyRecorder recorder;
+    if (!options.recordFile.empty() &&
+        !recorder.Open(options.recordFile, {std::string(ProgramVersion()), *options.seed,
+                                            options.framesPerSecond, ReadHighDat()})) {
+      std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
+                << "\n";
+      code = exit_code::kOutputFailed;
+    } else {
+      AudioOut audio(options.volume, options.mute);  // opened once the first picture is shown
+      SdlHost host(options, screen, audio, recorder, std::move(script));
+      // The recording ends where the run did, so that its replay ends there too.
+      code = RunGame(
+          host, options,
+          [&](Game& game) {
+            game.machine.trackChanges = true;
+            host.Start(game);
+          },
+          [&](Game& game, int) {
+            recorder.End(EndOf(game));
+            host.ShowLastWords(game.machine);
+          });
+      // A recording that could not be written whole was reported when it failed.
+      if (!recorder.Close()) code = exit_code::kOutputFailed;
+      if (session) session->End(screen.Fullscreen(), audio.Muted(), std::cerr);
+    }
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,229 @@
+#include "host/shared/KeyScript.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "host/shared/ParseNumber.h"
+
+namespace zizuvu {
+
+namespace {
+
+std::optional<std::uint64_t> ParseCount(std::string_view text) {
+  return ParseWholeNumber<std::uint64_t>(text, 0, std::numeric_limits<std::uint64_t>::max());
+}
+
+// A word of the script as a message shows it: in single quotes, cut short
+// after a few dozen characters, bytes outside printable ASCII as \xHH.
+std::string Quoted(std::string_view word) {
+  constexpr std::size_t kMostShown = 40;
+  std::string shown = "'";
+  for (std::size_t i = 0; i < word.size() && i < kMostShown; ++i) {
+    const auto ch = static_cast<unsigned char>(word[i]);
+    if (ch >= 32 && ch < 127) {
+      shown += static_cast<char>(ch);
+    } else {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kDigits[ch >> 4];
+      shown += kDigits[ch & 15];
+    }
+  }
+  shown += word.size() > kMostShown ? "'..." : "'";
+  return shown;
+}
+
+bool IsSpace(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\r';
+}
+
+// Splits a line into words, one at a time; a word in double quotes may hold
+// spaces, \" and \\. `#` at the start of a word outside quotes begins a
+// comment.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view line) : line_(line) {}
+
+  struct Word {
+    std::string text;
+    bool quoted = false;
+  };
+
+  // False at the end of the line; sets `error` on a malformed word.
+  bool Next(Word& word, std::string& error) {
+    if (!SkipSpace()) return false;
+    if (line_[pos_] != '"') return NextPlain(word);
+    word.text.clear();
+    word.quoted = true;
+    ++pos_;
+    while (pos_ < line_.size() && line_[pos_] != '"') {
+      char ch = line_[pos_++];
+      if (ch == '\\') {
+        if (pos_ == line_.size() || (line_[pos_] != '"' && line_[pos_] != '\\')) {
+          error = "unknown escape in string (use \\\" or \\\\)";
+          return false;
+        }
+        ch = line_[pos_++];
+      }
+      word.text += ch;
+    }
+    if (pos_ == line_.size()) {
+      error = "string has no closing quote";
+      return false;
+    }
+    ++pos_;
+    if (pos_ < line_.size() && !IsSpace(line_[pos_]) && line_[pos_] != '#') {
+      error = "text after closing quote";
+      return false;
+    }
+    return true;
+  }
+
+  // The next word up to a space, quotes and all (key names: `"` is a key).
+  bool NextPlain(Word& word) {
+    if (!SkipSpace()) return false;
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && !IsSpace(line_[pos_]))
+      ++pos_;
+    word.text.assign(line_.substr(start, pos_ - start));
+    word.quoted = false;
+    return true;
+  }
+
+ private:
+  // False when only spaces or a comment are left.
+  bool SkipSpace() {
+    while (pos_ < line_.size() && IsSpace(line_[pos_]))
+      ++pos_;
+    return pos_ < line_.size() && line_[pos_] != '#';
+  }
+
+  std::string_view line_;
+  std::size_t pos_ = 0;
+};
+
+// The keys of `key NAME...`, read one word at a time so that a long line
+// costs no more than its keys.
+bool ParseKeys(LineReader& reader, ScriptCommand& command, std::string& error) {
+  command.kind = ScriptCommand::Kind::Type;
+  LineReader::Word word;
+  while (reader.NextPlain(word)) {
+    Key key;
+    if (!ParseKeyName(word.text, key)) {
+      error = "unknown key " + Quoted(word.text);
+      return false;
+    }
+    command.keys.push_back(key);
+  }
+  if (command.keys.empty()) error = "usage: key NAME...";
+  return error.empty();
+}
+
+bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& commands,
+               std::string& error) {
+  LineReader reader(line);
+  LineReader::Word first;
+  if (!reader.Next(first, error)) return error.empty();
+  if (first.quoted) {
+    error = "a line must start with a command";
+    return false;
+  }
+  const std::string& name = first.text;
+  ScriptCommand command;
+  command.line = number;
+  if (name == "key") {
+    if (!ParseKeys(reader, command, error)) return false;
+    commands.push_back(std::move(command));
+    return true;
+  }
+
+  // Every other command takes at most two words; a third is one too many.
+  std::array<LineReader::Word, 3> words;
+  std::size_t arguments = 0;
+  while (arguments < words.size() && reader.Next(words[arguments], error))
+    ++arguments;
+  if (!error.empty()) return false;
+  auto wantArguments = [&](std::size_t low, std::size_t high, std::string_view usage) {
+    if (arguments >= low && arguments <= high) return true;
+    error = "usage: " + std::string(usage);
+    return false;
+  };
+
+  if (name == "text") {
+    if (!wantArguments(1, 1, "text \"STRING\"")) return false;
+    if (!words[0].quoted) {
+      error = "text needs a string in double quotes";
+      return false;
+    }
+    command.kind = ScriptCommand::Kind::Type;
+    for (const char ch : words[0].text) {
+      command.keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
+    }
+  } else if (name == "wait") {
+    if (!wantArguments(1, 2, "wait MOMENT [N]")) return false;
+    command.kind = ScriptCommand::Kind::Wait;
+    if (!ParseMoment(words[0].text, command.moment)) {
+      error = "unknown moment " + Quoted(words[0].text);
+      return false;
+    }
+    command.number = 1;
+    if (arguments == 2) {
+      const auto times = ParseCount(words[1].text);
+      if (!times || *times == 0) {
+        error = "bad count " + Quoted(words[1].text) + " (a whole number from 1)";
+        return false;
+      }
+      command.number = *times;
+    }
+  } else if (name == "sleep" || name == "at") {
+    const bool sleep = name == "sleep";
+    if (!wantArguments(1, 1, sleep ? "sleep MS" : "at US")) return false;
+    const auto value = ParseCount(words[0].text);
+    if (!value) {
+      error =
+          "bad " + std::string(sleep ? "milliseconds " : "microseconds ") + Quoted(words[0].text);
+      return false;
+    }
+    command.kind = sleep ? ScriptCommand::Kind::Sleep : ScriptCommand::Kind::At;
+    command.number = *value;
+  } else if (name == "shot" || name == "state") {
+    if (!wantArguments(1, 1, name + " FILE")) return false;
+    if (words[0].text.empty()) {
+      error = "empty file name";
+      return false;
+    }
+    command.kind = name == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::State;
+    command.file = std::move(words[0].text);
+  } else if (name == "break" || name == "quit") {
+    if (!wantArguments(0, 0, name)) return false;
+    command.kind = name == "break" ? ScriptCommand::Kind::Break : ScriptCommand::Kind::Quit;
+  } else {
+    error = "unknown command " + Quoted(name);
+    return false;
+  }
+  commands.push_back(std::move(command));
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view text, KeyScript& script, ScriptError& error) {
+  script.commands.clear();
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++number;
+    std::string message;
+    if (!ParseLine(text.substr(start, end - start), number, script.commands, message)) {
+      error = {number, message};
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace zizuvu
