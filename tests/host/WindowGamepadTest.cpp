@@ -8,9 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "host/output/KeyRecorder.h"
 #include "host/sdl/Gamepad.h"
-#include "host/sdl/WindowInput.h"
+#include "host/shared/KeyQueue.h"
 #include "platform/Machine.h"
 #include "support/HeadlessHost.h"
 
@@ -149,19 +148,18 @@ TEST_F(WindowGamepad, AHeldDirectionRepeatsAsAHeldKeyDoes) {
   ASSERT_TRUE(down.has_value());
   HeadlessHost host;
   Machine machine{host};
-  KeyRecorder recorder;
-  WindowInput input(recorder);
+  KeyQueue input;
   input.Press(down->key, down->id, 0);
   input.Repeat(600'000);  // the first repeat after 500 ms, then every 33 ms
   machine.clock.AdvanceTo(600'000);
-  input.Deliver(machine, 0, [](Machine&) { return std::string(); });
+  input.Deliver(machine, 0, nullptr);
   EXPECT_EQ(machine.keyboard.Count(), 5);
   const auto up = Button(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   ASSERT_TRUE(up.has_value());
   input.Release(up->id);
   input.Repeat(2'000'000);
   machine.clock.AdvanceTo(2'000'000);
-  input.Deliver(machine, 600'000, [](Machine&) { return std::string(); });
+  input.Deliver(machine, 600'000, nullptr);
   EXPECT_EQ(machine.keyboard.Count(), 5) << "no repeat after the release";
 }
 

@@ -1,6 +1,5 @@
 #include "host/headless/AutomationHost.h"
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -15,19 +14,6 @@ namespace zizuvu {
 
 namespace {
 
-// Virtual time in seconds to the millisecond, without trailing zeros: "8.25".
-std::string Seconds(std::uint64_t t_us) {
-  std::string text = std::to_string(t_us / 1'000'000);
-  const std::uint64_t milliseconds = t_us % 1'000'000 / 1000;
-  if (milliseconds != 0) {
-    std::string fraction = std::to_string(1000 + milliseconds).substr(1);
-    while (fraction.back() == '0')
-      fraction.pop_back();
-    text += "." + fraction;
-  }
-  return text;
-}
-
 bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighScoreEntry, 12>& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].Name != b[i].Name || a[i].Score != b[i].Score) return false;
@@ -39,11 +25,11 @@ bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighSc
 
 AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
     : options_(options),
-      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
       // Without a blinking clock, a shot shows the cursor steadily.
-      actions_([](const Machine&) { return true; }) {
+      actions_([](const Machine&) { return true; }),
+      player_(script ? std::make_unique<ScriptPlayer>(std::move(*script), actions_) : nullptr),
+      clock_(options.maxSeconds, player_.get()) {
   actions_.RecordTo(&recorder_);
-  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
 }
 
 AutomationHost::~AutomationHost() = default;
@@ -101,17 +87,13 @@ int AutomationHost::Finish(Game& game, int exitCode) {
 }
 
 void AutomationHost::Sync(Machine& machine) {
-  if (player_) player_->OnTime(machine);
+  clock_.Tick(machine);
   StopIfAnOutputFailed();
-  if (machine.clock.Now() > limit_us_) GiveUp(machine, false);
+  clock_.CheckLimit(machine);
 }
 
 void AutomationHost::Idle(Machine& machine) {
-  // Only the script types keys: while it waits for a moment, or has nothing
-  // left to do, the program's wait for a key can never end.
-  const auto wake = player_ ? player_->WakeTime() : std::nullopt;
-  if (!wake) GiveUp(machine, true);
-  machine.clock.AdvanceTo(std::min(*wake, limit_us_ + 1));
+  clock_.SkipToScript(machine);
   Sync(machine);
 }
 
@@ -158,21 +140,6 @@ void AutomationHost::RenderSound(std::uint64_t t_us) {
   while (const std::size_t count = synth_->Render(t_us, samples_)) {
     wav_.Write(std::span<const std::int16_t>(samples_.data(), count));
   }
-}
-
-void AutomationHost::GiveUp(Machine& machine, bool keyNeverComes) {
-  // A wait for a key that nothing will type ends the run where it stands,
-  // before the limit: say when that was, and why.
-  std::cerr << "zizuvu: gave up after ";
-  if (keyNeverComes) {
-    std::cerr << Seconds(machine.clock.Now());
-  } else {
-    std::cerr << options_.maxSeconds;
-  }
-  std::cerr << " s of virtual time waiting for "
-            << (player_ ? player_->Waiting() : std::string("the program to end"))
-            << (keyNeverComes ? ": the program waits for a key and none will come" : "") << "\n";
-  throw ProgramExit{exit_code::kGaveUp};
 }
 
 }  // namespace zizuvu

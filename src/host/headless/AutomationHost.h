@@ -11,6 +11,7 @@
 #include "host/headless/WavWriter.h"
 #include "host/output/KeyRecorder.h"
 #include "host/output/ScriptActions.h"
+#include "host/shared/AutomationClock.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/Options.h"
 #include "host/shared/ScriptPlayer.h"
@@ -51,15 +52,14 @@ class AutomationHost : public Host {
   void WriteStdout(std::string_view text) override;
 
  private:
-  [[noreturn]] void GiveUp(Machine& machine, bool keyNeverComes);
   void StopIfAnOutputFailed() const;
   void RenderSound(std::uint64_t t_us);
   void Trace(Machine& machine, Moment moment);
 
   const Options& options_;
-  std::uint64_t limit_us_;
   ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
+  AutomationClock clock_;
   Game* game_ = nullptr;
 
   SpeakerLogWriter speakerLog_;

@@ -104,7 +104,8 @@ int RunWindow(std::span<const std::string_view> args, const Options& given) {
       code = exit_code::kOutputFailed;
     } else {
       AudioOut audio(options.volume, options.mute);  // opened once the first picture is shown
-      SdlHost host(options, screen, audio, recorder, std::move(script));
+      SdlHost host(options.focusPause, options.screenshotDirectory, screen, audio, recorder,
+                   std::move(script));
       // The recording ends where the run did, so that its replay ends there too.
       code = RunGame(
           host, options,

@@ -1,6 +1,5 @@
 #include "host/sdl/SdlHost.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -13,7 +12,6 @@
 #include "host/sdl/Shortcuts.h"
 #include "host/shared/ScreenRender.h"
 #include "platform/Machine.h"
-#include "platform/ProgramExit.h"
 
 namespace zizuvu {
 
@@ -22,29 +20,29 @@ namespace {
 // The one thing a signal handler may touch.
 volatile std::sig_atomic_t breakRequested = 0;
 
-constexpr std::uint64_t kCursorHalfPeriodMicroseconds = 266'667;  // 16 of the EGA's 60 Hz frames
-// The sound queue holds about 25 ms: top it up at least this often.
-constexpr std::uint64_t kFeedMicroseconds = 10'000;
-
 }  // namespace
 
 void SdlHost::RequestBreak() {
   breakRequested = 1;
 }
 
-SdlHost::SdlHost(const Options& options, WindowScreen& screen, AudioOut& audio,
-                 KeyRecorder& recorder, std::optional<KeyScript> script)
-    : options_(options),
+SdlHost::SdlHost(bool focusPause, std::string screenshotDirectory, WindowScreen& screen,
+                 AudioOut& audio, KeyRecorder& recorder, std::optional<KeyScript> script)
+    : focusPause_(focusPause),
+      screenshotDirectory_(std::move(screenshotDirectory)),
       screen_(screen),
       audio_(audio),
-      actions_([this](const Machine& machine) { return CursorVisible(machine); }),
-      input_(recorder) {
-  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
+      recorder_(recorder),
+      actions_([this](const Machine& machine) { return core_.CursorVisible(machine); }),
+      core_(*this),
+      input_(core_.Keys()) {
+  if (script) core_.PlayScript(std::move(*script), actions_);
+  core_.SetListener(this);
 }
 
 SdlHost::~SdlHost() = default;
 
-std::uint64_t SdlHost::WallNow() {
+std::uint64_t SdlHost::WallNow() const {
   using namespace std::chrono;
   return static_cast<std::uint64_t>(
       duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
@@ -52,84 +50,12 @@ std::uint64_t SdlHost::WallNow() {
 
 void SdlHost::Start(Game& game) {
   actions_.Attach(&game);
-  pacer_.Start(WallNow(), game.machine.clock.Now());
-  if (player_) player_->OnTime(game.machine);
-}
-
-bool SdlHost::CursorVisible(const Machine& machine) const {
-  return machine.video == VideoMode::Text &&
-         (VirtualNow() / kCursorHalfPeriodMicroseconds) % 2 == 0;
-}
-
-void SdlHost::Sync(Machine& machine) {
-  Pump(machine);
-  for (;;) {
-    HoldWhilePaused(machine);
-    Service(machine);
-    // A key (or a break) is taken at once: the frame it falls in runs now
-    // instead of waiting out its step, and the pacer makes up the time on the
-    // steps that follow.
-    if (input_.HasPending() && machine.clock.Now() > lastCall_us_) break;
-    const std::uint64_t wall = WallNow();
-    const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
-    if (wait == 0) break;
-    // A picture that the display cannot take before this step is due waits
-    // for the next showing anyway, with the next frame's: that frame may run
-    // now, so one wake-up serves two frames. Never two frames ahead.
-    const auto showing = screen_.NextShowing(machine, CursorVisible(machine));
-    if (!ranAhead_ && showing && *showing >= wall + wait) {
-      ranAhead_ = true;
-      break;
-    }
-    ranAhead_ = false;
-    Sleep(std::min(wait, ServiceDue(machine, wall)));
-    TakeEvents(machine);
-  }
-  Deliver(machine);
-  if (player_) player_->OnTime(machine);
-  EndCall(machine);
-}
-
-void SdlHost::Idle(Machine& machine) {
-  Pump(machine);
-  HoldWhilePaused(machine);
-  Service(machine);
-  // Until the next event, a repeat of a held key, or the sound or the
-  // screen wanting service; a key wakes us at once.
-  const std::uint64_t wall = WallNow();
-  std::uint64_t wait = ServiceDue(machine, wall);
-  if (const auto repeat = input_.NextRepeat()) {
-    const std::uint64_t now = VirtualNow();
-    wait = std::min(wait, *repeat > now ? *repeat - now : 0);
-  }
-  if (input_.HasPending()) {
-    Pump(machine);
-  } else {
-    Sleep(wait);
-    TakeEvents(machine);
-  }
-  HoldWhilePaused(machine);
-  std::uint64_t now = VirtualNow();
-  if (player_) {
-    if (const auto wake = player_->WakeTime()) now = std::max(now, std::min(*wake, now + 1000));
-  }
-  // A key or a break is taken at once, even while the clock stands still
-  // (a pause, or a key that came within the microsecond).
-  if (input_.HasPending()) now = std::max(now, lastCall_us_ + 1);
-  machine.clock.AdvanceTo(now);
-  Deliver(machine);
-  if (player_) player_->OnTime(machine);
-  EndCall(machine);
+  core_.Start(game.machine);
 }
 
 void SdlHost::OnMoment(Machine& machine, Moment moment) {
   actions_.OnMoment(moment);
-  if (player_) player_->OnMoment(machine, moment);
-  EndCall(machine);
-}
-
-void SdlHost::EndCall(Machine& machine) {
-  lastCall_us_ = machine.clock.Now();
+  core_.OnMoment(machine, moment);
 }
 
 void SdlHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
@@ -138,14 +64,13 @@ void SdlHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
 
 void SdlHost::WriteStdout(std::string_view text) {
   std::cout << text << std::flush;
-  lastWords_ = !input_.BreakDelivered();
+  lastWords_ = !core_.Keys().BreakDelivered();
 }
 
-void SdlHost::Service(Machine& machine) {
-  const std::uint64_t wall = WallNow();
-  audio_.Feed(std::min(machine.clock.Now(), pacer_.VirtualAt(wall)), wall);
+void SdlHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
+  audio_.Feed(sound_us, wall);
   if (audio_.IsOpen()) log_.Audio(wall, audio_.Queued());
-  if (!screen_.Present(machine, CursorVisible(machine), wall)) return;
+  if (!screen_.Present(machine, core_.CursorVisible(machine), wall)) return;
   log_.Present(WallNow(), actions_.Frames());
   if (!firstShown_) {
     // The sound device opens once the first picture is on the screen; the
@@ -155,24 +80,16 @@ void SdlHost::Service(Machine& machine) {
   }
 }
 
-std::uint64_t SdlHost::ServiceDue(const Machine& machine, std::uint64_t wall) const {
-  std::uint64_t due = kFeedMicroseconds;
-  if (const auto showing = screen_.NextShowing(machine, CursorVisible(machine))) {
-    due = std::min(due, *showing > wall ? *showing - wall : 0);
-  }
-  if (machine.video == VideoMode::Text) {
-    // The cursor's next blink.
-    const std::uint64_t now = VirtualNow();
-    due = std::min(due, kCursorHalfPeriodMicroseconds - now % kCursorHalfPeriodMicroseconds);
-  }
-  return due;
+std::optional<std::uint64_t> SdlHost::NextShowing(const Machine& machine) const {
+  return screen_.NextShowing(machine, core_.CursorVisible(machine));
 }
 
-void SdlHost::Sleep(std::uint64_t microseconds) {
+void SdlHost::Wait(Machine& machine, std::uint64_t microseconds) {
   // SDL reads the desktop's events as it wakes, so TakeEvents need not ask
-  // again. Whole milliseconds, rounded up: a wake-up a little late is made up by
-  // the pacer, one too early would only mean another.
+  // again. Whole milliseconds, rounded up: a wake-up a little late is made up
+  // by the pacer, one too early would only mean another.
   SDL_WaitEventTimeout(nullptr, static_cast<int>((microseconds + 999) / 1000));
+  TakeEvents(machine);
 }
 
 void SdlHost::Pump(Machine& machine) {
@@ -184,11 +101,28 @@ void SdlHost::TakeEvents(Machine& machine) {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     Handle(machine, event);
-  if (breakRequested) {
-    breakRequested = 0;
-    input_.Break();
+  TakeSignals();
+}
+
+void SdlHost::TakeSignals() {
+  if (!breakRequested) return;
+  breakRequested = 0;
+  core_.Keys().Break();
+}
+
+void SdlHost::WaitWhilePaused(Machine& machine) {
+  // The window still redraws itself and can be closed while paused.
+  TakeSignals();
+  if (core_.Keys().BreakPending()) return;
+  SDL_Event event;
+  const bool happened = SDL_WaitEventTimeout(&event, 100);
+  if (happened) Handle(machine, event);
+  TakeSignals();
+  if (!helpShown_) {
+    screen_.Present(machine, core_.CursorVisible(machine), WallNow());
+  } else if (happened) {
+    PresentHelp(machine);
   }
-  input_.Repeat(VirtualNow());
 }
 
 void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
@@ -208,7 +142,7 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
       input_.KeyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      if (!helpShown_ && !swallowText_) input_.Text(event.text.text, VirtualNow());
+      if (!helpShown_ && !swallowText_) input_.Text(event.text.text, core_.VirtualNow());
       break;
     default:
       if (const auto action = gamepad_.Handle(event)) GamepadAction(*action);
@@ -247,29 +181,7 @@ void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
 }
 
 void SdlHost::UpdatePause() {
-  const bool pause = (options_.focusPause && (!focused_ || minimized_)) || helpShown_;
-  if (pause == pacer_.Paused()) return;
-  if (pause) {
-    pacer_.Pause(WallNow());
-  } else {
-    pacer_.Resume(WallNow());
-  }
-  audio_.SetPaused(pause);
-}
-
-void SdlHost::HoldWhilePaused(Machine& machine) {
-  // Nothing moves, sounds or is lost until the player comes back; the
-  // window still redraws itself and can be closed, and a break ends the hold.
-  while (pacer_.Paused() && !breakRequested && !input_.BreakPending()) {
-    SDL_Event event;
-    const bool happened = SDL_WaitEventTimeout(&event, 100);
-    if (happened) Handle(machine, event);
-    if (!helpShown_) {
-      screen_.Present(machine, CursorVisible(machine), WallNow());
-    } else if (happened) {
-      PresentHelp(machine);
-    }
-  }
+  core_.SetPaused((focusPause_ && (!focused_ || minimized_)) || helpShown_);
 }
 
 void SdlHost::ShowHelp(bool shown) {
@@ -286,16 +198,16 @@ void SdlHost::PresentHelp(Machine& machine) {
 
 void SdlHost::GamepadAction(const Gamepad::Action& action) {
   if (action.kind == Gamepad::Action::Kind::Release) {
-    input_.Release(action.id);
+    core_.Keys().Release(action.id);
   } else if (helpShown_) {
     ShowHelp(false);
   } else {
-    input_.Press(action.key, action.id, VirtualNow());
+    core_.Keys().Press(action.key, action.id, core_.VirtualNow());
   }
 }
 
 void SdlHost::ShowLastWords(Machine& machine) {
-  if (!lastWords_ || breakRequested) return;
+  if (!lastWords_ || breakRequested || core_.Keys().BreakPending()) return;
   audio_.SetPaused(true);
   std::vector<std::uint8_t> picture = RenderScreen(machine, false);
   DrawHostLine(picture, "Press any key to close");
@@ -331,7 +243,7 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
     return;
   }
   if (!shortcut) {
-    input_.KeyDown(event, VirtualNow());
+    input_.KeyDown(event, core_.VirtualNow());
     return;
   }
   if (event.repeat) return;
@@ -340,13 +252,13 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
       screen_.ToggleFullscreen();
       break;
     case Shortcut::Screenshot:
-      input_.Screenshot();
+      core_.Keys().Screenshot();
       break;
     case Shortcut::Mute:
       audio_.ToggleMute();
       break;
     case Shortcut::Break:
-      input_.Break();
+      core_.Keys().Break();
       break;
     case Shortcut::Quit:
       actions_.Quit(machine);
@@ -358,15 +270,9 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
   }
 }
 
-void SdlHost::Deliver(Machine& machine) {
-  if (input_.HasPending() && machine.clock.Now() > lastCall_us_) screen_.Hurry();
-  input_.Deliver(machine, lastCall_us_, [this](Machine& shot) { return Screenshot(shot); });
-}
-
 std::string SdlHost::Screenshot(Machine& machine) {
   std::string error;
-  const std::string name =
-      ClaimScreenshotName(options_.screenshotDirectory, std::time(nullptr), error);
+  const std::string name = ClaimScreenshotName(screenshotDirectory_, std::time(nullptr), error);
   if (name.empty()) {
     std::cerr << "zizuvu: cannot save a screenshot (" << error << ")\n";
     return name;
@@ -374,6 +280,18 @@ std::string SdlHost::Screenshot(Machine& machine) {
   actions_.Shot(machine, name);
   std::cerr << "zizuvu: screenshot " << name << "\n";
   return name;
+}
+
+void SdlHost::Keys(std::uint64_t t_us, std::span<const Key> keys) {
+  recorder_.Keys(t_us, keys.data(), static_cast<int>(keys.size()));
+}
+
+void SdlHost::Break(std::uint64_t t_us) {
+  recorder_.Break(t_us);
+}
+
+void SdlHost::Shot(Machine& machine, std::uint64_t t_us) {
+  recorder_.Shot(t_us, Screenshot(machine));
 }
 
 }  // namespace zizuvu

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/output/KeyRecorder.h"
@@ -15,9 +15,7 @@
 #include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
 #include "host/shared/KeyScript.h"
-#include "host/shared/Options.h"
-#include "host/shared/Pacer.h"
-#include "host/shared/ScriptPlayer.h"
+#include "host/shared/PacedCore.h"
 #include "platform/Host.h"
 
 namespace zizuvu {
@@ -26,19 +24,19 @@ struct Game;
 
 // The window host: the machine's screen in a window, its keyboard from the
 // player's keys, its speaker through the sound device, and its virtual clock
-// kept in step with the wall clock. It paces the machine, shows its screen,
-// feeds its sound and pauses while the window is away; WindowInput carries
-// the keys.
-class SdlHost : public Host {
+// kept in step with the wall clock by the paced core. This is the core's
+// platform: it waits on SDL's events, shows the picture, feeds the sound,
+// pauses while the window is away and keeps the window's own keys.
+class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::Listener {
  public:
-  SdlHost(const Options& options, WindowScreen& screen, AudioOut& audio, KeyRecorder& recorder,
-          std::optional<KeyScript> script);
+  SdlHost(bool focusPause, std::string screenshotDirectory, WindowScreen& screen, AudioOut& audio,
+          KeyRecorder& recorder, std::optional<KeyScript> script);
   ~SdlHost() override;
 
   void Start(Game& game);
 
-  void Sync(Machine& machine) override;
-  void Idle(Machine& machine) override;
+  void Sync(Machine& machine) override { core_.Sync(machine); }
+  void Idle(Machine& machine) override { core_.Idle(machine); }
   void OnMoment(Machine& machine, Moment moment) override;
   void OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) override;
   void WriteStdout(std::string_view text) override;
@@ -52,14 +50,24 @@ class SdlHost : public Host {
   void ShowLastWords(Machine& machine);
 
  private:
-  static std::uint64_t WallNow();
-  std::uint64_t VirtualNow() const { return pacer_.VirtualAt(WallNow()); }
-  bool CursorVisible(const Machine& machine) const;
+  // The paced core's platform.
+  std::uint64_t WallNow() const override;
+  void Pump(Machine& machine) override;
+  void Wait(Machine& machine, std::uint64_t microseconds) override;
+  void WaitWhilePaused(Machine& machine) override;
+  void Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) override;
+  std::optional<std::uint64_t> NextShowing(const Machine& machine) const override;
+  void KeysDue() override { screen_.Hurry(); }
+  void PauseChanged(bool paused) override { audio_.SetPaused(paused); }
 
-  // Reads the desktop's events and takes them.
-  void Pump(Machine& machine);
-  // Takes the events already read, the signals and the key repeats due.
+  // What the recording hears of the keys.
+  void Keys(std::uint64_t t_us, std::span<const Key> keys) override;
+  void Break(std::uint64_t t_us) override;
+  void Shot(Machine& machine, std::uint64_t t_us) override;
+
+  // Takes the events already read, and the signals.
   void TakeEvents(Machine& machine);
+  void TakeSignals();
   void Handle(Machine& machine, const SDL_Event& event);
   void KeyDown(Machine& machine, const SDL_KeyboardEvent& event);
   void GamepadAction(const Gamepad::Action& action);
@@ -67,33 +75,25 @@ class SdlHost : public Host {
   void PresentHelp(Machine& machine);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
-  void HoldWhilePaused(Machine& machine);
-  void Deliver(Machine& machine);
-  void Service(Machine& machine);
-  // How long until the sound or the screen next needs service.
-  std::uint64_t ServiceDue(const Machine& machine, std::uint64_t wall) const;
-  void Sleep(std::uint64_t microseconds);
   std::string Screenshot(Machine& machine);
-  void EndCall(Machine& machine);
 
-  const Options& options_;
+  const bool focusPause_;
+  const std::string screenshotDirectory_;
   WindowScreen& screen_;
   AudioOut& audio_;
+  KeyRecorder& recorder_;
   ScriptActions actions_;
-  std::unique_ptr<ScriptPlayer> player_;
+  PacedCore core_;
   WindowInput input_;
   Gamepad gamepad_;
 
   TimingLog log_;
-  Pacer pacer_;
   bool firstShown_ = false;
-  bool ranAhead_ = false;  // the last frame ran without waiting for its step
   bool focused_ = true;
   bool minimized_ = false;
   bool helpShown_ = false;
-  bool swallowText_ = false;       // the key that hid the help card types nothing
-  bool lastWords_ = false;         // the program wrote its end message
-  std::uint64_t lastCall_us_ = 0;  // virtual time of the last call from the machine
+  bool swallowText_ = false;  // the key that hid the help card types nothing
+  bool lastWords_ = false;    // the program wrote its end message
 };
 
 }  // namespace zizuvu

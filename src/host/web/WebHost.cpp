@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <iostream>
 
 #include "game/Game.h"
@@ -17,11 +15,6 @@ namespace zizuvu {
 
 namespace {
 
-constexpr std::uint64_t kCursorHalfPeriodMicroseconds = 266'667;  // 16 of the EGA's 60 Hz frames
-// The page waits at most this long at a time, so that sound keeps flowing
-// (the audio worklet plays from a queue of 16..40 ms) and the cursor blinks;
-// a key ends a wait for a key at once.
-constexpr std::uint64_t kWaitSliceMicroseconds = 10'000;
 constexpr int kPausedWaitMilliseconds = 100;
 // Running flat out (fast=1, or catching up), the page still gets its turn.
 constexpr std::uint64_t kLongestRunMicroseconds = 33'000;
@@ -34,18 +27,19 @@ StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
 
 WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate)
     : options_(options),
-      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
+      player_(options.headless && script
+                  ? std::make_unique<ScriptPlayer>(std::move(*script),
+                                                   static_cast<ScriptPlayer::Actions&>(*this))
+                  : nullptr),
+      automation_(options.maxSeconds, player_.get()),
+      core_(*this),
       synth_(options.volume, sampleRate) {
-  if (script) {
-    ScriptPlayer::Actions& actions = *this;
-    player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions);
-  }
-  pending_.reserve(64);
+  if (!Fast() && script) core_.PlayScript(std::move(*script), *this);
 }
 
 WebHost::~WebHost() = default;
 
-std::uint64_t WebHost::WallNow() {
+std::uint64_t WebHost::WallNow() const {
   return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
 }
 
@@ -54,89 +48,65 @@ void WebHost::Start(Game& game) {
   // The page redraws only what changed.
   game.machine.trackChanges = true;
   lastYield_us_ = WallNow();
-  pacer_.Start(lastYield_us_, game.machine.clock.Now());
-  if (!active_) pacer_.Pause(lastYield_us_);
-  if (player_) player_->OnTime(game.machine);
+  if (Fast()) {
+    automation_.Tick(game.machine);
+  } else {
+    core_.Start(game.machine);
+  }
 }
 
 void WebHost::Finish(Game& game) {
   pictures_[""] = RenderScreen(game.machine, true);
-  std::string& json = states_[""];
-  json.clear();
-  AppendStateJson(json, game.state, StampOf(game.machine, frames_));
-  json += '\n';
+  KeepState("", game.machine);
   // The program has gone back to the text screen, as it would under DOS.
   screen_.ShowText(game.machine);
   game_ = nullptr;
 }
 
-bool WebHost::CursorVisible(const Machine& machine) const {
-  return machine.video == VideoMode::Text &&
-         (VirtualNow() / kCursorHalfPeriodMicroseconds) % 2 == 0;
-}
-
 void WebHost::Sync(Machine& machine) {
-  if (Fast()) {
-    if (player_) player_->OnTime(machine);
-    if (machine.clock.Now() > limit_us_) GiveUp(machine);
-    YieldNowAndThen(machine);
+  if (!Fast()) {
+    core_.Sync(machine);
     return;
   }
-  Pump(machine);
-  for (;;) {
-    HoldWhilePaused(machine);
-    Service(machine);
-    const std::uint64_t now = WallNow();
-    const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), now);
-    if (wait == 0) break;
-    page_wait(static_cast<int>((std::min(wait, kWaitSliceMicroseconds) + 999) / 1000), 0);
-    lastYield_us_ = WallNow();
-    Pump(machine);
-  }
+  automation_.Tick(machine);
+  automation_.CheckLimit(machine);
   YieldNowAndThen(machine);
-  Deliver(machine);
-  if (player_) player_->OnTime(machine);
 }
 
 void WebHost::Idle(Machine& machine) {
-  if (Fast()) {
-    // Only the script types keys: while it waits for a moment, or has
-    // nothing left to do, the program's wait for a key can never end.
-    const auto wake = player_ ? player_->WakeTime() : std::nullopt;
-    if (!wake) GiveUp(machine);
-    machine.clock.AdvanceTo(std::min(*wake, limit_us_ + 1));
-    Sync(machine);
+  if (!Fast()) {
+    core_.Idle(machine);
     return;
   }
-  Pump(machine);
-  HoldWhilePaused(machine);
-  Service(machine);
-  if (pending_.empty()) page_wait(static_cast<int>(kWaitSliceMicroseconds / 1000), 1);
-  lastYield_us_ = WallNow();
-  Pump(machine);
-  HoldWhilePaused(machine);
-  std::uint64_t now = VirtualNow();
-  if (player_) {
-    if (const auto wake = player_->WakeTime()) now = std::max(now, std::min(*wake, now + 1000));
-  }
-  machine.clock.AdvanceTo(now);
-  Deliver(machine);
-  if (player_) player_->OnTime(machine);
+  automation_.SkipToScript(machine);
+  Sync(machine);
+}
+
+void WebHost::AfterStep(Machine& machine) {
+  YieldNowAndThen(machine);
 }
 
 void WebHost::YieldNowAndThen(Machine& machine) {
   const std::uint64_t now = WallNow();
   if (now - lastYield_us_ < kLongestRunMicroseconds) return;
-  if (Fast()) screen_.Present(machine, CursorVisible(machine), now, true);
-  page_wait(0, 0);
-  lastYield_us_ = WallNow();
+  if (Fast()) screen_.Present(machine, core_.CursorVisible(machine), now, true);
+  PageWait(0, false);
   if (stopRequested_) throw ProgramExit{0};
+}
+
+void WebHost::PageWait(int milliseconds, bool wakeOnKey) {
+  page_wait(milliseconds, wakeOnKey ? 1 : 0);
+  lastYield_us_ = WallNow();
 }
 
 void WebHost::OnMoment(Machine& machine, Moment moment) {
   if (moment == Moment::Frame) ++frames_;
   if (moment == Moment::Saved) page_saved();
-  if (player_) player_->OnMoment(machine, moment);
+  if (Fast()) {
+    if (player_) player_->OnMoment(machine, moment);
+  } else {
+    core_.OnMoment(machine, moment);
+  }
 }
 
 void WebHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
@@ -160,77 +130,58 @@ void WebHost::WriteStdout(std::string_view text) {
   std::cout << text << std::flush;
 }
 
-void WebHost::Service(Machine& machine) {
-  const std::uint64_t wall = WallNow();
-  FeedSound(std::min(machine.clock.Now(), pacer_.VirtualAt(wall)));
-  screen_.Present(machine, CursorVisible(machine), wall);
+void WebHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
+  FeedSound(sound_us);
+  screen_.Present(machine, core_.CursorVisible(machine), wall);
 }
 
 void WebHost::Pump(Machine&) {
   if (stopRequested_) throw ProgramExit{0};
-  const std::uint64_t now = VirtualNow();
-  while (const auto key = typematic_.Due(now))
-    pending_.push_back({false, *key});
 }
 
-void WebHost::HoldWhilePaused(Machine& machine) {
-  // Nothing moves, sounds or is lost until the player comes back.
-  while (pacer_.Paused() && !breakRequested_ && !stopRequested_) {
-    screen_.Present(machine, CursorVisible(machine), WallNow());
-    page_wait(kPausedWaitMilliseconds, 1);
-  }
-  lastYield_us_ = WallNow();
+void WebHost::Wait(Machine& machine, std::uint64_t microseconds) {
+  PageWait(static_cast<int>((microseconds + 999) / 1000), true);
   Pump(machine);
 }
 
-void WebHost::Deliver(Machine& machine) {
-  for (const Pending& pending : pending_) {
-    if (pending.isBreak) {
-      machine.keyboard.PressBreak();
-    } else {
-      machine.keyboard.Press(pending.key);
-    }
+void WebHost::WaitWhilePaused(Machine& machine) {
+  if (stopRequested_) throw ProgramExit{0};
+  screen_.Present(machine, core_.CursorVisible(machine), WallNow());
+  PageWait(kPausedWaitMilliseconds, true);
+}
+
+void WebHost::PauseChanged(bool paused) {
+  if (paused) {
+    core_.Keys().Forget();
+  } else {
+    screen_.Invalidate();
   }
-  pending_.clear();
-  breakRequested_ = false;
 }
 
 bool WebHost::KeyDown(int usage, char32_t text, KeyModifiers modifiers) {
   if (Fast()) return false;
   if (const auto mapped = KeyFromUsage(usage, modifiers)) {
     if (modifiers.alt) return false;
-    pending_.push_back({false, *mapped});
-    typematic_.Hold(*mapped, usage, VirtualNow());
+    core_.Keys().Press(*mapped, usage, core_.VirtualNow());
     return true;
   }
   if (text == 0 || modifiers.alt || modifiers.ctrl) return false;
   const auto character = Cp437FromCodePoint(text);
   if (!character) return false;
-  pending_.push_back({false, Key::Char(*character)});
-  typematic_.Hold(Key::Char(*character), usage, VirtualNow());
+  core_.Keys().Press(Key::Char(*character), usage, core_.VirtualNow());
   return true;
 }
 
 void WebHost::KeyUp(int usage) {
-  typematic_.Release(usage);
+  core_.Keys().Release(usage);
 }
 
 void WebHost::PressBreak() {
-  if (Fast()) return;
-  breakRequested_ = true;
-  pending_.push_back({true, {}});
+  if (!Fast()) core_.Keys().Break();
 }
 
 void WebHost::SetActive(bool active) {
-  active_ = active;
-  if (!game_) return;
-  if (active) {
-    pacer_.Resume(WallNow());
-    screen_.Invalidate();
-  } else {
-    pacer_.Pause(WallNow());
-    typematic_.Clear();
-  }
+  core_.SetPaused(!active);
 }
 
 const std::vector<std::uint8_t>& WebHost::Picture(const std::string& name) {
@@ -239,13 +190,15 @@ const std::vector<std::uint8_t>& WebHost::Picture(const std::string& name) {
 }
 
 const std::string& WebHost::StateJson(const std::string& name) {
-  if (name.empty() && game_) {
-    std::string& json = states_[""];
-    json.clear();
-    AppendStateJson(json, game_->state, StampOf(game_->machine, frames_));
-    json += '\n';
-  }
+  if (name.empty() && game_) KeepState("", game_->machine);
   return states_[name];
+}
+
+void WebHost::KeepState(const std::string& name, const Machine& machine) {
+  std::string& json = states_[name];
+  json.clear();
+  AppendStateJson(json, game_->state, StampOf(machine, frames_));
+  json += '\n';
 }
 
 void WebHost::Shot(Machine& machine, const std::string& file) {
@@ -253,21 +206,11 @@ void WebHost::Shot(Machine& machine, const std::string& file) {
 }
 
 void WebHost::State(Machine& machine, const std::string& file) {
-  if (!game_) return;
-  std::string& json = states_[file];
-  json.clear();
-  AppendStateJson(json, game_->state, StampOf(machine, frames_));
-  json += '\n';
+  if (game_) KeepState(file, machine);
 }
 
 void WebHost::Quit(Machine&) {
   throw ProgramExit{0};
-}
-
-void WebHost::GiveUp(Machine&) {
-  std::cerr << "zizuvu: gave up after " << options_.maxSeconds << " s of virtual time waiting for "
-            << (player_ ? player_->Waiting() : std::string("the program to end")) << "\n";
-  throw ProgramExit{kGaveUp};
 }
 
 }  // namespace zizuvu

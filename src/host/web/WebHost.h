@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/AutomationClock.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/KeyTable.h"
 #include "host/shared/Options.h"
-#include "host/shared/Pacer.h"
+#include "host/shared/PacedCore.h"
 #include "host/shared/ScriptPlayer.h"
 #include "host/shared/SpeakerSynth.h"
-#include "host/shared/Typematic.h"
 #include "host/web/WebScreen.h"
 #include "platform/Host.h"
 
@@ -24,17 +24,15 @@ struct Game;
 
 // The browser host: the machine's screen on the page's canvas, its keyboard
 // from the page's key events, its speaker through Web Audio, and its clock in
-// step with the page's clock as the window's Pacer keeps it. The game's
-// blocking calls hand control back to the page at Sync and Idle.
+// step with the page's clock by the paced core, as in the window. The game's
+// blocking calls hand control back to the page whenever the core waits.
 //
-// With --headless (the page's fast=1) it keeps the automation host's
-// contract instead: only the key script types, virtual time runs as fast as
-// the machine allows, and a wait for a key that the script will never type
+// With --headless (the page's fast=1) it runs on the automation clock
+// instead: only the key script types, virtual time runs as fast as the
+// machine allows, and a wait for a key that the script will never type
 // gives up (exit code 124); the page still gets its turn now and then.
-class WebHost : public Host, private ScriptPlayer::Actions {
+class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::Actions {
  public:
-  static constexpr int kGaveUp = 124;
-
   WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate);
   ~WebHost() override;
 
@@ -67,40 +65,36 @@ class WebHost : public Host, private ScriptPlayer::Actions {
   const std::string& StateJson(const std::string& name);
 
  private:
-  struct Pending {
-    bool isBreak;
-    Key key;
-  };
-
-  static std::uint64_t WallNow();
-  std::uint64_t VirtualNow() const { return pacer_.VirtualAt(WallNow()); }
-  bool CursorVisible(const Machine& machine) const;
   bool Fast() const { return options_.headless; }
 
-  void Pump(Machine& machine);
-  void Deliver(Machine& machine);
-  void Service(Machine& machine);
-  void HoldWhilePaused(Machine& machine);
+  // The paced core's platform.
+  std::uint64_t WallNow() const override;
+  void Pump(Machine& machine) override;
+  void Wait(Machine& machine, std::uint64_t microseconds) override;
+  void WaitWhilePaused(Machine& machine) override;
+  void Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) override;
+  void AfterStep(Machine& machine) override;
+  void PauseChanged(bool paused) override;
+
+  // The page's turn, at least every so often while steps run without waiting.
   void YieldNowAndThen(Machine& machine);
+  void PageWait(int milliseconds, bool wakeOnKey);
   void FeedSound(std::uint64_t t_us);
+  // The game's state now as the script's `state` writes it, kept by `name`.
+  void KeepState(const std::string& name, const Machine& machine);
 
   void Shot(Machine& machine, const std::string& file) override;
   void State(Machine& machine, const std::string& file) override;
   void Quit(Machine& machine) override;
-  [[noreturn]] void GiveUp(Machine& machine);
 
   const Options& options_;
-  std::uint64_t limit_us_;
-  std::unique_ptr<ScriptPlayer> player_;
+  std::unique_ptr<ScriptPlayer> player_;  // fast=1; otherwise the core plays the script
+  AutomationClock automation_;
+  PacedCore core_;
   Game* game_ = nullptr;
   std::uint64_t frames_ = 0;
 
   WebScreen screen_;
-  Pacer pacer_;
-  Typematic typematic_;
-  std::vector<Pending> pending_;
-  bool active_ = true;
-  bool breakRequested_ = false;
   bool stopRequested_ = false;
   std::uint64_t lastYield_us_ = 0;
 
