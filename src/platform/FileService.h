@@ -2,34 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileStep.h"
+#include "platform/FileWriter.h"
 
 namespace zizuvu {
-
-// The steps of reading and replacing a file, so that a caller can tell where
-// one failed.
-enum class FileStep {
-  Read,
-  CloseAfterRead,
-  Create,   // making the new file
-  SetMode,  // giving it the old file's permissions
-  Write,
-  Flush,
-  CloseAfterWrite,
-  Rename,  // putting it in the old file's place
-};
-
-struct FileError {
-  FileStep step;
-  int number;  // the system's error number; 0 for a write that took fewer bytes than given
-};
-using FileStatus = std::optional<FileError>;  // empty: the step was done
 
 struct FileRead {
   bool found = false;  // a regular file of that name was there and opened
@@ -57,57 +38,35 @@ class FileService {
   // of the buffer's size is the end of the file.
   FileRead Read(std::string_view name, std::span<std::uint8_t> buffer);
 
-  // A test's way to make a step fail as the system would: called before the
-  // step's system call with the bytes it is about to move (0 for steps that
-  // move none), it returns an error number to fail the step with, or 0 to
-  // let it run, after maybe lowering `count` for a short read or write.
-  std::function<int(FileStep step, std::size_t& count)> faultHook;
+  // Makes reads and replacements fail where a test wants them to.
+  FileFault faultHook;
 
  private:
-  friend class FileReplacement;
   int Fault(FileStep step, std::size_t& count) const;
 
   std::string directory_;
 };
 
-// One file being replaced whole: the new contents go to a temporary file that
-// is flushed and then renamed over the old one, so a crash, a full disk or a
-// killed process leaves the old file or the new one, never a mix. The
-// temporary file has no name until it is complete where the file system
-// allows that; where it does not, it is "<NAME>-<pid>.tmp", and the ones of
-// processes that no longer run are removed at the next save. A link is
-// written through to the file it leads to. The old file is locked for the
-// whole replacement, so two games never replace it at the same time.
+// One file being replaced whole through a FileWriter, under a lock on the
+// old file held for the whole replacement, so two games never replace it at
+// the same time.
 class FileReplacement {
  public:
   FileReplacement(FileService& files, std::string_view name);
-  FileReplacement(const FileReplacement&) = delete;
-  FileReplacement& operator=(const FileReplacement&) = delete;
-  // A replacement given up before Finish leaves the old file and no temporary one.
-  ~FileReplacement();
 
   // Reads the file as it stands now, under the lock, into `buffer`; the count
   // read, 0 when there is no regular file to read.
   std::size_t ReadCurrent(std::span<std::uint8_t> buffer);
 
-  FileStatus Create();
-  FileStatus Write(std::span<const std::uint8_t> bytes);
-  // Flushes and closes the new file and puts it in the old one's place.
-  FileStatus Finish();
+  FileStatus Create() { return writer_.Create(); }
+  FileStatus Write(std::span<const std::uint8_t> bytes) { return writer_.Write(bytes); }
+  FileStatus Finish() { return writer_.Finish(); }
 
  private:
   void Lock();
-  void RemoveStaleTemporaries() const;
-  bool CreateUnnamed();
 
-  FileService& files_;
-  std::string target_;     // the file replaced: the one the name leads to
-  std::string directory_;  // the directory it stands in
-  std::string tempName_;
-  FileDescriptor lock_;
-  FileDescriptor file_;
-  bool unnamed_ = false;
-  bool tempNamed_ = false;  // a temporary file stands under tempName_
+  FileDescriptor lock_;  // released after the writer has removed its temporary file
+  FileWriter writer_;
 };
 
 }  // namespace zizuvu

@@ -149,6 +149,29 @@ TEST_F(SettingsFileTest, WritesThroughATemporaryFileAndReadsBack) {
       << "no temporary file left";
 }
 
+TEST_F(SettingsFileTest, ARewriteKeepsThePermissionsTheUserGaveTheFile) {
+  std::string error;
+  ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
+  fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WriteSettings(Path(), "volume = 8\n", error)) << error;
+  EXPECT_EQ(fs::status(Path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadSettings(Path()).settings.volume, 8);
+}
+
+TEST_F(SettingsFileTest, ALinkIsWrittenThroughToTheFileItLeadsTo) {
+  const fs::path kept = root_ / "dotfiles/zizuvu.conf";
+  fs::create_directories(kept.parent_path());
+  fs::create_directories(fs::path(Path()).parent_path());
+  std::ofstream(kept) << "volume = 7\n";
+  fs::create_symlink(kept, Path());
+  std::string error;
+  ASSERT_TRUE(WriteSettings(Path(), "volume = 8\n", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(Path()));
+  EXPECT_EQ(ReadSettings(kept.string()).settings.volume, 8);
+  EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), {}), 1)
+      << "no temporary file left";
+}
+
 TEST_F(SettingsFileTest, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   std::string error;

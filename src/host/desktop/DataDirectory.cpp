@@ -1,10 +1,17 @@
 #include "host/desktop/DataDirectory.h"
 
+#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "host/shared/ReadFully.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileWriter.h"
 
 namespace zizuvu {
 
@@ -17,19 +24,18 @@ std::string CannotKeep(const std::string& directory, const std::string& cause) {
          "); using the current directory";
 }
 
-// Copies `from` into `directory` as HIGH.DAT through a temporary file, so a
-// failure half way leaves no partial table behind.
-bool CopyTable(const std::string& from, const std::string& directory, std::error_code& error) {
-  const fs::path temporary =
-      fs::path(directory) / ("HIGH.DAT-" + std::to_string(getpid()) + ".tmp");
-  if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, error)) return false;
-  fs::rename(temporary, fs::path(directory) / "HIGH.DAT", error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
-  }
-  return true;
+// Copies `from` into `directory` as HIGH.DAT through a FileWriter, so a
+// failure half way leaves no partial table behind; the cause when it fails.
+std::string CopyTable(const std::string& from, const std::string& directory) {
+  FileDescriptor file(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!file.IsOpen() || fstat(file.Get(), &info) != 0) return std::strerror(errno);
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  const long got = ReadFully(file.Get(), bytes.data(), static_cast<long>(bytes.size()));
+  if (got < 0) return std::strerror(errno);
+  bytes.resize(static_cast<std::size_t>(got));
+  const FileStatus status = WriteWholeFile(directory + "/HIGH.DAT", bytes);
+  return status ? FileErrorText(*status) : std::string();
 }
 
 }  // namespace
@@ -53,8 +59,8 @@ DataChoice ChooseDataDirectory(const std::string& currentDirectory,
   if (HoldsHighFile(userDirectory)) return {userDirectory, {}};
   for (const std::string& table : defaultTables) {
     if (!fs::is_regular_file(table, error)) continue;
-    if (!CopyTable(table, userDirectory, error)) {
-      return {{}, CannotKeep(userDirectory, error.message())};
+    if (const std::string cause = CopyTable(table, userDirectory); !cause.empty()) {
+      return {{}, CannotKeep(userDirectory, cause)};
     }
     return {userDirectory, "zizuvu: high scores are kept in " + userDirectory +
                                "/HIGH.DAT (a copy of " + table + ")"};

@@ -1,10 +1,8 @@
 #include "host/desktop/Settings.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -12,6 +10,7 @@
 #include "host/desktop/DataDirectory.h"
 #include "host/shared/ReadFully.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileWriter.h"
 
 namespace zizuvu {
 
@@ -193,25 +192,8 @@ bool WriteSettings(const std::string& path, const std::string& text, std::string
     error = code.message();
     return false;
   }
-  const std::string temporary = path + "-" + std::to_string(getpid()) + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  FileDescriptor file(fd);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const bool written = done == text.size() && fsync(fd) == 0;
-  const int closeError = file.Close();
-  if (!written || closeError != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = std::strerror(closeError != 0 ? closeError : errno);
-    unlink(temporary.c_str());
+  if (const FileStatus status = WriteWholeFile(path, text)) {
+    error = FileErrorText(*status);
     return false;
   }
   return true;

@@ -46,8 +46,9 @@ void ApplySettings(const Settings& settings, Options& options);
 // rewritten in place, or a line added; every other line kept as it was.
 std::string UpdateSettingsText(const std::string& text, const Settings& changes);
 
-// Writes `text` to `path` through a temporary file renamed over it, making
-// the directory first; false with `error` set on failure.
+// Replaces the file at `path` with `text` through a FileWriter (keeping its
+// permissions, writing through a link to the file it leads to), making the
+// directory first; false with `error` set on failure.
 bool WriteSettings(const std::string& path, const std::string& text, std::string& error);
 
 // $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (default ~/.config); empty without HOME.
