@@ -81,8 +81,6 @@ int RunWindow(std::span<const std::string_view> args, const Options& given) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
-  // Without game controllers the keyboard still plays.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!HasScreen()) {
     SDL_Quit();
     return NoWindow("no display answers at DISPLAY or WAYLAND_DISPLAY");

@@ -20,6 +20,9 @@ namespace {
 // The one thing a signal handler may touch.
 volatile std::sig_atomic_t breakRequested = 0;
 
+// Events are read again when this much wall time has passed since the last reading.
+constexpr std::uint64_t kPumpIntervalMicroseconds = 1000;
+
 }  // namespace
 
 void SdlHost::RequestBreak() {
@@ -73,10 +76,13 @@ void SdlHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wa
   if (!screen_.Present(machine, core_.CursorVisible(machine), wall)) return;
   log_.Present(WallNow(), actions_.Frames());
   if (!firstShown_) {
-    // The sound device opens once the first picture is on the screen; the
-    // sound made until then waits for it.
+    // What takes a while to start waits until the first picture is on the
+    // screen: the sound device (the sound made until then waits for it),
+    // and the game controllers, whose start scans the input devices; those
+    // plugged in arrive as events. Without them the keyboard still plays.
     firstShown_ = true;
     audio_.Open();
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
 }
 
@@ -89,11 +95,20 @@ void SdlHost::Wait(Machine& machine, std::uint64_t microseconds) {
   // again. Whole milliseconds, rounded up: a wake-up a little late is made up
   // by the pacer, one too early would only mean another.
   SDL_WaitEventTimeout(nullptr, static_cast<int>((microseconds + 999) / 1000));
+  lastPump_us_ = WallNow();
   TakeEvents(machine);
 }
 
 void SdlHost::Pump(Machine& machine) {
-  SDL_PumpEvents();
+  // Once per wake-up: a frame that runs straight after another, or after a
+  // wait that has just read the desktop's events, finds nothing new there,
+  // and each reading costs the X server a round trip and SDL a look for new
+  // game controllers.
+  const std::uint64_t now = WallNow();
+  if (now - lastPump_us_ >= kPumpIntervalMicroseconds) {
+    SDL_PumpEvents();
+    lastPump_us_ = now;
+  }
   TakeEvents(machine);
 }
 

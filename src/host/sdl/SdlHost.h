@@ -92,8 +92,9 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   bool focused_ = true;
   bool minimized_ = false;
   bool helpShown_ = false;
-  bool swallowText_ = false;  // the key that hid the help card types nothing
-  bool lastWords_ = false;    // the program wrote its end message
+  bool swallowText_ = false;       // the key that hid the help card types nothing
+  bool lastWords_ = false;         // the program wrote its end message
+  std::uint64_t lastPump_us_ = 0;  // wall time the desktop's events were last read
 };
 
 }  // namespace zizuvu
