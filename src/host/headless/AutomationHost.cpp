@@ -37,13 +37,15 @@ bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighSc
 
 }  // namespace
 
-AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
+AutomationHost::AutomationHost(const Options& options, RunStart start)
     : options_(options),
-      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
+      seed_(start.seed),
+      maxSeconds_(options.maxSeconds.value_or(kDefaultMaxSeconds)),
+      limit_us_(static_cast<std::uint64_t>(std::llround(maxSeconds_ * 1e6))),
       // Without a blinking clock, a shot shows the cursor steadily.
       actions_([](const Machine&) { return true; }) {
   actions_.RecordTo(&recorder_);
-  if (script) player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions_);
+  if (start.script) player_ = std::make_unique<ScriptPlayer>(std::move(*start.script), actions_);
 }
 
 AutomationHost::~AutomationHost() = default;
@@ -68,7 +70,7 @@ bool AutomationHost::OpenOutputs(std::string& error) {
       return fail(options_.wavFile, wav_.Error());
   }
   if (!options_.recordFile.empty() &&
-      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), options_.seed.value(),
+      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), seed_,
                                             options_.framesPerSecond, ReadHighDat()})) {
     return fail(options_.recordFile, recorder_.Error());
   }
@@ -167,7 +169,7 @@ void AutomationHost::GiveUp(Machine& machine, bool keyNeverComes) {
   if (keyNeverComes) {
     std::cerr << Seconds(machine.clock.Now());
   } else {
-    std::cerr << options_.maxSeconds;
+    std::cerr << maxSeconds_;
   }
   std::cerr << " s of virtual time waiting for "
             << (player_ ? player_->Waiting() : std::string("the program to end"))

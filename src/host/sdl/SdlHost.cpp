@@ -32,9 +32,9 @@ void SdlHost::RequestBreak() {
   breakRequested = 1;
 }
 
-SdlHost::SdlHost(const Options& options, WindowScreen& screen, AudioOut& audio,
+SdlHost::SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& audio,
                  KeyRecorder& recorder, std::optional<KeyScript> script)
-    : options_(options),
+    : config_(config),
       screen_(screen),
       audio_(audio),
       actions_([this](const Machine& machine) { return CursorVisible(machine); }),
@@ -247,7 +247,7 @@ void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
 }
 
 void SdlHost::UpdatePause() {
-  const bool pause = (options_.focusPause && (!focused_ || minimized_)) || helpShown_;
+  const bool pause = (config_.focusPause && (!focused_ || minimized_)) || helpShown_;
   if (pause == pacer_.Paused()) return;
   if (pause) {
     pacer_.Pause(WallNow());
@@ -366,7 +366,7 @@ void SdlHost::Deliver(Machine& machine) {
 std::string SdlHost::Screenshot(Machine& machine) {
   std::string error;
   const std::string name =
-      ClaimScreenshotName(options_.screenshotDirectory, std::time(nullptr), error);
+      ClaimScreenshotName(config_.screenshotDirectory, std::time(nullptr), error);
   if (name.empty()) {
     std::cerr << "zizuvu: cannot save a screenshot (" << error << ")\n";
     return name;

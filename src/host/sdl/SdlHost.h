@@ -15,9 +15,9 @@
 #include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
 #include "host/shared/KeyScript.h"
-#include "host/shared/Options.h"
 #include "host/shared/Pacer.h"
 #include "host/shared/ScriptPlayer.h"
+#include "host/shared/WindowSettings.h"
 #include "platform/Host.h"
 
 namespace zizuvu {
@@ -31,7 +31,7 @@ struct Game;
 // the keys.
 class SdlHost : public Host {
  public:
-  SdlHost(const Options& options, WindowScreen& screen, AudioOut& audio, KeyRecorder& recorder,
+  SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& audio, KeyRecorder& recorder,
           std::optional<KeyScript> script);
   ~SdlHost() override;
 
@@ -76,7 +76,7 @@ class SdlHost : public Host {
   std::string Screenshot(Machine& machine);
   void EndCall(Machine& machine);
 
-  const Options& options_;
+  const WindowConfig& config_;
   WindowScreen& screen_;
   AudioOut& audio_;
   ScriptActions actions_;

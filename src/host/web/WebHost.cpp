@@ -34,8 +34,10 @@ StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
 
 WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate)
     : options_(options),
-      limit_us_(static_cast<std::uint64_t>(std::llround(options.maxSeconds * 1e6))),
-      synth_(options.volume, sampleRate) {
+      maxSeconds_(options.maxSeconds.value_or(kDefaultMaxSeconds)),
+      limit_us_(static_cast<std::uint64_t>(std::llround(maxSeconds_ * 1e6))),
+      volume_(WindowConfigOf(options.window).volume),
+      synth_(volume_, sampleRate) {
   if (script) {
     ScriptPlayer::Actions& actions = *this;
     player_ = std::make_unique<ScriptPlayer>(std::move(*script), actions);
@@ -153,7 +155,7 @@ void WebHost::FeedSound(std::uint64_t t_us) {
 
 void WebHost::ToggleMute() {
   muted_ = !muted_;
-  synth_.SetVolume(muted_ ? 0 : options_.volume);
+  synth_.SetVolume(muted_ ? 0 : volume_);
 }
 
 void WebHost::WriteStdout(std::string_view text) {
@@ -265,7 +267,7 @@ void WebHost::Quit(Machine&) {
 }
 
 void WebHost::GiveUp(Machine&) {
-  std::cerr << "zizuvu: gave up after " << options_.maxSeconds << " s of virtual time waiting for "
+  std::cerr << "zizuvu: gave up after " << maxSeconds_ << " s of virtual time waiting for "
             << (player_ ? player_->Waiting() : std::string("the program to end")) << "\n";
   throw ProgramExit{kGaveUp};
 }

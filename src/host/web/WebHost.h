@@ -90,7 +90,9 @@ class WebHost : public Host, private ScriptPlayer::Actions {
   [[noreturn]] void GiveUp(Machine& machine);
 
   const Options& options_;
+  double maxSeconds_;  // --max-seconds, or its default
   std::uint64_t limit_us_;
+  int volume_;  // --volume, or its default
   std::unique_ptr<ScriptPlayer> player_;
   Game* game_ = nullptr;
   std::uint64_t frames_ = 0;
