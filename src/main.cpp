@@ -1,12 +1,13 @@
-// The zizuvu program: reads the command line, chooses a host and runs the game.
+// The zizuvu program: reads the command line (the one time it is read),
+// chooses a host and runs the game.
 // Built as zizuvu-headless (ZIZUVU_HEADLESS_PROGRAM), every run is headless.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,12 @@
 
 namespace {
 
-int RunWithoutHeadless(std::span<const std::string_view> args, zizuvu::Options& options) {
+int RunWithoutHeadless(const zizuvu::Options& options, const std::string& startDirectory) {
 #ifdef ZIZUVU_WINDOW_HOST
-  return zizuvu::RunWindow(args, options);
+  return zizuvu::RunWindow(options, startDirectory);
 #else
-  (void)args;
   (void)options;
+  (void)startDirectory;
   std::cerr << "zizuvu: this build has no window; run it with --headless\n";
   return zizuvu::exit_code::kNoWindow;
 #endif
@@ -59,11 +60,15 @@ int main(int argc, char** argv) {
     std::cout << "zizuvu " ZIZUVU_VERSION "\n";
     return 0;
   }
+  // Where the window's F12 shots go, also with --dir.
+  std::error_code ignored;
+  const std::string startDirectory = std::filesystem::current_path(ignored).string();
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::cerr << "zizuvu: cannot run in directory '" << options.directory
               << "': " << std::strerror(errno) << "\n";
     return zizuvu::exit_code::kUsage;
   }
   if (request == zizuvu::Request::Verify) return zizuvu::Verify(options);
-  return options.headless ? zizuvu::RunHeadless(options) : RunWithoutHeadless(args, options);
+  return options.headless ? zizuvu::RunHeadless(options)
+                          : RunWithoutHeadless(options, startDirectory);
 }

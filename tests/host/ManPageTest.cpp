@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/shared/OptionParser.h"
+#include "host/shared/OptionTable.h"
 
 namespace zizuvu {
 namespace {
@@ -16,34 +17,45 @@ std::string ManPage() {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The long options named at the start of the lines that match `item`.
-std::set<std::string> OptionsOf(const std::string& text, const std::regex& item) {
+// The options of the man page's OPTIONS section as --help names them
+// ("-C, --dir DIR"): from the line after each .TP, its names and the value
+// that follows them.
+std::set<std::string> ManPageOptions(const std::string& man) {
+  const auto begin = man.find(".SH OPTIONS"), end = man.find(".SH KEYS");
+  const std::string section =
+      std::regex_replace(man.substr(begin, end - begin), std::regex(R"(\\-)"), "-");
   std::set<std::string> options;
-  const std::regex option(R"(--[a-z][a-z-]*)");
-  for (std::sregex_iterator line(text.begin(), text.end(), item), end; line != end; ++line) {
-    const std::string head = line->str(1);
-    for (std::sregex_iterator it(head.begin(), head.end(), option), none; it != none; ++it)
-      options.insert(it->str());
+  const std::regex item(R"(\.TP\n(\.[A-Z]+ [^\n]*))");
+  const std::regex word(R"re("([^"]*)"|(\S+))re");
+  for (std::sregex_iterator line(section.begin(), section.end(), item), none; line != none;
+       ++line) {
+    const std::string text = line->str(1);
+    std::string names, value;
+    auto it = std::sregex_iterator(text.begin(), text.end(), word);
+    for (++it; it != std::sregex_iterator(); ++it) {  // past the macro
+      std::string token = (*it)[1].matched ? it->str(1) : it->str(2);
+      token = std::regex_replace(token, std::regex(R"(\\f[BIR]| |,)"), "");
+      if (token.empty()) continue;
+      if (token[0] == '-') {
+        names += (names.empty() ? "" : ", ") + token;
+      } else {
+        value = token;
+      }
+    }
+    options.insert(value.empty() ? names : names + " " + value);
   }
   return options;
 }
 
-TEST(ManPage, ListsTheOptionsThatHelpLists) {
-  const std::string help(HelpText());
-  // Help: an option line starts with spaces and a dash; its names and value
-  // end at the next two spaces.
-  const std::set<std::string> fromHelp =
-      OptionsOf(help, std::regex(R"(\n {2,6}(-[^\n]*?)(?:  |\n))"));
-  // Man page: the line after each .TP in OPTIONS names its options.
-  std::string man = ManPage();
+TEST(ManPage, ListsExactlyTheOptionsOfTheTable) {
+  const std::string man = ManPage();
   ASSERT_FALSE(man.empty()) << "dist/zizuvu.6 not found";
-  const std::string options =
-      man.substr(man.find(".SH OPTIONS"), man.find(".SH KEYS") - man.find(".SH OPTIONS"));
-  std::string unescaped = std::regex_replace(options, std::regex(R"(\\-)"), "-");
-  const std::set<std::string> fromMan =
-      OptionsOf(unescaped, std::regex(R"(\.TP\n(\.[A-Z]+ [^\n]*))"));
-  EXPECT_TRUE(fromHelp.contains("--dir") && fromHelp.contains("--version"));
-  EXPECT_EQ(fromMan, fromHelp);
+  std::set<std::string> fromTable;
+  for (const OptionSpec& option : OptionTable())
+    fromTable.insert(Synopsis(option));
+  const std::set<std::string> fromMan = ManPageOptions(man);
+  EXPECT_TRUE(fromMan.contains("-C, --dir DIR") && fromMan.contains("--verify FILE..."));
+  EXPECT_EQ(fromMan, fromTable);
 }
 
 TEST(ManPage, NamesEveryKeyAndExitCodeThatHelpNames) {

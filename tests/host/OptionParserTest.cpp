@@ -51,11 +51,14 @@ TEST(OptionParser, ReadsEveryWindowOption) {
   EXPECT_EQ(options.seed, 0u);
   EXPECT_EQ(options.framesPerSecond, 0);
   EXPECT_EQ(options.keysFile, "k.txt");
-  EXPECT_TRUE(options.fullscreen);
-  EXPECT_EQ(options.scaleMode, ScaleMode::Stretch);
-  EXPECT_EQ(options.volume, 0);
+  EXPECT_EQ(options.window.fullscreen, true);
+  EXPECT_EQ(options.window.scaleMode, ScaleMode::Stretch);
+  EXPECT_EQ(options.window.volume, 0);
   EXPECT_EQ(options.recordFile, "r.keys");
-  EXPECT_FALSE(options.focusPause);
+  EXPECT_EQ(options.window.focusPause, false);
+  EXPECT_EQ(options.window.mute, std::nullopt) << "not given";
+  ASSERT_TRUE(Parse({"--mute"}, options, request, error)) << error;
+  EXPECT_EQ(options.window.mute, true);
 }
 
 TEST(OptionParser, RefusesTheOptionsOfTheOtherKindOfRun) {
@@ -103,10 +106,16 @@ TEST(OptionParser, LeavesTheDefaultsWithoutOptions) {
   EXPECT_FALSE(options.headless);
   EXPECT_FALSE(options.seed);
   EXPECT_EQ(options.framesPerSecond, 120);
-  EXPECT_EQ(options.maxSeconds, 3600);
-  EXPECT_EQ(options.scaleMode, ScaleMode::Sharp);
-  EXPECT_EQ(options.volume, 100);
-  EXPECT_TRUE(options.focusPause);
+  // What is not given stays unset; the runs put the defaults under it.
+  EXPECT_EQ(options.maxSeconds, std::nullopt);
+  EXPECT_EQ(kDefaultMaxSeconds, 3600);
+  EXPECT_EQ(options.window, WindowSettings{});
+  const WindowConfig window = WindowConfigOf(options.window);
+  EXPECT_EQ(window.scaleMode, ScaleMode::Sharp);
+  EXPECT_EQ(window.volume, 100);
+  EXPECT_TRUE(window.focusPause);
+  EXPECT_FALSE(window.fullscreen);
+  EXPECT_FALSE(window.mute);
 }
 
 TEST(OptionParser, HelpAndVersionAreRequests) {
@@ -140,7 +149,7 @@ TEST(OptionParser, VerifyTakesTheFilesThatFollowNoOption) {
   EXPECT_EQ(request, Request::Verify);
   EXPECT_EQ(options.verifyFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
   EXPECT_EQ(options.jobs, 3);
-  EXPECT_TRUE(options.maxSecondsGiven);
+  EXPECT_TRUE(options.maxSeconds.has_value());
   EXPECT_EQ(options.maxSeconds, 60);
 }
 
@@ -212,29 +221,41 @@ TEST(OptionParser, NamesTheBadOptionOrValue) {
 
 TEST(OptionParser, HelpDocumentsEveryOption) {
   const std::string help(HelpText());
-  for (const char* option : {"-C",
-                             "--dir",
-                             "--seed",
-                             "--fps",
-                             "--keys",
-                             "--headless",
-                             "--max-seconds",
-                             "--screenshot",
-                             "--speaker-log",
-                             "--wav",
-                             "--trace",
-                             "--fullscreen",
-                             "--scale-mode",
-                             "--volume",
-                             "--record",
-                             "--no-focus-pause",
-                             "--help",
-                             "--version",
-                             "--verify",
-                             "--jobs",
-                             "--trace-moments"}) {
-    EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const OptionSpec& option : OptionTable()) {
+    // At the start of a line, the long names lined up after the short ones.
+    const std::string line =
+        "\n" + std::string(option.shortName.empty() ? "      " : "  ") + Synopsis(option) + " ";
+    EXPECT_NE(help.find(line), std::string::npos) << option.name;
+    EXPECT_NE(help.find(option.help.substr(0, option.help.find('\n'))), std::string::npos)
+        << option.name;
   }
+}
+
+// The table reads every option it lists: by its names, with a value where it
+// takes one, in a run of its kind.
+TEST(OptionParser, ReadsEveryOptionOfTheTable) {
+  for (const OptionSpec& option : OptionTable()) {
+    for (const std::string_view name : {option.name, option.shortName}) {
+      if (name.empty()) continue;
+      std::vector<std::string_view> args{name};
+      if (option.takesValue) {
+        args.push_back(option.name == "--scale-mode"                        ? "integer"
+                       : option.name == "--trace-moments"                   ? "serve"
+                       : option.valueName == "N" || option.valueName == "S" ? "1"
+                                                                            : "x");
+      }
+      if (option.run == RunKind::Headless) args.push_back("--headless");
+      if (option.run == RunKind::Verify) args.push_back("--verify");
+      if (option.run == RunKind::Verify || name == "--verify") args.push_back("a.keys");
+      Options options;
+      Request request;
+      std::string error;
+      EXPECT_TRUE(Parse(args, options, request, error)) << name << ": " << error;
+      EXPECT_EQ(FindOption(name), &option) << name;
+    }
+  }
+  EXPECT_EQ(FindOption("--speed"), nullptr);
+  EXPECT_EQ(FindOption("-x"), nullptr);
 }
 
 }  // namespace

@@ -86,16 +86,21 @@ TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
 }
 
 TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
-  Options options;
-  ApplySettings({ScaleMode::Stretch, 40, true, true, false}, options);
-  EXPECT_EQ(options.scaleMode, ScaleMode::Stretch);
-  EXPECT_EQ(options.volume, 40);
-  EXPECT_TRUE(options.mute);
-  EXPECT_TRUE(options.fullscreen);
-  EXPECT_FALSE(options.focusPause);
+  const Settings file{ScaleMode::Stretch, 40, true, true, false};
+  const WindowConfig fromFile = WindowConfigOf(WindowSettings{}.Over(file));
+  EXPECT_EQ(fromFile.scaleMode, ScaleMode::Stretch);
+  EXPECT_EQ(fromFile.volume, 40);
+  EXPECT_TRUE(fromFile.mute);
+  EXPECT_TRUE(fromFile.fullscreen);
+  EXPECT_FALSE(fromFile.focusPause);
 
-  Options untouched;
-  ApplySettings({}, untouched);
+  // What the command line gives wins; the rest comes from the file.
+  WindowSettings commandLine;
+  commandLine.volume = 70;
+  commandLine.focusPause = true;
+  EXPECT_EQ(commandLine.Over(file), (Settings{ScaleMode::Stretch, 70, true, true, true}));
+
+  const WindowConfig untouched = WindowConfigOf(WindowSettings{}.Over(Settings{}));
   EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);
   EXPECT_EQ(untouched.volume, 100);
   EXPECT_FALSE(untouched.mute);

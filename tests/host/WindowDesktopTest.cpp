@@ -84,6 +84,16 @@ class WindowDesktop : public testing::Test {
       xvfb_->SavePng(std::string(dir) + "/" + name);
   }
 
+  // The names of the F12 shots in `dir`.
+  static std::vector<std::string> Shots(const std::string& dir) {
+    std::vector<std::string> shots;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("zizuvu-") && name.ends_with(".png")) shots.push_back(name);
+    }
+    return shots;
+  }
+
   std::string Geometry(const std::string& window) const {
     const std::string out = xvfb_->Xdotool("getwindowgeometry " + window);
     const auto at = out.find("Geometry: ");
@@ -175,11 +185,7 @@ TEST_F(WindowDesktop, ScreenshotsTakenInOneSecondGetTheirOwnNames) {
   std::vector<std::string> shots;
   ASSERT_TRUE(WaitFor(
       [&] {
-        shots.clear();
-        for (const auto& entry : fs::directory_iterator(run_.Dir())) {
-          const std::string name = entry.path().filename().string();
-          if (name.starts_with("zizuvu-") && name.ends_with(".png")) shots.push_back(name);
-        }
+        shots = Shots(run_.Dir());
         return shots.size() == 3;
       },
       20s));
@@ -190,6 +196,28 @@ TEST_F(WindowDesktop, ScreenshotsTakenInOneSecondGetTheirOwnNames) {
     EXPECT_NE(said.find("zizuvu: screenshot " + shot + "\n"), std::string::npos) << said;
     EXPECT_EQ(run_.Picture(shot).width, 640) << shot;
   }
+}
+
+// With --dir the options' files are taken from there, but F12 still puts its
+// shots where the program was started.
+TEST_F(WindowDesktop, ScreenshotsWithDirGoToTheDirectoryTheProgramStartedIn) {
+  fs::create_directories(run_.PathOf("game"));
+  run_.WriteFile("game/HIGH.DAT", test::GameHighScoreFile());
+  auto game = Start({"--seed", "3", "--dir", "game", "--record", "rec.keys"});
+  const std::string window = WaitForIntro();
+  Key(window, "F12");
+  ASSERT_TRUE(WaitFor(
+      [&] { return run_.ReadFile("out.txt.err").find("zizuvu: screenshot ") != std::string::npos; },
+      20s));
+  game->Signal(SIGTERM);
+  EXPECT_EQ(game->Wait(20s), 255);
+  const std::vector<std::string> shots = Shots(run_.Dir());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(run_.Picture(shots[0]).width, 640);
+  EXPECT_TRUE(Shots(run_.PathOf("game")).empty());
+  const std::string started = fs::canonical(run_.Dir()).string();
+  EXPECT_EQ(run_.ReadFile("out.txt.err"), "zizuvu: screenshot " + started + "/" + shots[0] + "\n");
+  EXPECT_TRUE(run_.Exists("game/rec.keys"));
 }
 
 TEST_F(WindowDesktop, AltEnterWithoutAWindowManagerShowsTheWholePicture) {

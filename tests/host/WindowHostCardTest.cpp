@@ -79,6 +79,15 @@ TEST_F(WindowScreenshotName, ShotsInOneSecondGetNumberedNamesAndNeverReplaceOne)
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first shot");
 }
 
+// F12's shots go where the program was started, also when the run moved
+// away from there: with --dir, or into a desktop session's data directory.
+TEST(WindowScreenshotDirectory, IsTheDirectoryTheProgramStartedIn) {
+  EXPECT_EQ(ScreenshotDirectory("/home/p/games", "/home/p/games"), "") << "names stay relative";
+  EXPECT_EQ(ScreenshotDirectory("/home/p/games", "/home/p/games/run"), "/home/p/games");
+  EXPECT_EQ(ScreenshotDirectory("/home/p", "/home/p/.local/share/zizuvu"), "/home/p");
+  EXPECT_EQ(ScreenshotDirectory("", "/home/p/games"), "") << "unknown: the working directory";
+}
+
 TEST_F(WindowScreenshotName, AMissingDirectoryGivesTheCause) {
   std::string error;
   EXPECT_EQ(ClaimScreenshotName(dir_ + "/missing", 0, error), "");

@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "host/desktop/DataDirectory.h"
-#include "host/shared/OptionParser.h"
 
 namespace zizuvu {
 
@@ -17,31 +16,23 @@ std::string AbsoluteFrom(const std::string& directory, const std::string& path) 
   return directory + "/" + path;
 }
 
-void DesktopSession::Begin(std::span<const std::string_view> args, Options& options,
-                           std::ostream& log) {
+WindowSettings DesktopSession::Begin(Options& options, std::ostream& log) {
   settingsPath_ = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (!settingsPath_.empty()) settings_ = ReadSettings(settingsPath_);
   for (const std::string& warning : settings_.warnings)
     log << warning << "\n";
-  Options merged;
-  ApplySettings(settings_.settings, merged);
-  Request request;
-  std::string error;
-  ParseOptions(args, merged, request, error);  // already read once without fault
-  options = merged;
-  startedFullscreen_ = options.fullscreen;
-  startedMuted_ = options.mute;
+  const WindowSettings settings = options.window.Over(settings_.settings);
 
   std::error_code code;
   const std::string here = std::filesystem::current_path(code).string();
-  if (code) return;
+  if (code) return settings;
   const std::string dataHome =
       XdgBaseDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share");
   std::string executable = std::filesystem::read_symlink("/proc/self/exe", code).string();
   const DataChoice choice = ChooseDataDirectory(
       here, dataHome.empty() ? dataHome : dataHome + "/zizuvu", DefaultTables(executable));
   if (!choice.notice.empty()) log << choice.notice << "\n";
-  if (choice.directory.empty()) return;
+  if (choice.directory.empty()) return settings;
   for (std::string* file : {&options.keysFile, &options.recordFile, &options.screenshotFile,
                             &options.speakerLogFile, &options.wavFile, &options.traceFile}) {
     *file = AbsoluteFrom(here, *file);
@@ -49,15 +40,15 @@ void DesktopSession::Begin(std::span<const std::string_view> args, Options& opti
   if (chdir(choice.directory.c_str()) != 0) {
     log << "zizuvu: cannot run in " << choice.directory << " (" << std::strerror(errno)
         << "); using the current directory\n";
-    return;
   }
-  options.screenshotDirectory = here;
+  return settings;
 }
 
-void DesktopSession::End(bool fullscreen, bool mute, std::ostream& log) {
+void DesktopSession::End(const WindowConfig& started, bool fullscreen, bool mute,
+                         std::ostream& log) {
   Settings changes;
-  if (fullscreen != startedFullscreen_) changes.fullscreen = fullscreen;
-  if (mute != startedMuted_) changes.mute = mute;
+  if (fullscreen != started.fullscreen) changes.fullscreen = fullscreen;
+  if (mute != started.mute) changes.mute = mute;
   if (changes == Settings{} || settingsPath_.empty()) return;
   if (!settings_.writable) {
     log << "zizuvu: " << settingsPath_ << " left as it is; mend it to keep settings\n";

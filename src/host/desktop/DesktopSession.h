@@ -1,9 +1,7 @@
 #pragma once
 
 #include <ostream>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "host/desktop/Settings.h"
 #include "host/shared/Options.h"
@@ -15,20 +13,20 @@ namespace zizuvu {
 // holds HIGH.DAT. Headless runs and runs with --dir never come here.
 class DesktopSession {
  public:
-  // Reads the settings file, lays the command line `args` over it into
-  // `options`, chooses the data directory and moves there (relative file
-  // names in the options keep meaning the directory the program started
-  // in). Warnings and notices go to `log`, one line each.
-  void Begin(std::span<const std::string_view> args, Options& options, std::ostream& log);
+  // Reads the settings file and returns its settings with the command line's
+  // (options.window) laid over them. Chooses the data directory and moves
+  // there; the relative file names in `options` are made absolute, so that
+  // they keep meaning the directory the program started in. Warnings and
+  // notices go to `log`, one line each.
+  WindowSettings Begin(Options& options, std::ostream& log);
 
-  // Remembers the full screen and mute states when keys changed them.
-  void End(bool fullscreen, bool mute, std::ostream& log);
+  // Remembers the full screen and mute states when keys changed them from
+  // those the run `started` with.
+  void End(const WindowConfig& started, bool fullscreen, bool mute, std::ostream& log);
 
  private:
   std::string settingsPath_;
   SettingsFile settings_;
-  bool startedFullscreen_ = false;
-  bool startedMuted_ = false;
 };
 
 // `path` taken from `directory` when it is relative ("-" stays as it is).

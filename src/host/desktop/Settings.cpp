@@ -152,14 +152,6 @@ SettingsFile ReadSettings(const std::string& path) {
   return ParseSettings(path, std::move(text));
 }
 
-void ApplySettings(const Settings& settings, Options& options) {
-  if (settings.scaleMode) options.scaleMode = *settings.scaleMode;
-  if (settings.volume) options.volume = *settings.volume;
-  if (settings.mute) options.mute = *settings.mute;
-  if (settings.fullscreen) options.fullscreen = *settings.fullscreen;
-  if (settings.focusPause) options.focusPause = *settings.focusPause;
-}
-
 std::string UpdateSettingsText(const std::string& text, const Settings& changes) {
   auto lines = Lines(changes);
   std::string out = text.empty() ? std::string(kHeader) : std::string();

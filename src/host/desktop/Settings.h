@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shared/Options.h"
+#include "host/shared/WindowSettings.h"
 
 namespace zizuvu {
 
@@ -12,14 +12,9 @@ namespace zizuvu {
 //   scale-mode = sharp | integer | stretch
 //   volume = 0..100
 //   mute, fullscreen, focus-pause = yes | no
-struct Settings {
-  std::optional<ScaleMode> scaleMode;
-  std::optional<int> volume;
-  std::optional<bool> mute;
-  std::optional<bool> fullscreen;
-  std::optional<bool> focusPause;
-  friend bool operator==(const Settings&, const Settings&) = default;
-};
+// The window's settings, as the command line's window options give them
+// too: the desktop session lays those over these.
+using Settings = WindowSettings;
 
 struct SettingsFile {
   std::string text;  // the file as it was read
@@ -38,9 +33,6 @@ inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 SettingsFile ReadSettings(const std::string& path);
 // The settings in `text`; bad lines give warnings naming `path`.
 SettingsFile ParseSettings(const std::string& path, std::string text);
-
-// `settings` as the defaults under the command line.
-void ApplySettings(const Settings& settings, Options& options);
 
 // `text` with each setting in `changes` given its new value: its own line
 // rewritten in place, or a line added; every other line kept as it was.

@@ -23,12 +23,14 @@ bool SameScores(const std::array<HighScoreEntry, 12>& a, const std::array<HighSc
 
 }  // namespace
 
-AutomationHost::AutomationHost(const Options& options, std::optional<KeyScript> script)
+AutomationHost::AutomationHost(const Options& options, RunStart start)
     : options_(options),
+      seed_(start.seed),
       // Without a blinking clock, a shot shows the cursor steadily.
       actions_([](const Machine&) { return true; }),
-      player_(script ? std::make_unique<ScriptPlayer>(std::move(*script), actions_) : nullptr),
-      clock_(options.maxSeconds, player_.get()) {
+      player_(start.script ? std::make_unique<ScriptPlayer>(std::move(*start.script), actions_)
+                           : nullptr),
+      clock_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()) {
   actions_.RecordTo(&recorder_);
 }
 
@@ -54,7 +56,7 @@ bool AutomationHost::OpenOutputs(std::string& error) {
       return fail(options_.wavFile, wav_.Error());
   }
   if (!options_.recordFile.empty() &&
-      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), options_.seed.value(),
+      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), seed_,
                                             options_.framesPerSecond, ReadHighDat()})) {
     return fail(options_.recordFile, recorder_.Error());
   }

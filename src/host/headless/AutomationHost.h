@@ -14,6 +14,7 @@
 #include "host/shared/AutomationClock.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/Options.h"
+#include "host/shared/RunStart.h"
 #include "host/shared/ScriptPlayer.h"
 #include "host/shared/SpeakerSynth.h"
 #include "host/shared/StateJson.h"
@@ -32,13 +33,14 @@ struct Game;
 // (exit_code::kOutputFailed).
 class AutomationHost : public Host {
  public:
-  // Without a script nothing is typed and the run goes on until the program
-  // ends or the time limit passes.
-  AutomationHost(const Options& options, std::optional<KeyScript> script);
+  // `start` is the run's seed (for a recording) and key script. Without a
+  // script nothing is typed and the run goes on until the program ends or
+  // the time limit passes.
+  AutomationHost(const Options& options, RunStart start);
   ~AutomationHost() override;
 
   // Opens the streamed outputs; false with `error` naming the file, and none
-  // of them left behind. A recording needs options.seed.
+  // of them left behind.
   bool OpenOutputs(std::string& error);
 
   // RunGame's two looks at the game.
@@ -57,6 +59,7 @@ class AutomationHost : public Host {
   void Trace(Machine& machine, Moment moment);
 
   const Options& options_;
+  std::uint32_t seed_;
   ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
   AutomationClock clock_;

@@ -1,42 +1,31 @@
 #include "host/headless/RunHeadless.h"
 
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "host/headless/AutomationHost.h"
 #include "host/output/OutputCheck.h"
 #include "host/shared/ExitCodes.h"
-#include "host/shared/LoadKeyScript.h"
 #include "host/shared/RunGame.h"
 
 namespace zizuvu {
 
-int RunHeadless(const Options& given) {
-  // A recording names its seed, so the seed is chosen before the start.
-  Options options = given;
-  if (!options.seed) options.seed = SeedFromTimeOfDay();
+int RunHeadless(const Options& options) {
+  RunStart start;
   std::string error;
-  std::optional<KeyScript> script;
-  if (!options.keysFile.empty()) {
-    script.emplace();
-    if (!LoadKeyScript(options.keysFile, *script, error)) {
-      std::cerr << "zizuvu: " << error << "\n";
-      return exit_code::kUsage;
-    }
-  }
-  if (const int code = CheckOutputs(options, script ? &*script : nullptr, error)) {
+  if (const int code = PrepareNativeRun(options, start, error)) {
     std::cerr << "zizuvu: " << error << "\n";
     return code;
   }
-  AutomationHost host(options, std::move(script));
+  const std::uint32_t seed = start.seed;
+  AutomationHost host(options, std::move(start));
   if (!host.OpenOutputs(error)) {
     std::cerr << "zizuvu: " << error << "\n";
     return exit_code::kOutputFailed;
   }
   int code = 0;
   RunGame(
-      host, options, [&](Game& game) { host.Start(game); },
+      host, options, seed, [&](Game& game) { host.Start(game); },
       [&](Game& game, int exitCode) { code = host.Finish(game, exitCode); });
   return code;
 }

@@ -104,15 +104,14 @@ Verdict VerifyRecording(std::string_view text, const Options& options) {
   // Without --max-seconds a replay may run a second past the recorded end,
   // and never more than a day of virtual time (a few seconds of work).
   constexpr double kLongestReplay = 24 * 3600;
-  replay.maxSeconds =
-      options.maxSecondsGiven
-          ? options.maxSeconds
-          : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1, kLongestReplay);
-  AutomationHost host(replay, std::move(script));
+  replay.maxSeconds = options.maxSeconds ? *options.maxSeconds
+                                         : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1,
+                                                    kLongestReplay);
+  AutomationHost host(replay, {checks.start->seed, std::move(script)});
   RecordingEnd replayed;
   int code = 0;
   RunGame(
-      host, replay, [&](Game& game) { host.Start(game); },
+      host, replay, checks.start->seed, [&](Game& game) { host.Start(game); },
       [&](Game& game, int exitCode) {
         replayed = EndOf(game);
         code = host.Finish(game, exitCode);

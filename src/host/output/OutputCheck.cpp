@@ -120,4 +120,9 @@ int CheckOutputs(const Options& options, const KeyScript* script, std::string& e
   return 0;
 }
 
+int PrepareNativeRun(const Options& options, RunStart& start, std::string& error) {
+  if (const int code = PrepareRun(options, start, error)) return code;
+  return CheckOutputs(options, start.script ? &*start.script : nullptr, error);
+}
+
 }  // namespace zizuvu

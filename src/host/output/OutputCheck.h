@@ -4,6 +4,7 @@
 
 #include "host/shared/KeyScript.h"
 #include "host/shared/Options.h"
+#include "host/shared/RunStart.h"
 
 namespace zizuvu {
 
@@ -19,5 +20,10 @@ namespace zizuvu {
 //    file the user may not write, or a folder that does not exist or may not
 //    be written.
 int CheckOutputs(const Options& options, const KeyScript* script, std::string& error);
+
+// The start-up of a native run (window or headless): PrepareRun, then
+// CheckOutputs with the key script it read. Returns 0 when the game may
+// start, else the exit code of the first fault with its one-line `error`.
+int PrepareNativeRun(const Options& options, RunStart& start, std::string& error);
 
 }  // namespace zizuvu

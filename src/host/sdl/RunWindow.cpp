@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,10 +15,10 @@
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputCheck.h"
 #include "host/sdl/AudioOut.h"
+#include "host/sdl/ScreenshotName.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
 #include "host/shared/ExitCodes.h"
-#include "host/shared/LoadKeyScript.h"
 #include "host/shared/RunGame.h"
 
 namespace zizuvu {
@@ -44,22 +45,20 @@ int NoWindow(const std::string& cause) {
 
 }  // namespace
 
-int RunWindow(std::span<const std::string_view> args, const Options& given) {
+int RunWindow(const Options& given, const std::string& startDirectory) {
+  // A desktop session makes the relative file names absolute as it moves.
   Options options = given;
   std::optional<DesktopSession> session;
-  if (options.directory.empty()) session.emplace().Begin(args, options, std::cerr);
-  if (!options.seed) options.seed = SeedFromTimeOfDay();
+  WindowSettings settings = options.window;
+  if (options.directory.empty()) settings = session.emplace().Begin(options, std::cerr);
+  WindowConfig config = WindowConfigOf(settings);
+  std::error_code ignored;
+  config.screenshotDirectory =
+      ScreenshotDirectory(startDirectory, std::filesystem::current_path(ignored).string());
 
-  std::optional<KeyScript> script;
+  RunStart start;
   std::string error;
-  if (!options.keysFile.empty()) {
-    script.emplace();
-    if (!LoadKeyScript(options.keysFile, *script, error)) {
-      std::cerr << "zizuvu: " << error << "\n";
-      return exit_code::kUsage;
-    }
-  }
-  if (const int code = CheckOutputs(options, script ? &*script : nullptr, error)) {
+  if (const int code = PrepareNativeRun(options, start, error)) {
     std::cerr << "zizuvu: " << error << "\n";
     return code;
   }
@@ -89,24 +88,23 @@ int RunWindow(std::span<const std::string_view> args, const Options& given) {
   int code = 0;
   {
     WindowScreen screen;
-    if (!screen.Open(options, error)) {
+    if (!screen.Open(config, error)) {
       SDL_Quit();
       return NoWindow(error);
     }
     KeyRecorder recorder;
     if (!options.recordFile.empty() &&
-        !recorder.Open(options.recordFile, {std::string(ProgramVersion()), *options.seed,
+        !recorder.Open(options.recordFile, {std::string(ProgramVersion()), start.seed,
                                             options.framesPerSecond, ReadHighDat()})) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
                 << "\n";
       code = exit_code::kOutputFailed;
     } else {
-      AudioOut audio(options.volume, options.mute);  // opened once the first picture is shown
-      SdlHost host(options.focusPause, options.screenshotDirectory, screen, audio, recorder,
-                   std::move(script));
+      AudioOut audio(config.volume, config.mute);  // opened once the first picture is shown
+      SdlHost host(config, screen, audio, recorder, std::move(start.script));
       // The recording ends where the run did, so that its replay ends there too.
       code = RunGame(
-          host, options,
+          host, options, start.seed,
           [&](Game& game) {
             game.machine.trackChanges = true;
             host.Start(game);
@@ -117,7 +115,7 @@ int RunWindow(std::span<const std::string_view> args, const Options& given) {
           });
       // A recording that could not be written whole was reported when it failed.
       if (!recorder.Close()) code = exit_code::kOutputFailed;
-      if (session) session->End(screen.Fullscreen(), audio.Muted(), std::cerr);
+      if (session) session->End(config, screen.Fullscreen(), audio.Muted(), std::cerr);
     }
   }
   SDL_Quit();

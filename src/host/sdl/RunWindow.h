@@ -1,7 +1,6 @@
 #pragma once
 
-#include <span>
-#include <string_view>
+#include <string>
 
 #include "host/shared/Options.h"
 
@@ -11,8 +10,10 @@ namespace zizuvu {
 // device, runs the program in it and returns the program's exit code (1 with
 // a one-line message when there is no display to open a window on). Without
 // --dir the run is a desktop session: the player's settings lie under the
-// command line `args`, the data directory is the player's, and the full
-// screen and mute states are remembered at the end.
-int RunWindow(std::span<const std::string_view> args, const Options& options);
+// command line's window options, the data directory is the player's, and the
+// full screen and mute states are remembered at the end. F12 puts its shots
+// in `startDirectory`, the directory the program was started in ("" for the
+// working directory).
+int RunWindow(const Options& options, const std::string& startDirectory);
 
 }  // namespace zizuvu

@@ -33,4 +33,8 @@ std::string ClaimScreenshotName(const std::string& directory, std::time_t when,
   return {};
 }
 
+std::string ScreenshotDirectory(const std::string& started, const std::string& working) {
+  return started == working ? std::string() : started;
+}
+
 }  // namespace zizuvu

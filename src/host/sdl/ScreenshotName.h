@@ -11,4 +11,10 @@ namespace zizuvu {
 // another. Returns its path, or "" with `error` set.
 std::string ClaimScreenshotName(const std::string& directory, std::time_t when, std::string& error);
 
+// Where F12 puts its shots: the directory the program was started in
+// (`started`), also when the run moved away from it (--dir, a desktop
+// session's data directory). "", for names relative to the working directory,
+// while the run is still there or when `started` is not known.
+std::string ScreenshotDirectory(const std::string& started, const std::string& working);
+
 }  // namespace zizuvu

@@ -29,10 +29,9 @@ void SdlHost::RequestBreak() {
   breakRequested = 1;
 }
 
-SdlHost::SdlHost(bool focusPause, std::string screenshotDirectory, WindowScreen& screen,
-                 AudioOut& audio, KeyRecorder& recorder, std::optional<KeyScript> script)
-    : focusPause_(focusPause),
-      screenshotDirectory_(std::move(screenshotDirectory)),
+SdlHost::SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& audio,
+                 KeyRecorder& recorder, std::optional<KeyScript> script)
+    : config_(config),
       screen_(screen),
       audio_(audio),
       recorder_(recorder),
@@ -196,7 +195,7 @@ void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
 }
 
 void SdlHost::UpdatePause() {
-  core_.SetPaused((focusPause_ && (!focused_ || minimized_)) || helpShown_);
+  core_.SetPaused((config_.focusPause && (!focused_ || minimized_)) || helpShown_);
 }
 
 void SdlHost::ShowHelp(bool shown) {
@@ -287,7 +286,8 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
 
 std::string SdlHost::Screenshot(Machine& machine) {
   std::string error;
-  const std::string name = ClaimScreenshotName(screenshotDirectory_, std::time(nullptr), error);
+  const std::string name =
+      ClaimScreenshotName(config_.screenshotDirectory, std::time(nullptr), error);
   if (name.empty()) {
     std::cerr << "zizuvu: cannot save a screenshot (" << error << ")\n";
     return name;

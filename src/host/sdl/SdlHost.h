@@ -16,6 +16,7 @@
 #include "host/sdl/WindowScreen.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/PacedCore.h"
+#include "host/shared/WindowSettings.h"
 #include "platform/Host.h"
 
 namespace zizuvu {
@@ -29,8 +30,8 @@ struct Game;
 // pauses while the window is away and keeps the window's own keys.
 class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::Listener {
  public:
-  SdlHost(bool focusPause, std::string screenshotDirectory, WindowScreen& screen, AudioOut& audio,
-          KeyRecorder& recorder, std::optional<KeyScript> script);
+  SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& audio, KeyRecorder& recorder,
+          std::optional<KeyScript> script);
   ~SdlHost() override;
 
   void Start(Game& game);
@@ -77,8 +78,7 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   void UpdatePause();
   std::string Screenshot(Machine& machine);
 
-  const bool focusPause_;
-  const std::string screenshotDirectory_;
+  const WindowConfig& config_;
   WindowScreen& screen_;
   AudioOut& audio_;
   KeyRecorder& recorder_;

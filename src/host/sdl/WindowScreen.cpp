@@ -13,8 +13,8 @@ WindowScreen::~WindowScreen() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool WindowScreen::Open(const Options& options, std::string& error) {
-  scaleMode_ = options.scaleMode;
+bool WindowScreen::Open(const WindowConfig& config, std::string& error) {
+  scaleMode_ = config.scaleMode;
   SDL_Rect desktop{0, 0, 640, 480};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
   const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
@@ -27,7 +27,7 @@ bool WindowScreen::Open(const Options& options, std::string& error) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   SetWindowIcon(window_);
-  if (options.fullscreen) SetFullscreen(true);
+  if (config.fullscreen) SetFullscreen(true);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &mode) == 0 &&
       mode.refresh_rate > 0) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/sdl/Scaler.h"
-#include "host/shared/Options.h"
 #include "host/shared/TextPicture.h"
+#include "host/shared/WindowSettings.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {
@@ -28,7 +28,7 @@ class WindowScreen {
   WindowScreen& operator=(const WindowScreen&) = delete;
 
   // Opens the window; false with `error` naming the cause.
-  bool Open(const Options& options, std::string& error);
+  bool Open(const WindowConfig& config, std::string& error);
 
   void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
   void SetFullscreen(bool full);

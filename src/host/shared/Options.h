@@ -5,36 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/WindowSettings.h"
+
 namespace zizuvu {
 
-enum class ScaleMode { Sharp, Integer, Stretch };
+// How long a headless run waits without --max-seconds, in seconds of virtual time.
+inline constexpr double kDefaultMaxSeconds = 3600;
 
-// The program's command line (see README.md).
+// The program's command line as given (see README.md and OptionTable.cpp),
+// and nothing worked out at run time: the seed a run chooses without --seed
+// is in RunStart, the window's resolved settings in WindowConfig.
 struct Options {
   bool headless = false;
   std::string directory;              // -C / --dir
   std::optional<std::uint32_t> seed;  // --seed
   int framesPerSecond = 120;          // --fps
   std::string keysFile;               // --keys ("-" for standard input)
-  double maxSeconds = 3600;           // --max-seconds (headless)
-  bool maxSecondsGiven = false;
-  std::string screenshotFile;        // --screenshot
-  std::string speakerLogFile;        // --speaker-log
-  std::string wavFile;               // --wav
-  std::string traceFile;             // --trace
-  std::uint32_t traceMoments = ~0u;  // --trace-moments: bit 1 << Moment for each kept
-  std::string recordFile;            // --record (window or headless)
+  std::optional<double> maxSeconds;   // --max-seconds (headless, --verify)
+  std::string screenshotFile;         // --screenshot
+  std::string speakerLogFile;         // --speaker-log
+  std::string wavFile;                // --wav
+  std::string traceFile;              // --trace
+  std::uint32_t traceMoments = ~0u;   // --trace-moments: bit 1 << Moment for each kept
+  std::string recordFile;             // --record (window or headless)
   // --verify FILE...
   std::vector<std::string> verifyFiles;
   int jobs = 0;  // -j / --jobs; 0: one for each processor
-  // Window host only.
-  bool fullscreen = false;                 // --fullscreen
-  ScaleMode scaleMode = ScaleMode::Sharp;  // --scale-mode
-  int volume = 100;                        // --volume 0..100
-  bool mute = false;                       // --mute
-  bool focusPause = true;                  // --no-focus-pause turns it off
-  // Where F12 screenshots go when the game runs in the data directory.
-  std::string screenshotDirectory;
+  // The window's options, unset where not given: the settings file lies
+  // under them.
+  WindowSettings window;
 };
 
 }  // namespace zizuvu

@@ -27,13 +27,14 @@ StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
 
 WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate)
     : options_(options),
+      volume_(WindowConfigOf(options.window).volume),
       player_(options.headless && script
                   ? std::make_unique<ScriptPlayer>(std::move(*script),
                                                    static_cast<ScriptPlayer::Actions&>(*this))
                   : nullptr),
-      automation_(options.maxSeconds, player_.get()),
+      automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
       core_(*this),
-      synth_(options.volume, sampleRate) {
+      synth_(volume_, sampleRate) {
   if (!Fast() && script) core_.PlayScript(std::move(*script), *this);
 }
 
@@ -123,7 +124,7 @@ void WebHost::FeedSound(std::uint64_t t_us) {
 
 void WebHost::ToggleMute() {
   muted_ = !muted_;
-  synth_.SetVolume(muted_ ? 0 : options_.volume);
+  synth_.SetVolume(muted_ ? 0 : volume_);
 }
 
 void WebHost::WriteStdout(std::string_view text) {

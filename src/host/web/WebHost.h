@@ -88,6 +88,7 @@ class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::
   void Quit(Machine& machine) override;
 
   const Options& options_;
+  int volume_;                            // --volume, or its default
   std::unique_ptr<ScriptPlayer> player_;  // fast=1; otherwise the core plays the script
   AutomationClock automation_;
   PacedCore core_;

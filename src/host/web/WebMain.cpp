@@ -5,23 +5,21 @@
 #include <emscripten.h>
 
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/Game.h"
 #include "highscore/HighScoreRecord.h"
-#include "host/shared/LoadKeyScript.h"
+#include "host/shared/ExitCodes.h"
 #include "host/shared/OptionParser.h"
 #include "host/shared/RunGame.h"
+#include "host/shared/RunStart.h"
 #include "host/shared/ScreenRender.h"
 #include "host/web/Page.h"
 #include "host/web/WebHost.h"
 
 namespace {
-
-constexpr int kUsageError = 64;
 
 zizuvu::WebHost* host = nullptr;
 bool restartRequested = false;
@@ -91,21 +89,22 @@ int main(int argc, char** argv) {
   zizuvu::Options options;
   zizuvu::Request request = zizuvu::Request::Run;
   std::string error;
-  std::optional<zizuvu::KeyScript> script;
-  if (!zizuvu::ParseOptions(args, options, request, error) ||
-      (!options.keysFile.empty() &&
-       !zizuvu::LoadKeyScript(options.keysFile, script.emplace(), error))) {
+  zizuvu::RunStart start;
+  const int failed = zizuvu::ParseOptions(args, options, request, error)
+                         ? zizuvu::PrepareRun(options, start, error)
+                         : zizuvu::exit_code::kUsage;
+  if (failed != 0) {
     std::cerr << "zizuvu: " << error << "\n";
-    page_ended(kUsageError);
-    return kUsageError;
+    page_ended(failed);
+    return failed;
   }
   const int sampleRate = EM_ASM_INT({ return Module.sampleRate; });
   for (;;) {
-    zizuvu::WebHost web(options, script, sampleRate);
+    zizuvu::WebHost web(options, start.script, sampleRate);
     host = &web;
     restartRequested = false;
     const int code = zizuvu::RunGame(
-        web, options, [&](zizuvu::Game& game) { web.Start(game); },
+        web, options, start.seed, [&](zizuvu::Game& game) { web.Start(game); },
         [&](zizuvu::Game& game, int) { web.Finish(game); });
     if (!restartRequested) {
       page_ended(code);
@@ -113,5 +112,7 @@ int main(int argc, char** argv) {
         page_wait(100, 1);
     }
     host = nullptr;
+    // The program started again is a new run: without --seed, a new seed.
+    start.seed = zizuvu::ChooseSeed(options);
   }
 }

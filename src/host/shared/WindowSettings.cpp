@@ -1,0 +1,21 @@
+#include "host/shared/WindowSettings.h"
+
+namespace zizuvu {
+
+WindowSettings WindowSettings::Over(const WindowSettings& under) const {
+  return {scaleMode ? scaleMode : under.scaleMode, volume ? volume : under.volume,
+          mute ? mute : under.mute, fullscreen ? fullscreen : under.fullscreen,
+          focusPause ? focusPause : under.focusPause};
+}
+
+WindowConfig WindowConfigOf(const WindowSettings& settings) {
+  WindowConfig config;
+  config.scaleMode = settings.scaleMode.value_or(config.scaleMode);
+  config.volume = settings.volume.value_or(config.volume);
+  config.mute = settings.mute.value_or(config.mute);
+  config.fullscreen = settings.fullscreen.value_or(config.fullscreen);
+  config.focusPause = settings.focusPause.value_or(config.focusPause);
+  return config;
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zizuvu {
+
+enum class ScaleMode { Sharp, Integer, Stretch };
+
+// The window's settings as one source gives them: the command line
+// (--scale-mode, --volume, --mute, --fullscreen, --no-focus-pause) or the
+// settings file. A setting the source does not give is unset.
+struct WindowSettings {
+  std::optional<ScaleMode> scaleMode;
+  std::optional<int> volume;  // 0..100
+  std::optional<bool> mute;
+  std::optional<bool> fullscreen;
+  std::optional<bool> focusPause;
+
+  // These settings laid over `under`: each one given here wins, the others
+  // come from `under`.
+  WindowSettings Over(const WindowSettings& under) const;
+
+  friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
+// What a window run uses: each setting resolved, unset ones at their
+// defaults, and where F12 puts its shots. RunWindow builds it.
+struct WindowConfig {
+  ScaleMode scaleMode = ScaleMode::Sharp;
+  int volume = 100;
+  bool mute = false;
+  bool fullscreen = false;
+  bool focusPause = true;
+  // "" for the working directory.
+  std::string screenshotDirectory;
+};
+
+// `settings` with the defaults under them.
+WindowConfig WindowConfigOf(const WindowSettings& settings);
+
+}  // namespace zizuvu
