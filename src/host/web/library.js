@@ -1,5 +1,5 @@
 // The page's side of the browser host's calls (see Page.h). The page itself
-// (page.js) provides Module.page.
+// (page/, set up by page/start.js) provides Module.page.
 mergeInto(LibraryManager.library, {
   page_draw: function (rgba, x, y, w, h) {
     Module.page.draw(rgba, x, y, w, h);

@@ -1,0 +1,24 @@
+// The start: the program's arguments and output, the calls its host makes
+// into the page (library.js), and its directory set up once its runtime is.
+(function (parts) {
+  'use strict';
+  const { args, writeScript } = parts.options;
+  const { fit, draw } = parts.picture;
+  const { wait } = parts.wait;
+  const { begin, onEnded } = parts.program;
+  const { play } = parts.sound;
+  const { placeTable, saved } = parts.storage;
+
+  Module.arguments = args;
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.warn(text);
+  Module.page = { draw, play, wait, saved, ended: onEnded };
+  Module.onRuntimeInitialized = () => {
+    placeTable();
+    writeScript();
+    begin();
+  };
+
+  // The first fit, once the touch controls have taken their room or not.
+  fit();
+})(Module.pageParts = Module.pageParts || {});

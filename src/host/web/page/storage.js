@@ -1,0 +1,74 @@
+// HIGH.DAT: the program reads and writes it in its own directory; the page
+// keeps a copy in the browser's storage, byte for byte, and downloads or
+// loads the file on request.
+(function (parts) {
+  'use strict';
+  const { say } = parts.status;
+  const { restart } = parts.program;
+  const STORAGE_KEY = 'zizuvu.HIGH.DAT';
+  const DIRECTORY = '/play';
+  const TABLE = DIRECTORY + '/HIGH.DAT';
+  const fileInput = document.getElementById('file');
+
+  function storedTable() {
+    try {
+      const text = localStorage.getItem(STORAGE_KEY);
+      if (!text) return null;
+      return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    } catch (error) {
+      return null;
+    }
+  }
+  function storeTable(bytes) {
+    try {
+      localStorage.setItem(STORAGE_KEY, btoa(String.fromCharCode(...bytes)));
+    } catch (error) {
+      say('The browser would not keep HIGH.DAT: ' + error.message, true);
+    }
+  }
+
+  // The program's directory, holding the stored table if it is whole, else
+  // the one the game comes with.
+  function placeTable() {
+    FS.mkdir(DIRECTORY);
+    FS.chdir(DIRECTORY);
+    const stored = storedTable();
+    FS.writeFile(TABLE, stored && stored.length === Module._zz_table_size()
+      ? stored : FS.readFile('/defaults/HIGH.DAT'));
+  }
+  function saved() {
+    storeTable(FS.readFile(TABLE));
+  }
+
+  function download() {
+    const blob = new Blob([FS.readFile(TABLE)], { type: 'application/octet-stream' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'HIGH.DAT';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+  async function upload(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const size = Module._zz_table_size();
+    if (bytes.length !== size) {
+      say(`"${file.name}" is not a high-score table (${bytes.length} bytes, not ${size}); ` +
+        'the table was kept.', true);
+      return;
+    }
+    FS.writeFile(TABLE, bytes);
+    storeTable(bytes);
+    say(`Loaded "${file.name}"; the game starts again with it.`);
+    restart();
+  }
+
+  document.getElementById('download').addEventListener('click', download);
+  document.getElementById('upload').addEventListener('click', () => fileInput.click());
+  fileInput.addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (file) upload(file);
+  });
+
+  parts.storage = { placeTable, saved };
+})(Module.pageParts = Module.pageParts || {});
