@@ -8,7 +8,7 @@
 #   bench/window-measure.sh [BEFORE_BINARY [ROUNDS]]
 # BUILD (default build/zizuvu) is measured as "after"; BEFORE_BINARY, e.g. a
 # build of main, as "before"; PEER names the script that measures LBreakout2's
-# CPU (default /work/shared/peers/lbreakout2-cpu.sh, skipped when absent).
+# CPU (default bench/peers/lbreakout2-cpu.sh; skipped without lbreakout2).
 # `make bench-window BEFORE=...` installs what it needs and runs it.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +16,7 @@ root=$(cd "$here/.." && pwd)
 after=${BUILD:-$root/build/zizuvu}
 before=${1:-}
 rounds=${2:-2}
-peer=${PEER:-/work/shared/peers/lbreakout2-cpu.sh}
+peer=${PEER:-$here/peers/lbreakout2-cpu.sh}
 [ -x "$peer" ] || peer=""
 work=$(mktemp -d)
 pids=()
@@ -70,10 +70,10 @@ measure_zizuvu() {
   kill "$l1" "$l2"
   "$work/xprobe" updates "$w" 6 | awk 'NR > 1 { print $1 - p } { p = $1 }' | stats "$label update_interval_ms_idle"
   # Latency: a game (any key ends the demo and leaves the title), then
-  # Left and Right in turn while the paddle's rows (870..905 of 960) are watched.
+  # Left and Right in turn while the paddle's rows (309..319 of the game's 350) are watched.
   xdotool key --window "$w" Return; sleep 1.5; xdotool key --window "$w" Return; sleep 4
   local mark; mark=$(now_ms)
-  "$work/xprobe" latency "$w" 40 870 905 | stats "$label key_to_pixels_ms_xtest"
+  "$work/xprobe" latency "$w" 40 309 319 | stats "$label key_to_pixels_ms_xtest"
   if [ -s "$dir/timing.log" ]; then
     awk -v m="$mark" '$1 == "key" && $2 / 1000 > m { k = $2 } $1 == "present" && k { print ($2 - k) / 1000; k = 0 }' \
       "$dir/timing.log" | stats "$label key_to_present_ms_internal"

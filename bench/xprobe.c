@@ -4,7 +4,9 @@
 // pixels in a band of rows change.
 //   xprobe start -- PROGRAM ARGS...   prints "window_ms=.. content_ms=.. pid=.."
 //   xprobe updates WINDOW SECONDS     prints one update time (ms) a line
-//   xprobe latency WINDOW COUNT Y0 Y1 prints one latency (ms) a line
+//   xprobe latency WINDOW COUNT R0 R1 prints one latency (ms) a line: from a
+//                                     key press until rows R0..R1 of the
+//                                     game's 350 change on the screen
 // Built by the script with: cc -O2 xprobe.c -lX11 libXdamage.so.1 libXtst.so.6
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -133,9 +135,21 @@ static int Updates(Display *d, Window w, double seconds) {
   return 0;
 }
 
-static int Latency(Display *d, Window w, int count, int y0, int y1) {
-  int event, error;
-  if (!XDamageQueryExtension(d, &event, &error)) return 1;
+// The window's rows that show rows r0..r1 of the 640 x 350 picture, which is
+// drawn at 4:3 in the middle of the window.
+static int WindowRows(Display *d, Window w, int r0, int r1, int *y0, int *y1) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return 0;
+  const int height = a.height < a.width * 3 / 4 ? a.height : a.width * 3 / 4;
+  const int top = (a.height - height) / 2;
+  *y0 = top + r0 * height / 350;
+  *y1 = top + (r1 + 1) * height / 350 - 1;
+  return 1;
+}
+
+static int Latency(Display *d, Window w, int count, int r0, int r1) {
+  int event, error, y0, y1;
+  if (!XDamageQueryExtension(d, &event, &error) || !WindowRows(d, w, r0, r1, &y0, &y1)) return 1;
   Damage damage = XDamageCreate(d, w, 0 /* XDamageReportRawRectangles */);
   const KeyCode keys[2] = {XKeysymToKeycode(d, XK_Right), XKeysymToKeycode(d, XK_Left)};
   XSetInputFocus(d, w, RevertToParent, CurrentTime);
