@@ -155,6 +155,9 @@ static int Latency(Display *d, Window w, int count, int r0, int r1) {
   XSetInputFocus(d, w, RevertToParent, CurrentTime);
   for (int i = 0; i < count; ++i) {
     usleep(150000 + rand() % 250000);
+    // Every update drawn before the press has reached us after a round trip:
+    // drop them, so that only what follows the press is timed.
+    XSync(d, False);
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
