@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/desktop/DataDirectory.h"
+#include "host/shared/ParseNumber.h"
 #include "host/shared/ReadFully.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
@@ -32,45 +33,15 @@ std::optional<bool> ParseYesNo(std::string_view value) {
   return std::nullopt;
 }
 
-std::optional<int> ParseVolume(std::string_view value) {
-  if (value.empty() || value.size() > 3) return std::nullopt;
-  int volume = 0;
-  for (const char ch : value) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    volume = volume * 10 + (ch - '0');
-  }
-  if (volume > 100) return std::nullopt;
-  return volume;
-}
-
-std::optional<ScaleMode> ParseMode(std::string_view value) {
-  if (value == "sharp") return ScaleMode::Sharp;
-  if (value == "integer") return ScaleMode::Integer;
-  if (value == "stretch") return ScaleMode::Stretch;
-  return std::nullopt;
-}
-
-std::string_view ModeName(ScaleMode mode) {
-  switch (mode) {
-    case ScaleMode::Integer:
-      return "integer";
-    case ScaleMode::Stretch:
-      return "stretch";
-    case ScaleMode::Sharp:
-      break;
-  }
-  return "sharp";
-}
-
 // Sets the named setting from `value`; an empty result when done, else what
 // the value should have been.
 std::string Take(std::string_view key, std::string_view value, Settings& settings) {
   if (key == "scale-mode") {
-    settings.scaleMode = ParseMode(value);
+    settings.scaleMode = ParseScaleMode(value);
     return settings.scaleMode ? "" : "sharp, integer or stretch";
   }
   if (key == "volume") {
-    settings.volume = ParseVolume(value);
+    settings.volume = ParseWholeNumber(value, 0, 100);
     return settings.volume ? "" : "a whole number 0..100";
   }
   std::optional<bool>* flag = key == "mute"          ? &settings.mute
@@ -93,7 +64,7 @@ SettingsFile Unusable(const std::string& path, const std::string& cause) {
 std::vector<std::pair<std::string_view, std::string>> Lines(const Settings& settings) {
   std::vector<std::pair<std::string_view, std::string>> lines;
   const auto yesNo = [](bool value) { return std::string(value ? "yes" : "no"); };
-  if (settings.scaleMode) lines.emplace_back("scale-mode", ModeName(*settings.scaleMode));
+  if (settings.scaleMode) lines.emplace_back("scale-mode", ScaleModeName(*settings.scaleMode));
   if (settings.volume) lines.emplace_back("volume", std::to_string(*settings.volume));
   if (settings.mute) lines.emplace_back("mute", yesNo(*settings.mute));
   if (settings.fullscreen) lines.emplace_back("fullscreen", yesNo(*settings.fullscreen));

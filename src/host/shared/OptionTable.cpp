@@ -31,13 +31,6 @@ std::optional<double> ParsePositiveReal(std::string_view text) {
   return value;
 }
 
-std::optional<ScaleMode> ParseScaleMode(std::string_view text) {
-  if (text == "sharp") return ScaleMode::Sharp;
-  if (text == "integer") return ScaleMode::Integer;
-  if (text == "stretch") return ScaleMode::Stretch;
-  return std::nullopt;
-}
-
 // Moment names separated by commas, as bits 1 << Moment.
 std::optional<std::uint32_t> ParseMomentList(std::string_view text) {
   std::uint32_t moments = 0;

@@ -2,6 +2,25 @@
 
 namespace zizuvu {
 
+std::optional<ScaleMode> ParseScaleMode(std::string_view name) {
+  if (name == "sharp") return ScaleMode::Sharp;
+  if (name == "integer") return ScaleMode::Integer;
+  if (name == "stretch") return ScaleMode::Stretch;
+  return std::nullopt;
+}
+
+std::string_view ScaleModeName(ScaleMode mode) {
+  switch (mode) {
+    case ScaleMode::Integer:
+      return "integer";
+    case ScaleMode::Stretch:
+      return "stretch";
+    case ScaleMode::Sharp:
+      break;
+  }
+  return "sharp";
+}
+
 WindowSettings WindowSettings::Over(const WindowSettings& under) const {
   return {scaleMode ? scaleMode : under.scaleMode, volume ? volume : under.volume,
           mute ? mute : under.mute, fullscreen ? fullscreen : under.fullscreen,

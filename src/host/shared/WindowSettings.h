@@ -2,10 +2,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zizuvu {
 
 enum class ScaleMode { Sharp, Integer, Stretch };
+
+// "sharp", "integer" or "stretch", as the command line and the settings file
+// name them.
+std::optional<ScaleMode> ParseScaleMode(std::string_view name);
+std::string_view ScaleModeName(ScaleMode mode);
 
 // The window's settings as one source gives them: the command line
 // (--scale-mode, --volume, --mute, --fullscreen, --no-focus-pause) or the
