@@ -70,6 +70,9 @@ void SdlHost::Sync(Machine& machine) {
     // instead of waiting out its step, and the pacer makes up the time on the
     // steps that follow.
     if (input_.HasPending() && machine.clock.Now() > lastCall_us_) break;
+    // A break the game has been given but not yet seen ends a pause at once:
+    // the game runs on, unpaced, to where it looks for the break.
+    if (pacer_.Paused() && machine.keyboard.BreakPending()) break;
     const std::uint64_t wall = WallNow();
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
     if (wait == 0) break;
@@ -260,7 +263,8 @@ void SdlHost::UpdatePause() {
 void SdlHost::HoldWhilePaused(Machine& machine) {
   // Nothing moves, sounds or is lost until the player comes back; the
   // window still redraws itself and can be closed, and a break ends the hold.
-  while (pacer_.Paused() && !breakRequested && !input_.BreakPending()) {
+  while (pacer_.Paused() && !breakRequested && !input_.BreakPending() &&
+         !machine.keyboard.BreakPending()) {
     SDL_Event event;
     const bool happened = SDL_WaitEventTimeout(&event, 100);
     if (happened) Handle(machine, event);
