@@ -115,7 +115,7 @@ TEST(SettingsUpdate, RewritesOnlyTheChangedLinesAndAddsNewOnes) {
   EXPECT_EQ(ParseSettings("z", fresh).settings.fullscreen, true);
 }
 
-class SettingsFileTest : public testing::Test {
+class SettingsStorage : public testing::Test {
  protected:
   void SetUp() override {
     root_ =
@@ -132,14 +132,14 @@ class SettingsFileTest : public testing::Test {
   fs::path root_;
 };
 
-TEST_F(SettingsFileTest, AMissingFileIsEmptyAndWritable) {
+TEST_F(SettingsStorage, AMissingFileIsEmptyAndWritable) {
   const SettingsFile file = ReadSettings(Path());
   EXPECT_TRUE(file.warnings.empty());
   EXPECT_TRUE(file.writable);
   EXPECT_EQ(file.settings, Settings{});
 }
 
-TEST_F(SettingsFileTest, WritesThroughATemporaryFileAndReadsBack) {
+TEST_F(SettingsStorage, WritesThroughATemporaryFileAndReadsBack) {
   std::string error;
   ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
@@ -149,7 +149,7 @@ TEST_F(SettingsFileTest, WritesThroughATemporaryFileAndReadsBack) {
       << "no temporary file left";
 }
 
-TEST_F(SettingsFileTest, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
+TEST_F(SettingsStorage, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   std::string error;
   ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
@@ -159,7 +159,7 @@ TEST_F(SettingsFileTest, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
 }
 
-TEST_F(SettingsFileTest, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
+TEST_F(SettingsStorage, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
   fs::create_directories(root_);
   std::ofstream(root_ / "config") << "a file where the directory should be";
   std::string error;
@@ -167,7 +167,7 @@ TEST_F(SettingsFileTest, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
   EXPECT_EQ(error, "Not a directory");
 }
 
-TEST_F(SettingsFileTest, AFailedRenameLeavesNoTemporaryFile) {
+TEST_F(SettingsStorage, AFailedRenameLeavesNoTemporaryFile) {
   fs::create_directories(Path() + "/occupied");  // a full directory where the file should be
   std::string error;
   EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
@@ -175,7 +175,7 @@ TEST_F(SettingsFileTest, AFailedRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1);
 }
 
-TEST_F(SettingsFileTest, AnUnreadableFileOrADirectoryGivesOneWarning) {
+TEST_F(SettingsStorage, AnUnreadableFileOrADirectoryGivesOneWarning) {
   fs::create_directories(Path());  // a directory where the file should be
   const SettingsFile directory = ReadSettings(Path());
   ASSERT_EQ(directory.warnings.size(), 1u);
