@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <random>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "HighScoreFixture.h"
 #include "highscore/HighScores.h"
@@ -74,54 +77,55 @@ TEST(SaveHighScores, WritesThroughALinkNamedHIGHDAT) {
             1);
 }
 
-// A child process saves the new and the old table in turn, for ever, and is
-// killed at a random moment once its first save is done; whenever that is,
-// HIGH.DAT is one table or the other, whole.
+// A process killed before each step of the save, with an unnamed temporary
+// file or a named one, and one killed just after the save: HIGH.DAT is the
+// old table or the new one, whole; at most the killed save's temporary file
+// is left, and the next save clears it away.
 TEST(SaveHighScores, FileSurvivesAProcessKilledDuringTheSave) {
-  TempDirectory dir;
-  dir.Write("HIGH.DAT", kOld);
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> pause(0, 8000);
-  int sawOld = 0;
-  int sawNew = 0;
-  for (int round = 0; round < 300; ++round) {
-    int started[2];
-    ASSERT_EQ(pipe(started), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(started[0]);
-      HighScoreGame g{dir};
-      for (int save = 0;; ++save) {
-        LoadTable(g.game, save % 2 == 0 ? kNew : kOld);
+  struct Case {
+    const char* name;
+    std::optional<FileStep> killedBefore;  // empty: killed once the save is done
+    const Bytes& left;
+  };
+  const Case cases[] = {
+      {"before the temporary file is made", FileStep::Create, kOld},
+      {"before it takes the old file's mode", FileStep::SetMode, kOld},
+      {"before the records are written", FileStep::Write, kOld},
+      {"before they are flushed", FileStep::Flush, kOld},
+      {"before the file is closed", FileStep::CloseAfterWrite, kOld},
+      {"before the rename", FileStep::Rename, kOld},
+      {"after the save", std::nullopt, kNew},
+  };
+  for (const bool unnamed : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + " temporary file, killed " +
+                   c.name);
+      TempDirectory dir;
+      dir.Write("HIGH.DAT", kOld);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        HighScoreGame g{dir};
+        g.machine.files.faultHook = [&](FileStep step, std::size_t&) {
+          if (step == c.killedBefore) raise(SIGKILL);
+          // Where the file system has no unnamed files, the save names its file.
+          return step == FileStep::Create && !unnamed ? EOPNOTSUPP : 0;
+        };
+        LoadTable(g.game, kNew);
         SaveHighScores(g.game);
-        if (save == 0 && write(started[1], "s", 1) != 1) _exit(1);
+        raise(SIGKILL);
       }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+      EXPECT_EQ(dir.Read("HIGH.DAT"), c.left);
+      EXPECT_LE(dir.Names().size(), 2u);
+      HighScoreGame g{dir};
+      LoadTable(g.game, kNew);
+      SaveHighScores(g.game);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
     }
-    close(started[1]);
-    char signal = 0;
-    ASSERT_EQ(read(started[0], &signal, 1), 1);
-    close(started[0]);
-    usleep(static_cast<useconds_t>(pause(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const Bytes now = dir.Read("HIGH.DAT");
-    ASSERT_TRUE(now == kOld || now == kNew) << "round " << round << ": " << now.size() << " bytes";
-    sawOld += now == kOld;
-    sawNew += now == kNew;
-    // At most the killed save's temporary file is left, never one per kill.
-    EXPECT_LE(dir.Names().size(), 2u) << "round " << round;
   }
-  // Both tables turned up, so the kills did land at different points of the saves.
-  EXPECT_GT(sawOld, 0);
-  EXPECT_GT(sawNew, 0);
-  // The next save clears away what the killed ones left.
-  HighScoreGame g{dir};
-  LoadTable(g.game, kNew);
-  SaveHighScores(g.game);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"HIGH.DAT"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DataDirectoryTest : public testing::Test {
+class DataDirectoryChoice : public testing::Test {
  protected:
   void SetUp() override {
     root_ =
@@ -46,7 +46,7 @@ class DataDirectoryTest : public testing::Test {
   fs::path root_;
 };
 
-TEST_F(DataDirectoryTest, TheCurrentDirectorysTableWinsWhateverItsCase) {
+TEST_F(DataDirectoryChoice, TheCurrentDirectorysTableWinsWhateverItsCase) {
   Write(root_ / "here/high.Dat", "mine");
   const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
   EXPECT_EQ(choice.directory, "");
@@ -54,7 +54,7 @@ TEST_F(DataDirectoryTest, TheCurrentDirectorysTableWinsWhateverItsCase) {
   EXPECT_FALSE(fs::exists(User())) << "nothing is made in the home directory";
 }
 
-TEST_F(DataDirectoryTest, TheFirstRunSeedsTheUserDirectoryFromTheFirstDefaultThatExists) {
+TEST_F(DataDirectoryChoice, TheFirstRunSeedsTheUserDirectoryFromTheFirstDefaultThatExists) {
   const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
   EXPECT_EQ(choice.directory, User());
   EXPECT_EQ(Read(User() + "/HIGH.DAT"), "default table");
@@ -62,7 +62,7 @@ TEST_F(DataDirectoryTest, TheFirstRunSeedsTheUserDirectoryFromTheFirstDefaultTha
   EXPECT_EQ(std::distance(fs::directory_iterator(User()), {}), 1) << "no temporary file left";
 }
 
-TEST_F(DataDirectoryTest, LaterRunsKeepTheUserTableAndSayNothing) {
+TEST_F(DataDirectoryChoice, LaterRunsKeepTheUserTableAndSayNothing) {
   fs::create_directories(User());
   Write(User() + "/High.dat", "played table");
   const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
@@ -72,7 +72,7 @@ TEST_F(DataDirectoryTest, LaterRunsKeepTheUserTableAndSayNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(User()), {}), 1) << "no second table made";
 }
 
-TEST_F(DataDirectoryTest, AnUnwritableHomeLeavesTheCurrentDirectoryWithOneLine) {
+TEST_F(DataDirectoryChoice, AnUnwritableHomeLeavesTheCurrentDirectoryWithOneLine) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   fs::create_directories(root_ / "home");
   fs::permissions(root_ / "home", fs::perms::owner_read | fs::perms::owner_exec);
@@ -84,7 +84,7 @@ TEST_F(DataDirectoryTest, AnUnwritableHomeLeavesTheCurrentDirectoryWithOneLine) 
   EXPECT_EQ(choice.notice.find('\n'), std::string::npos);
 }
 
-TEST_F(DataDirectoryTest, AUserDirectoryThatIsAFileLeavesTheCurrentDirectory) {
+TEST_F(DataDirectoryChoice, AUserDirectoryThatIsAFileLeavesTheCurrentDirectory) {
   fs::create_directories(root_ / "home/.local/share");
   Write(User(), "not a directory");
   const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
@@ -92,13 +92,13 @@ TEST_F(DataDirectoryTest, AUserDirectoryThatIsAFileLeavesTheCurrentDirectory) {
   EXPECT_NE(choice.notice.find("cannot keep high scores"), std::string::npos);
 }
 
-TEST_F(DataDirectoryTest, WithoutADefaultTableTheGameKeepsItsOwnMessage) {
+TEST_F(DataDirectoryChoice, WithoutADefaultTableTheGameKeepsItsOwnMessage) {
   const DataChoice choice = ChooseDataDirectory(Here(), User(), {(root_ / "none").string()});
   EXPECT_EQ(choice.directory, "");
   EXPECT_NE(choice.notice.find("no default HIGH.DAT"), std::string::npos) << choice.notice;
 }
 
-TEST_F(DataDirectoryTest, WithoutHomeNothingIsMade) {
+TEST_F(DataDirectoryChoice, WithoutHomeNothingIsMade) {
   const DataChoice choice = ChooseDataDirectory(Here(), "", Defaults());
   EXPECT_EQ(choice.directory, "");
   EXPECT_NE(choice.notice.find("HOME is not set"), std::string::npos);

@@ -15,20 +15,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory of the test's own, removed at the end.
-class OutputFileTest : public ::testing::Test {
+class OutputFileWriting : public ::testing::Test {
  protected:
-  OutputFileTest() {
+  OutputFileWriting() {
     std::string pattern = (fs::temp_directory_path() / "zizuvu-output-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
   }
-  ~OutputFileTest() override { fs::remove_all(dir_); }
+  ~OutputFileWriting() override { fs::remove_all(dir_); }
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
   fs::path dir_;
 };
 
-TEST_F(OutputFileTest, AWholeWriteIsKept) {
+TEST_F(OutputFileWriting, AWholeWriteIsKept) {
   OutputFile file;
   ASSERT_TRUE(file.Open(PathOf("out")));
   const std::string big(200'000, 'x');
@@ -39,7 +39,7 @@ TEST_F(OutputFileTest, AWholeWriteIsKept) {
   EXPECT_EQ(fs::file_size(PathOf("out")), 5 + big.size());
 }
 
-TEST_F(OutputFileTest, AFullDiskIsReportedWithTheSystemsReasonAndTheDeviceIsLeftAlone) {
+TEST_F(OutputFileWriting, AFullDiskIsReportedWithTheSystemsReasonAndTheDeviceIsLeftAlone) {
   fs::create_symlink("/dev/full", PathOf("full"));
   OutputFile file;
   ASSERT_TRUE(file.Open(PathOf("full")));
@@ -50,7 +50,7 @@ TEST_F(OutputFileTest, AFullDiskIsReportedWithTheSystemsReasonAndTheDeviceIsLeft
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST_F(OutputFileTest, AFileWhoseWritingFailedIsRemoved) {
+TEST_F(OutputFileWriting, AFileWhoseWritingFailedIsRemoved) {
   const std::string path = PathOf("out");
   const auto child = test::UnderFileSizeLimit(4096, [&] {
     OutputFile file;
@@ -63,7 +63,7 @@ TEST_F(OutputFileTest, AFileWhoseWritingFailedIsRemoved) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(OutputFileTest, APictureWhoseWritingFailedIsRemoved) {
+TEST_F(OutputFileWriting, APictureWhoseWritingFailedIsRemoved) {
   const std::string path = PathOf("shot.png");
   const auto child = test::UnderFileSizeLimit(1024, [&] {
     std::vector<std::uint8_t> noise(640 * 350);
@@ -77,7 +77,7 @@ TEST_F(OutputFileTest, APictureWhoseWritingFailedIsRemoved) {
   EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(OutputFileTest, DiscardRemovesTheFile) {
+TEST_F(OutputFileWriting, DiscardRemovesTheFile) {
   OutputFile file;
   ASSERT_TRUE(file.Open(PathOf("out")));
   file.Write("partial");

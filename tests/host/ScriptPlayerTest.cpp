@@ -24,7 +24,7 @@ struct Recorder : ScriptPlayer::Actions {
   }
 };
 
-struct ScriptPlayerTest : ::testing::Test {
+struct ScriptPlayback : ::testing::Test {
   void Load(std::string_view text) {
     KeyScript script;
     ScriptError error;
@@ -44,7 +44,7 @@ struct ScriptPlayerTest : ::testing::Test {
   std::unique_ptr<ScriptPlayer> player;
 };
 
-TEST_F(ScriptPlayerTest, TypesAtOnceAndHoldsAtAWaitUntilTheMomentComesOftenEnough) {
+TEST_F(ScriptPlayback, TypesAtOnceAndHoldsAtAWaitUntilTheMomentComesOftenEnough) {
   Load("key a\nwait frame 3\nkey b\nshot x.png\nwait title\n");
   player->OnTime(machine);
   EXPECT_EQ(Typed(), "a");
@@ -69,7 +69,7 @@ TEST_F(ScriptPlayerTest, TypesAtOnceAndHoldsAtAWaitUntilTheMomentComesOftenEnoug
   EXPECT_EQ(actions.done.back(), "quit @7");
 }
 
-TEST_F(ScriptPlayerTest, SleepCountsFromItsStartAndAtFromTheBeginningOfTheRun) {
+TEST_F(ScriptPlayback, SleepCountsFromItsStartAndAtFromTheBeginningOfTheRun) {
   Load("sleep 2\nstate a.json\nat 1500\nstate b.json\nsleep 0\nstate c.json\nquit\nkey z\n");
   machine.clock.Spend(100);
   player->OnTime(machine);
@@ -91,13 +91,13 @@ TEST_F(ScriptPlayerTest, SleepCountsFromItsStartAndAtFromTheBeginningOfTheRun) {
   EXPECT_EQ(Typed(), "");  // nothing after quit
 }
 
-TEST_F(ScriptPlayerTest, BreakPressesCtrlBreak) {
+TEST_F(ScriptPlayback, BreakPressesCtrlBreak) {
   Load("break\nsleep 1\n");
   player->OnTime(machine);
   EXPECT_TRUE(machine.keyboard.BreakPending());
 }
 
-TEST_F(ScriptPlayerTest, AScriptThatRunsOutEndsTheRun) {
+TEST_F(ScriptPlayback, AScriptThatRunsOutEndsTheRun) {
   Load("# nothing to do\n");
   player->OnTime(machine);
   EXPECT_TRUE(player->Ended());

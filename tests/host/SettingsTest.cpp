@@ -120,7 +120,7 @@ TEST(SettingsUpdate, RewritesOnlyTheChangedLinesAndAddsNewOnes) {
   EXPECT_EQ(ParseSettings("z", fresh).settings.fullscreen, true);
 }
 
-class SettingsFileTest : public testing::Test {
+class SettingsStorage : public testing::Test {
  protected:
   void SetUp() override {
     root_ =
@@ -137,14 +137,14 @@ class SettingsFileTest : public testing::Test {
   fs::path root_;
 };
 
-TEST_F(SettingsFileTest, AMissingFileIsEmptyAndWritable) {
+TEST_F(SettingsStorage, AMissingFileIsEmptyAndWritable) {
   const SettingsFile file = ReadSettings(Path());
   EXPECT_TRUE(file.warnings.empty());
   EXPECT_TRUE(file.writable);
   EXPECT_EQ(file.settings, Settings{});
 }
 
-TEST_F(SettingsFileTest, WritesThroughATemporaryFileAndReadsBack) {
+TEST_F(SettingsStorage, WritesThroughATemporaryFileAndReadsBack) {
   std::string error;
   ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
@@ -154,7 +154,7 @@ TEST_F(SettingsFileTest, WritesThroughATemporaryFileAndReadsBack) {
       << "no temporary file left";
 }
 
-TEST_F(SettingsFileTest, ARewriteKeepsThePermissionsTheUserGaveTheFile) {
+TEST_F(SettingsStorage, ARewriteKeepsThePermissionsTheUserGaveTheFile) {
   std::string error;
   ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
   fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
@@ -163,7 +163,7 @@ TEST_F(SettingsFileTest, ARewriteKeepsThePermissionsTheUserGaveTheFile) {
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 8);
 }
 
-TEST_F(SettingsFileTest, ALinkIsWrittenThroughToTheFileItLeadsTo) {
+TEST_F(SettingsStorage, ALinkIsWrittenThroughToTheFileItLeadsTo) {
   const fs::path kept = root_ / "dotfiles/zizuvu.conf";
   fs::create_directories(kept.parent_path());
   fs::create_directories(fs::path(Path()).parent_path());
@@ -177,7 +177,7 @@ TEST_F(SettingsFileTest, ALinkIsWrittenThroughToTheFileItLeadsTo) {
       << "no temporary file left";
 }
 
-TEST_F(SettingsFileTest, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
+TEST_F(SettingsStorage, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   std::string error;
   ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
@@ -187,7 +187,7 @@ TEST_F(SettingsFileTest, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
 }
 
-TEST_F(SettingsFileTest, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
+TEST_F(SettingsStorage, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
   fs::create_directories(root_);
   std::ofstream(root_ / "config") << "a file where the directory should be";
   std::string error;
@@ -195,7 +195,7 @@ TEST_F(SettingsFileTest, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
   EXPECT_EQ(error, "Not a directory");
 }
 
-TEST_F(SettingsFileTest, AFailedRenameLeavesNoTemporaryFile) {
+TEST_F(SettingsStorage, AFailedRenameLeavesNoTemporaryFile) {
   fs::create_directories(Path() + "/occupied");  // a full directory where the file should be
   std::string error;
   EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
@@ -203,7 +203,7 @@ TEST_F(SettingsFileTest, AFailedRenameLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1);
 }
 
-TEST_F(SettingsFileTest, AnUnreadableFileOrADirectoryGivesOneWarning) {
+TEST_F(SettingsStorage, AnUnreadableFileOrADirectoryGivesOneWarning) {
   fs::create_directories(Path());  // a directory where the file should be
   const SettingsFile directory = ReadSettings(Path());
   ASSERT_EQ(directory.warnings.size(), 1u);

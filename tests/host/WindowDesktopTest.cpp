@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramProcess.h"
@@ -23,6 +22,7 @@ using test::ChildProcess;
 using test::ColourBox;
 using test::FindColour;
 using test::WaitFor;
+using test::WindowHoldsTheGame;
 
 bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
@@ -68,9 +68,7 @@ class WindowDesktop : public testing::Test {
     EXPECT_TRUE(WaitFor([&] { return Colour(0xFF, 0x55, 0xFF).count > 3'000; }, 40s));
   }
 
-  void Key(const std::string& window, const std::string& keys) {
-    xvfb_->Xdotool("key --window " + window + " " + keys);
-  }
+  void Key(const std::string& window, const std::string& keys) { xvfb_->Key(window, keys); }
 
   std::vector<std::uint8_t> Screen() const { return xvfb_->Screen(run_.PathOf("screen.rgb")); }
   ColourBox Colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
@@ -94,10 +92,11 @@ class WindowDesktop : public testing::Test {
     return shots;
   }
 
-  std::string Geometry(const std::string& window) const {
-    const std::string out = xvfb_->Xdotool("getwindowgeometry " + window);
-    const auto at = out.find("Geometry: ");
-    return at == std::string::npos ? out : out.substr(at + 10, out.find('\n', at) - at - 10);
+  std::string Geometry(const std::string& window) const { return xvfb_->Geometry(window); }
+
+  // Waits for the window to take `geometry` (full screen or back).
+  bool WaitForGeometry(const std::string& window, const std::string& geometry) const {
+    return WaitFor([&] { return Geometry(window) == geometry; }, 20s);
   }
 
   test::ProgramProcess run_;
@@ -130,10 +129,10 @@ TEST_F(WindowDesktop, HelpCardStopsTheGameAndTheKeyThatHidesItNeverReachesIt) {
   Key(window, "F1");
   ASSERT_TRUE(WaitFor([&] { return Blue().count > 100'000; }, 20s)) << "the card is blue";
   Keep("help-card.png");
-  // Game time stands still: the title's boxes stop changing colour, and no
-  // demo starts however long the card stays (the title gives 7 s).
+  // Game time stands still: the window holds the game in its wait for
+  // events, and the picture stays as the card left it.
   const std::vector<std::uint8_t> shown = Screen();
-  std::this_thread::sleep_for(8s);
+  ASSERT_TRUE(WaitFor([&] { return WindowHoldsTheGame(*game); }, 20s));
   EXPECT_TRUE(Screen() == shown) << "the picture changed under the card";
   Key(window, "a");
   ASSERT_TRUE(WaitFor([&] { return Blue().count == 0; }, 20s)) << "any key hides the card";
@@ -162,8 +161,9 @@ TEST_F(WindowDesktop, EndMessageStaysOnScreenUntilAKeyWithTheGamesExitCode) {
   EXPECT_GE(line.bottom, 640);
   Keep("end-message.png");
   EXPECT_EQ(run_.ReadFile("out.txt"), "No Highscore file found");
-  std::this_thread::sleep_for(2s);
-  EXPECT_TRUE(game->Running()) << "the window waits for a key";
+  ASSERT_TRUE(WaitFor([&] { return WindowHoldsTheGame(*game); }, 20s))
+      << "the window waits for a key";
+  EXPECT_TRUE(game->Running());
   Key(window, "space");
   EXPECT_EQ(game->Wait(20s), 0);
 }
@@ -174,6 +174,7 @@ TEST_F(WindowDesktop, SignalEndsTheEndMessageScreenAtOnce) {
   const std::string window = WaitForIntro();
   Key(window, "x");
   ASSERT_TRUE(WaitFor([&] { return run_.ReadFile("out.txt") == "No Highscore file found"; }, 40s));
+  ASSERT_TRUE(WaitFor([&] { return WindowHoldsTheGame(*game); }, 20s)) << "the message is shown";
   game->Signal(SIGTERM);
   EXPECT_EQ(game->Wait(5s), 0) << "the game's own code, the message already given";
 }
@@ -255,7 +256,7 @@ TEST_F(WindowDesktop, FirstRunSeedsHighScoresAndRemembersSettingsChangedWithKeys
   const std::string table = Home() + "/.local/share/zizuvu/HIGH.DAT";
   EXPECT_EQ(run_.ReadFile("home/.local/share/zizuvu/HIGH.DAT"), test::GameHighScoreFile());
   Key(window, "alt+Return ctrl+F8");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForGeometry(window, "1024x768"));
   Key(window, "ctrl+q");
   EXPECT_EQ(game->Wait(20s), 0);
   const std::string said = run_.ReadFile("out.txt.err");
@@ -272,7 +273,7 @@ TEST_F(WindowDesktop, FirstRunSeedsHighScoresAndRemembersSettingsChangedWithKeys
   window = WaitForIntro();
   EXPECT_EQ(Geometry(window), "1024x768");
   Key(window, "alt+Return");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(WaitForGeometry(window, "868x651"));
   Key(window, "ctrl+q");
   EXPECT_EQ(game->Wait(20s), 0);
   const std::string warned = run_.ReadFile("out.txt.err");

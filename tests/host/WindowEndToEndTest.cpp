@@ -1,27 +1,22 @@
 #ifdef ZIZUVU_HAS_WINDOW
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "XvfbDisplay.h"
 #include "host/shared/ExitCodes.h"
 
 namespace zizuvu {
@@ -29,6 +24,11 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test::ChildProcess;
+using test::ColourBox;
+using test::FindColour;
+using test::WaitFor;
+using test::WindowHoldsTheGame;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
@@ -37,144 +37,34 @@ bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-      out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
-
-// A child process of our own, ended by its id.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& env,
-        const std::string& dir, const std::string& stdoutFile) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-    for (const std::string& e : env)
-      putenv(const_cast<char*>(e.c_str()));
-    if (FILE* out = std::fopen(stdoutFile.c_str(), "w")) dup2(fileno(out), 1);
-    if (FILE* err = std::fopen((stdoutFile + ".err").c_str(), "w")) dup2(fileno(err), 2);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  ~Child() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      Wait(5s);
-    }
-  }
-  void Signal(int signal) { kill(pid_, signal); }
-  // The exit code, or -1 if it did not end in time.
-  int Wait(std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(200ms);
-  }
-  return false;
-}
-
-struct Box {
-  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1, count = 0;
-};
-
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
     ASSERT_TRUE(OnPath("import")) << "ImageMagick's import takes the screenshots";
-    // Xvfb picks a free display itself and writes its number to the pipe once
-    // it accepts connections.
-    int pipeEnds[2];
-    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-    fcntl(pipeEnds[1], F_SETFD, 0);  // the write end goes to Xvfb
-    xvfb_ = std::make_unique<Child>(
-        std::vector<std::string>{
-            "Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
-            "tcp"},
-        std::vector<std::string>{}, "", "/dev/null");
-    close(pipeEnds[1]);
-    display_ = ReadDisplayNumber(pipeEnds[0], 20s);
-    close(pipeEnds[0]);
-    ASSERT_GE(display_, 0) << "Xvfb did not say which display it took";
+    xvfb_ = std::make_unique<test::XvfbDisplay>(kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not say which display it took";
   }
 
-  // The number Xvfb writes on its own line, or -1 when it ends or the time runs out first.
-  static int ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
-    std::string text;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (text.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      pollfd ready{fd, POLLIN, 0};
-      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
-      char buffer[32];
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got <= 0) return -1;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return std::atoi(text.c_str());
+  std::vector<std::uint8_t> Screen() const { return xvfb_->Screen(run_.PathOf("screen.rgb")); }
+  ColourBox Colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+    return FindColour(Screen(), kScreenWidth, r, g, b);
   }
 
-  std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
-
-  std::string Xdotool(const std::string& args) {
-    return Capture(Display() + " xdotool " + args + " 2>/dev/null");
+  // The intro's blue window.
+  bool WaitForTheIntro(std::chrono::seconds limit) const {
+    return WaitFor([&] { return Colour(0x00, 0x00, 0xAA).count > 200'000; }, limit);
   }
 
-  // The whole screen as RGB bytes.
-  std::vector<std::uint8_t> Screen() {
-    const std::string file = run_.PathOf("screen.rgb");
-    std::system((Display() + " import -window root -depth 8 rgb:" + file + " 2>/dev/null").c_str());
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  static Box Find(const std::vector<std::uint8_t>& screen, std::uint8_t r, std::uint8_t g,
-                  std::uint8_t b) {
-    Box box;
-    if (screen.size() != static_cast<std::size_t>(kScreenWidth * kScreenHeight * 3)) return box;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const std::uint8_t* p = &screen[(y * kScreenWidth + x) * 3];
-        if (p[0] != r || p[1] != g || p[2] != b) continue;
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-        ++box.count;
-      }
-    }
-    return box;
+  // The title's high-score table in light magenta, the intro's blue gone.
+  bool WaitForTheTitle(std::chrono::seconds limit) const {
+    return WaitFor(
+        [&] {
+          const auto screen = Screen();
+          return FindColour(screen, kScreenWidth, 0xFF, 0x55, 0xFF).count > 4'000 &&
+                 FindColour(screen, kScreenWidth, 0x00, 0x00, 0xAA).count == 0;
+        },
+        limit);
   }
 
   std::vector<std::int16_t> Audio() {
@@ -211,55 +101,42 @@ class WindowEndToEnd : public ::testing::Test {
     return count;
   }
 
-  int display_ = -1;
-  std::unique_ptr<Child> xvfb_;
+  std::unique_ptr<test::XvfbDisplay> xvfb_;
   test::ProgramProcess run_;
 };
 
 TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
-  Child game({ZIZUVU_BINARY, "--seed", "77", "--no-focus-pause", "--record", "rec.txt"},
-             {Display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + run_.PathOf("audio.raw")},
-             run_.Dir(), run_.PathOf("out.txt"));
-  std::string window;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = Xdotool("search --name ZIZUVU");
-        return !window.empty();
-      },
-      30s));
-  window = window.substr(0, window.find('\n'));
+  ChildProcess game(
+      {ZIZUVU_BINARY, "--seed", "77", "--no-focus-pause", "--record", "rec.txt"},
+      {xvfb_->Variable(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + run_.PathOf("audio.raw")},
+      run_.Dir(), run_.PathOf("out.txt"));
+  const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+  ASSERT_FALSE(window.empty());
 
   // The intro's blue window, 41 of 80 columns and 13 of 25 rows, at 4:3 in
   // the default 1088 x 816 window (85 % of the 1280 x 1024 screen's height
   // bounds it): 557 x 424 pixels.
-  Box blue;
+  ColourBox blue;
   ASSERT_TRUE(WaitFor(
       [&] {
-        blue = Find(Screen(), 0x00, 0x00, 0xAA);
+        blue = Colour(0x00, 0x00, 0xAA);
         return blue.count > 200'000;
       },
       30s));
-  EXPECT_NEAR(blue.right - blue.left + 1, 557, 2);
-  EXPECT_NEAR(blue.bottom - blue.top + 1, 424, 2);
+  EXPECT_NEAR(blue.Width(), 557, 2);
+  EXPECT_NEAR(blue.Height(), 424, 2);
 
   // Any key answers the speed question; the title's high-score table appears
   // in light magenta (it stays the whole 7 s of the title, where each colour
   // of the letter boxes lasts only 0.7 s).
-  Xdotool("key --window " + window + " x");
-  Box table;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const auto screen = Screen();
-        table = Find(screen, 0xFF, 0x55, 0xFF);
-        return table.count > 4'000 && Find(screen, 0x00, 0x00, 0xAA).count == 0;
-      },
-      40s));
+  xvfb_->Key(window, "x");
+  ASSERT_TRUE(WaitForTheTitle(40s));
 
   // A key starts a game, which opens with the jingle's 130 Hz notes.
-  Xdotool("key --window " + window + " Return");
+  xvfb_->Key(window, "Return");
   EXPECT_TRUE(WaitFor([&] { return HasTone(Audio(), 125, 142); }, 60s));
 
-  Xdotool("key --window " + window + " F12");
+  xvfb_->Key(window, "F12");
   std::string shot;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -302,34 +179,31 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
 // SIGTERM must end the program all the same, both while it waits for a key
 // (the intro) and while it runs (the title's cycle).
 TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
-  for (const std::string keys : {"", "x"}) {
-    SCOPED_TRACE("after keys '" + keys + "'");
-    Child game({ZIZUVU_BINARY, "--seed", "5"}, {Display(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
-               run_.PathOf("out.txt"));
-    std::string window;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          window = Xdotool("search --name ZIZUVU");
-          return !window.empty() && Find(Screen(), 0x00, 0x00, 0xAA).count > 200'000;
-        },
-        30s));
-    window = window.substr(0, window.find('\n'));
-    Xdotool("windowfocus --sync " + window);
-    if (!keys.empty()) Xdotool("key --window " + window + " " + keys);
+  for (const bool onTheTitle : {false, true}) {
+    SCOPED_TRACE(onTheTitle ? "on the title" : "on the intro");
+    ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"},
+                      run_.Dir(), run_.PathOf("out.txt"));
+    const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForTheIntro(30s));
+    xvfb_->Focus(window);
+    if (onTheTitle) {
+      xvfb_->Key(window, "x");
+      ASSERT_TRUE(WaitForTheTitle(40s));
+    }
     // The root window takes the keyboard: the game window pauses.
-    const std::string root = Xdotool("search --maxdepth 0 --name ''");
-    Xdotool("windowfocus " + root.substr(0, root.find('\n')));
-    std::this_thread::sleep_for(1s);
+    xvfb_->FocusRoot();
+    ASSERT_TRUE(WaitFor([&] { return WindowHoldsTheGame(game); }, 20s));
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(20s), 255);
+    EXPECT_EQ(game.Wait(20s), exit_code::kBreak);
     EXPECT_EQ(run_.ReadFile("out.txt"), "^C\r\n");
   }
 }
 
 TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
   test::ProgramProcess run;
-  Child game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
-             run.PathOf("out.txt"));
+  ChildProcess game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
+                    run.PathOf("out.txt"));
   EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
   const std::string message = run.ReadFile("out.txt.err");
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;

@@ -1,7 +1,6 @@
 #include "XvfbDisplay.h"
 
-#include <signal.h>
-#include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,87 +8,46 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace zizuvu::test {
 
+namespace {
+
 using namespace std::chrono_literals;
 
-ChildProcess::ChildProcess(const std::vector<std::string>& args,
-                           const std::vector<std::string>& env, const std::string& dir,
-                           const std::string& outputFile, int keepFd) {
-  pid_ = fork();
-  if (pid_ != 0) return;
-  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-  for (const std::string& e : env)
-    putenv(const_cast<char*>(e.c_str()));
-  if (FILE* out = std::fopen(outputFile.c_str(), "w")) dup2(fileno(out), 1);
-  if (FILE* err = std::fopen((outputFile + ".err").c_str(), "w")) dup2(fileno(err), 2);
-  for (int fd = 3; fd < 256; ++fd) {
-    if (fd != keepFd) close(fd);
-  }
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-ChildProcess::~ChildProcess() {
-  if (pid_ > 0 && !ended_) {
-    kill(pid_, SIGKILL);
-    Wait(5s);
-  }
-}
-
-void ChildProcess::Signal(int signal) const {
-  if (pid_ > 0 && !ended_) kill(pid_, signal);
-}
-
-int ChildProcess::Wait(std::chrono::milliseconds limit) {
+// Xvfb writes its display number on its own line when it is ready for
+// clients; -1 when it ends or the time runs out first.
+int ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
+  std::string text;
   const auto until = std::chrono::steady_clock::now() + limit;
-  while (!ended_) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      ended_ = true;
-      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= until) return -1;
-    std::this_thread::sleep_for(20ms);
+  while (text.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return -1;
+    char buffer[32];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return -1;
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  return code_;
+  return std::atoi(text.c_str());
 }
 
-bool ChildProcess::Running() {
-  return Wait(0ms) == -1;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(150ms);
-  }
-  return condition();
-}
+}  // namespace
 
 XvfbDisplay::XvfbDisplay(int width, int height) : width_(width), height_(height) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  server_ = new ChildProcess(
-      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-       std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
-      {}, "", "/dev/null", fds[1]);
+  // -noreset: otherwise the server starts afresh whenever its last client
+  // leaves, and turns away whoever connects meanwhile: a game starting just
+  // as a test's xdotool or import ends would find no display.
+  server_ = new ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                              std::to_string(width) + "x" + std::to_string(height) + "x24",
+                              "-nolisten", "tcp", "-noreset"},
+                             {}, "", "", fds[1]);
   close(fds[1]);
-  // Xvfb writes its display number when it is ready for clients.
-  std::string number;
-  char ch = 0;
-  while (read(fds[0], &ch, 1) == 1 && ch != '\n')
-    number += ch;
+  display_ = ReadDisplayNumber(fds[0], 20s);
   close(fds[0]);
-  if (!number.empty()) display_ = std::atoi(number.c_str());
 }
 
 XvfbDisplay::~XvfbDisplay() {
@@ -118,6 +76,25 @@ std::string XvfbDisplay::FindWindow(const std::string& name,
       },
       limit);
   return window.substr(0, window.find('\n'));
+}
+
+void XvfbDisplay::Key(const std::string& window, const std::string& keys) const {
+  Xdotool("key --window " + window + " " + keys);
+}
+
+void XvfbDisplay::Focus(const std::string& window) const {
+  Xdotool("windowfocus --sync " + window);
+}
+
+void XvfbDisplay::FocusRoot() const {
+  const std::string root = Xdotool("search --maxdepth 0 --name ''");
+  Xdotool("windowfocus " + root.substr(0, root.find('\n')));
+}
+
+std::string XvfbDisplay::Geometry(const std::string& window) const {
+  const std::string out = Xdotool("getwindowgeometry " + window);
+  const auto at = out.find("Geometry: ");
+  return at == std::string::npos ? out : out.substr(at + 10, out.find('\n', at) - at - 10);
 }
 
 std::vector<std::uint8_t> XvfbDisplay::Screen(const std::string& scratchFile) const {
@@ -149,6 +126,11 @@ ColourBox FindColour(const std::vector<std::uint8_t>& screen, int width, std::ui
     }
   }
   return box;
+}
+
+bool WindowHoldsTheGame(const ChildProcess& game) {
+  const auto timeout = game.PollTimeout();
+  return timeout && *timeout >= 50;
 }
 
 }  // namespace zizuvu::test

@@ -2,35 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+
 namespace zizuvu::test {
-
-// A child process of our own, ended by its id when the test lets it go.
-class ChildProcess {
- public:
-  // Runs `args` in `dir` with `env` added; standard output and error go to
-  // `outputFile` and `outputFile`.err. `keepFd` stays open in the child.
-  ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const std::string& dir, const std::string& outputFile, int keepFd = -1);
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  void Signal(int signal) const;
-  // The exit code, or -1 if it has not ended within `limit`.
-  int Wait(std::chrono::milliseconds limit);
-  bool Running();
-
- private:
-  int pid_ = -1;
-  bool ended_ = false;
-  int code_ = -1;
-};
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 // An Xvfb server of its own, on the display number it picks itself
 // (-displayfd), with the tools the window tests use on it.
@@ -38,6 +15,8 @@ class XvfbDisplay {
  public:
   XvfbDisplay(int width, int height);
   ~XvfbDisplay();
+  XvfbDisplay(const XvfbDisplay&) = delete;
+  XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
   bool Started() const { return display_ >= 0; }
   int Width() const { return width_; }
@@ -49,6 +28,14 @@ class XvfbDisplay {
   std::string Xdotool(const std::string& args) const;
   // The first window whose name is `name`, waiting up to `limit`; "" if none.
   std::string FindWindow(const std::string& name, std::chrono::milliseconds limit) const;
+  // Sends `keys` (xdotool's names, e.g. "ctrl+q F12") to `window`.
+  void Key(const std::string& window, const std::string& keys) const;
+  // Gives `window` the keyboard and waits until it has it.
+  void Focus(const std::string& window) const;
+  // Gives the keyboard to the root window: every other window loses it.
+  void FocusRoot() const;
+  // The window's size, e.g. "868x651".
+  std::string Geometry(const std::string& window) const;
   // The whole screen as RGB bytes, row by row.
   std::vector<std::uint8_t> Screen(const std::string& scratchFile) const;
   // Saves the screen as a PNG (to look at).
@@ -68,5 +55,11 @@ struct ColourBox {
 };
 ColourBox FindColour(const std::vector<std::uint8_t>& screen, int width, std::uint8_t r,
                      std::uint8_t g, std::uint8_t b);
+
+// Whether the window holds `game` still: paused (focus lost, the help card)
+// or showing its end message. It then waits for the desktop's events up to
+// 100 ms at a time, where a running game waits no more than 10 ms, to keep
+// its sound fed.
+bool WindowHoldsTheGame(const ChildProcess& game);
 
 }  // namespace zizuvu::test

@@ -34,11 +34,11 @@ struct LineCase {
   }
 };
 
-class LineTest : public ::testing::TestWithParam<LineCase> {};
+class LineDrawing : public ::testing::TestWithParam<LineCase> {};
 
 // Both end points, one pixel per step along the longer axis, each within half a
 // pixel of the ideal line, and the same pixels whichever end the line starts from.
-TEST_P(LineTest, DrawsTheNearestPixelsBetweenBothEndPoints) {
+TEST_P(LineDrawing, DrawsTheNearestPixelsBetweenBothEndPoints) {
   const LineCase c = GetParam();
   test::GraphicsMachine forward;
   forward.graph.Line(c.x1, c.y1, c.x2, c.y2);
@@ -67,7 +67,7 @@ TEST_P(LineTest, DrawsTheNearestPixelsBetweenBothEndPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Slopes, LineTest,
+    Slopes, LineDrawing,
     ::testing::Values(LineCase{"SinglePixel", 5, 5, 5, 5}, LineCase{"Horizontal", 3, 5, 40, 5},
                       LineCase{"VerticalUpwards", 7, 30, 7, 2},
                       LineCase{"FortyFiveDegreesUp", 10, 10, 15, 5},

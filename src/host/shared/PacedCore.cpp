@@ -42,6 +42,9 @@ void PacedCore::Sync(Machine& machine) {
     // instead of waiting out its step, and the pacer makes up the time on the
     // steps that follow.
     if (keys_.HasPending() && machine.clock.Now() > lastCall_us_) break;
+    // A break the game has been given but not yet seen ends a pause at once:
+    // the game runs on, unpaced, to where it looks for the break.
+    if (pacer_.Paused() && machine.keyboard.BreakPending()) break;
     const std::uint64_t wall = platform_.WallNow();
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
     if (wait == 0) break;
@@ -119,7 +122,7 @@ void PacedCore::Wait(Machine& machine, std::uint64_t microseconds) {
 void PacedCore::HoldWhilePaused(Machine& machine) {
   // Nothing moves, sounds or is lost until the player comes back; the
   // picture stays, and a break ends the hold.
-  while (pacer_.Paused() && !keys_.BreakPending())
+  while (pacer_.Paused() && !keys_.BreakPending() && !machine.keyboard.BreakPending())
     platform_.WaitWhilePaused(machine);
 }
 
