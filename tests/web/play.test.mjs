@@ -14,29 +14,51 @@ useSiteAndBrowser((served, launched) => {
 // The state, once the program has started (null before).
 const state = async (page) => JSON.parse(await page.evaluate(() => window.zizuvu.state()) || 'null');
 
-async function waitFor(page, predicate, what, seconds = 20) {
-  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-    const now = await state(page);
-    if (now && predicate(now)) return;
-    await page.waitForTimeout(50);
+// Waits until `test(value, arg)` holds for the value `probe(arg)` gives, both
+// run in the page (so they use nothing but their arguments); that value. A
+// null value never passes. Fails naming `what` after `seconds`.
+async function waitUntil(page, probe, test, what, { arg, seconds = 20 } = {}) {
+  try {
+    const found = await page.waitForFunction(([probeSource, testSource, value]) => {
+      const seen = eval(`(${probeSource})`)(value);
+      return seen !== null && eval(`(${testSource})`)(seen, value) && { seen };
+    }, [probe.toString(), test.toString(), arg], { timeout: seconds * 1000 });
+    return (await found.jsonValue()).seen;
+  } catch (error) {
+    if (error.name === 'TimeoutError') assert.fail(`timed out waiting for ${what}`);
+    throw error;
   }
-  assert.fail(`timed out waiting for ${what}`);
 }
 
+const readState = () => JSON.parse(window.zizuvu.state() || 'null');
+
+// Waits until the program's state meets `test(state, arg)`; that state.
+function waitFor(page, test, what, options) {
+  return waitUntil(page, readState, test, what, options);
+}
+
+// The title's colours have begun to cycle: the keys typed before the title
+// was drawn have been swept away, and a key now ends the title.
+const titleCycling = (s) => s.mode === 'graphics' && s.AttractCycles > 0;
+const firstBall = (s) => !s.DemoMode && s.Level === 1 && s.frames > 0;
+
 // The leftmost column of the paddle's top row on the visible canvas, in
-// picture pixels, and the colour of the pixel the canvas shows there.
-function paddleColumn(page, row) {
-  return page.evaluate((y) => {
-    const canvas = document.getElementById('screen');
-    const sx = canvas.width / 640, sy = canvas.height / 350;
-    const pixels = canvas.getContext('2d').getImageData(0, Math.floor((y + 0.5) * sy), canvas.width, 1).data;
-    // Inside the walls: the first lit pixel.
-    for (let x = 20; x < 620; ++x) {
-      const i = Math.floor((x + 0.5) * sx) * 4;
-      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 0) return x;
-    }
-    return -1;
-  }, row);
+// picture pixels (-1 where nothing is lit); run in the page.
+function paddleColumn({ row }) {
+  const canvas = document.getElementById('screen');
+  const sx = canvas.width / 640, sy = canvas.height / 350;
+  const pixels = canvas.getContext('2d').getImageData(0, Math.floor((row + 0.5) * sy), canvas.width, 1).data;
+  // Inside the walls: the first lit pixel.
+  for (let x = 20; x < 620; ++x) {
+    const i = Math.floor((x + 0.5) * sx) * 4;
+    if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 0) return x;
+  }
+  return -1;
+}
+
+// The page's own clock, which the test moves by hand from here on.
+async function stopClock(page) {
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 100));
 }
 
 test('real keys answer the intro, start a game and move the paddle on the canvas', async () => {
@@ -44,31 +66,29 @@ test('real keys answer the intro, start a game and move the paddle on the canvas
   const page = await openPage(context, pageAddress(site, { seed: 4 }));
   await page.waitForFunction(() => window.zizuvu.firstFrame !== null);
   await waitFor(page, (s) => s.mode === 'text', 'the intro');
-  await page.waitForTimeout(300);
+  // The speed question takes the key whenever it comes; the title sweeps
+  // keys away until it is drawn.
   await page.keyboard.press('Space');
-  await waitFor(page, (s) => s.mode === 'graphics' && s.HighScores.length === 11, 'the title');
-  await page.waitForTimeout(300);
+  await waitFor(page, titleCycling, 'the title');
   await page.keyboard.press('Space');
-  await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0, 'the first ball');
+  await waitFor(page, firstBall, 'the first ball');
   const row = (await state(page)).PaddleY + 1;
-  await page.waitForTimeout(100);
-  const before = await paddleColumn(page, row);
-  assert.ok(before > 0, 'the paddle is drawn');
-  // Held for a second: our own key repeat moves it on after half a second.
-  // The ball may be lost meanwhile, and the next serve puts the paddle back
-  // in the middle, so the farthest it went is what counts.
+  const before = await waitUntil(page, paddleColumn, (x) => x > 0, 'the paddle drawn', { arg: { row } });
+  // Held: our own key repeat moves it on after half a second. The ball may
+  // be lost meanwhile, and the next serve puts the paddle back in the middle,
+  // so it is enough that the paddle gets there once.
   await page.keyboard.down('ArrowRight');
-  let farthest = before;
-  for (const start = Date.now(); Date.now() - start < 1000; await page.waitForTimeout(50)) {
-    farthest = Math.max(farthest, await paddleColumn(page, row));
-  }
+  await waitUntil(page, paddleColumn, (x, { from }) => x > from + 60, `the paddle right of ${before}`,
+    { arg: { row, from: before } });
   await page.keyboard.up('ArrowRight');
-  assert.ok(farthest > before + 60, `the paddle moved right: ${before} -> ${farthest}`);
-  await page.waitForTimeout(100);
-  const moved = await paddleColumn(page, row);
+  // Some frames after the release the last repeat has been played: the
+  // paddle stands where it left it.
+  const released = (await state(page)).frames;
+  await waitFor(page, (s, at) => s.frames >= at + 10, 'frames after the release', { arg: released });
+  const moved = await waitUntil(page, paddleColumn, (x) => x > 0, 'the paddle drawn', { arg: { row } });
   await page.keyboard.press('ArrowLeft');
-  await page.waitForTimeout(200);
-  assert.ok(await paddleColumn(page, row) < moved, 'and back left');
+  await waitUntil(page, paddleColumn, (x, { from }) => x > 0 && x < from, `the paddle back left of ${moved}`,
+    { arg: { row, from: moved } });
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page did not scroll');
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -76,24 +96,25 @@ test('real keys answer the intro, start a game and move the paddle on the canvas
 
 test('sound flows after the first key and is not silent', async () => {
   const context = await browser.newContext();
+  await context.clock.install();
   const page = await openPage(context, pageAddress(site, { seed: 6 }));
   await waitFor(page, (s) => s.mode === 'text', 'the intro');
   assert.equal((await page.evaluate(() => window.zizuvu.audio())).samples, 0, 'no sound before a key');
   await page.keyboard.press('Space');
-  await waitFor(page, (s) => s.mode === 'graphics', 'the title');
-  await page.waitForTimeout(300);
+  await waitFor(page, titleCycling, 'the title');
   await page.keyboard.press('Space');  // a game: its level's jingle sounds
-  await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0, 'the first ball', 30);
+  await waitFor(page, firstBall, 'the first ball', { seconds: 30 });
   const heard = await page.evaluate(() => window.zizuvu.audio());
   assert.ok(heard.samples > 20000, `samples ${heard.samples}`);
   assert.ok(heard.peak > 0.05, `peak ${heard.peak}`);
   // And they keep pace with the clock, as many a second as the device plays.
   const rate = heard.rate;
   assert.ok(rate === 44100 || rate === 48000, `rate ${rate}`);
-  const start = Date.now();
-  await page.waitForTimeout(2000);
-  const more = (await page.evaluate(() => window.zizuvu.audio())).samples - heard.samples;
-  const expected = rate * (Date.now() - start) / 1000;
+  await stopClock(page);
+  const start = (await page.evaluate(() => window.zizuvu.audio())).samples;
+  await page.clock.runFor(2000);
+  const more = (await page.evaluate(() => window.zizuvu.audio())).samples - start;
+  const expected = rate * 2;
   assert.ok(Math.abs(more - expected) < expected * 0.2, `${more} samples, about ${expected} expected`);
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -102,20 +123,22 @@ test('sound flows after the first key and is not silent', async () => {
 test('the Break button ends the program on its text screen, and it starts again', async () => {
   const context = await browser.newContext();
   const page = await openPage(context, pageAddress(site, { seed: 8 }));
-  await waitFor(page, (s) => s.mode === 'text', 'the intro');
+  await waitFor(page, (s) => s.mode === 'text' && s.t_us >= 1000000, 'a second of the intro');
   await page.click('#break');
   assert.equal(await page.evaluate(() => window.zizuvu.ended), 255);
+  const broken = (await state(page)).t_us;
   assert.ok(await page.isVisible('#restart'));
   await page.click('#restart');
-  await page.waitForTimeout(500);
   assert.ok(!(await page.isVisible('#restart')));
-  assert.equal((await state(page)).mode, 'text', 'the intro again');
+  await waitFor(page, (s, at) => s.mode === 'text' && s.t_us < at, 'the intro again, from its start',
+    { arg: broken });
   assert.deepEqual(page.errors, []);
   await context.close();
 });
 
 test('the game stops while the page has no focus and goes on when it has it again', async () => {
   const context = await browser.newContext();
+  await context.clock.install();
   const page = await openPage(context, pageAddress(site, { seed: 12 }));
   await waitFor(page, (s) => s.mode === 'text', 'the intro');
   await page.keyboard.press('Space');
@@ -124,13 +147,16 @@ test('the game stops while the page has no focus and goes on when it has it agai
     document.hasFocus = () => value;
     window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
   }, has);
+  await stopClock(page);
   await focus(false);
-  await page.waitForTimeout(100);
+  // The step the game was in when the focus went may still end; from then on
+  // its clock stands, however long the page's runs.
+  await page.clock.runFor(1000);
   const stopped = (await state(page)).t_us;
-  await page.waitForTimeout(1000);
+  await page.clock.runFor(1000);
   assert.equal((await state(page)).t_us, stopped, 'no time passes');
   await focus(true);
-  await page.waitForTimeout(1000);
+  await page.clock.runFor(1000);
   const went = (await state(page)).t_us - stopped;
   assert.ok(went > 500000 && went < 1500000, `about a second passed: ${went} us`);
   assert.deepEqual(page.errors, []);
@@ -151,19 +177,17 @@ test('on a phone held sideways the page fits and the touch controls play', async
   });
   assert.ok(fits, 'no scrolling, the picture at 4:3');
   await page.tap('#screen');  // "press any key"
-  await waitFor(page, (s) => s.mode === 'graphics', 'the title');
-  await page.waitForTimeout(300);
+  await waitFor(page, titleCycling, 'the title');
   await page.tap('#screen');
-  await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0, 'the first ball');
+  await waitFor(page, firstBall, 'the first ball');
   const before = (await state(page)).PaddleX;
   const pad = await page.locator('#right').boundingBox();
   const touch = await page.context().newCDPSession(page);
   const point = { x: pad.x + pad.width / 2, y: pad.y + pad.height / 2 };
   await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await page.waitForTimeout(800);
+  await waitFor(page, (s, from) => s.PaddleX > from + 60, `the paddle right of ${before} by the right half`,
+    { arg: before });
   await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const after = (await state(page)).PaddleX;
-  assert.ok(after > before + 60, `the right half moved the paddle: ${before} -> ${after}`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
