@@ -223,8 +223,9 @@ TEST(ProgramCommandLine, AFileWhoseWritingFailedIsRemoved) {
   }
 }
 
-// Two outputs in one file, or an output over the key script, would mix or
-// lose what is written: refused, however the file is named.
+// Two outputs in one file, or an output over the key script or the
+// high-score table, would mix or lose what is written: refused, however the
+// file is named.
 TEST(ProgramCommandLine, RefusesTwoOutputsInOneFileOrOneOverTheKeyScript) {
   const struct {
     std::string args;
@@ -252,6 +253,19 @@ TEST(ProgramCommandLine, RefusesTwoOutputsInOneFileOrOneOverTheKeyScript) {
        "zizuvu: --speaker-log names the key script 'keys.txt'\n", "keys.txt"},
       {"--keys keys.txt --record link.txt", "",
        "zizuvu: --record names the key script 'link.txt'\n"},
+      {"--headless --keys keys.txt --record keys.txt", "",
+       "zizuvu: --record names the key script 'keys.txt'\n"},
+      {"--headless --trace x --record ./x", "",
+       "zizuvu: --trace and --record name the same file './x'\n"},
+      {"--headless --trace HIGH.DAT", "",
+       "zizuvu: --trace names the high-score table 'HIGH.DAT'\n"},
+      {"--headless --screenshot sub/../high.dat", "",
+       "zizuvu: --screenshot names the high-score table 'sub/../high.dat'\n"},
+      {"--headless --wav table.lnk", "", "zizuvu: --wav names the high-score table 'table.lnk'\n"},
+      {"--headless --record table.hard", "",
+       "zizuvu: --record names the high-score table 'table.hard'\n"},
+      {"--headless --keys keys.txt", "shot HIGH.DAT\n",
+       "zizuvu: shot (keys.txt line 2) names the high-score table 'HIGH.DAT'\n"},
   };
   for (const auto& c : cases) {
     ProgramProcess run;
@@ -261,8 +275,12 @@ TEST(ProgramCommandLine, RefusesTwoOutputsInOneFileOrOneOverTheKeyScript) {
     std::filesystem::create_symlink("old.log", run.PathOf("link.log"));
     std::filesystem::create_symlink("keys.txt", run.PathOf("link.txt"));
     std::filesystem::create_hard_link(run.PathOf("old.log"), run.PathOf("hard.log"));
+    std::filesystem::create_symlink("HIGH.DAT", run.PathOf("table.lnk"));
+    std::filesystem::create_hard_link(run.PathOf("HIGH.DAT"), run.PathOf("table.hard"));
+    const std::string table = run.ReadFile("HIGH.DAT");
     EXPECT_EQ(run.RunWith("", c.args, c.input), exit_code::kUsage) << c.args;
     EXPECT_EQ(run.Stderr(), c.message);
+    EXPECT_EQ(run.ReadFile("HIGH.DAT"), table);
     EXPECT_EQ(run.ReadFile("old.log"), "old\n");
     EXPECT_EQ(run.ReadFile("keys.txt"), "wait intro\n" + c.script);
     EXPECT_FALSE(run.Exists("x"));

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,10 +12,13 @@
 #include <vector>
 
 #include "host/shared/ExitCodes.h"
+#include "platform/FileService.h"
 
 namespace zizuvu {
 
 namespace {
+
+constexpr char kHighScoreFileName[] = "HIGH.DAT";
 
 // What a file name stands for: the file itself where it exists, its
 // normalised absolute path where it does not yet.
@@ -60,6 +65,22 @@ std::string WhyNotWritable(const std::string& file) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
 }
 
+// Whether an output stands for the high-score table that the game reads and
+// saves in the directory it runs in: the table's own file under any name or
+// link, or a new file under its name in any case, which the game would take
+// for the table.
+bool IsTheTable(const FileIdentity& output) {
+  const std::string tablePath = FileService(".").Find(kHighScoreFileName);
+  const FileIdentity table = IdentityOf(tablePath);
+  if (table.exists && output == table) return true;
+  if (output.exists) return false;
+  const std::filesystem::path path(output.path);
+  std::error_code ignored;
+  const auto here =
+      std::filesystem::weakly_canonical(std::filesystem::current_path(ignored), ignored);
+  return path.parent_path() == here && strcasecmp(path.filename().c_str(), kHighScoreFileName) == 0;
+}
+
 std::string ScriptName(const Options& options) {
   return options.keysFile == "-" ? std::string("standard input") : options.keysFile;
 }
@@ -76,9 +97,8 @@ int CheckOutputs(const Options& options, const KeyScript* script, std::string& e
     add("--speaker-log", options.speakerLogFile, false);
     add("--wav", options.wavFile, false);
     add("--screenshot", options.screenshotFile, false);
-  } else {
-    add("--record", options.recordFile, false);
   }
+  add("--record", options.recordFile, false);
   if (script) {
     for (const ScriptCommand& command : script->commands) {
       if (command.kind != ScriptCommand::Kind::Shot && command.kind != ScriptCommand::Kind::State)
@@ -98,6 +118,10 @@ int CheckOutputs(const Options& options, const KeyScript* script, std::string& e
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const Output& output = outputs[i];
+    if (IsTheTable(output.identity)) {
+      error = output.what + " names the high-score table '" + output.file + "'";
+      return exit_code::kUsage;
+    }
     if (keys && output.identity == *keys) {
       error = output.what + " names the key script '" + output.file + "'";
       return exit_code::kUsage;

@@ -31,7 +31,7 @@ mute, fullscreen, focus-pause as "key = value" lines. The command line wins
 over them. --dir and --headless use neither.
 
 Options for the other kind of run are refused. Every output file is a
-different file, and none is the key script.
+different file, and none is the key script or HIGH.DAT.
 
 Exit codes: the game's own (0, 1, 203, 255, run-time errors); 1 when no window
 can be opened; 64 for a bad command line, key script or input file (nothing is
