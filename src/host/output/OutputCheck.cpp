@@ -65,21 +65,28 @@ std::string WhyNotWritable(const std::string& file) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
 }
 
-// Whether an output stands for the high-score table that the game reads and
-// saves in the directory it runs in: the table's own file under any name or
-// link, or a new file under its name in any case, which the game would take
-// for the table.
-bool IsTheTable(const FileIdentity& output) {
-  const std::string tablePath = FileService(".").Find(kHighScoreFileName);
-  const FileIdentity table = IdentityOf(tablePath);
-  if (table.exists && output == table) return true;
-  if (output.exists) return false;
-  const std::filesystem::path path(output.path);
-  std::error_code ignored;
-  const auto here =
-      std::filesystem::weakly_canonical(std::filesystem::current_path(ignored), ignored);
-  return path.parent_path() == here && strcasecmp(path.filename().c_str(), kHighScoreFileName) == 0;
-}
+// The high-score table that the game reads and saves in the directory it
+// runs in, found as the machine finds it.
+struct Table {
+  FileIdentity file = IdentityOf(FileService(".").Find(kHighScoreFileName));
+  std::filesystem::path directory;
+
+  Table() {
+    std::error_code ignored;
+    directory = std::filesystem::weakly_canonical(std::filesystem::current_path(ignored), ignored);
+  }
+
+  // Whether an output stands for the table: the table's own file under any
+  // name or link, or a new file under its name in any case, which the game
+  // would take for the table.
+  bool Is(const FileIdentity& output) const {
+    if (file.exists && output == file) return true;
+    if (output.exists) return false;
+    const std::filesystem::path path(output.path);
+    return path.parent_path() == directory &&
+           strcasecmp(path.filename().c_str(), kHighScoreFileName) == 0;
+  }
+};
 
 std::string ScriptName(const Options& options) {
   return options.keysFile == "-" ? std::string("standard input") : options.keysFile;
@@ -116,9 +123,10 @@ int CheckOutputs(const Options& options, const KeyScript* script, std::string& e
   } else if (!options.keysFile.empty()) {
     keys = IdentityOf(options.keysFile);
   }
+  const Table table;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const Output& output = outputs[i];
-    if (IsTheTable(output.identity)) {
+    if (table.Is(output.identity)) {
       error = output.what + " names the high-score table '" + output.file + "'";
       return exit_code::kUsage;
     }
