@@ -2,7 +2,7 @@
 # make test   install what is missing, build, and run every test
 # make bench  install what is missing, build optimised, and run the benchmarks
 # make check-format  check that every tracked C++ file is as clang-format leaves it
-# make fuzz    build the libFuzzer target with clang and run it for FUZZ_SECONDS
+# make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
@@ -122,16 +122,20 @@ check-format:
 	$(call install,$(FORMAT_PACKAGES))
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
-# The fuzz target starts from the game's own HIGH.DAT; what it finds stays in
-# $(FUZZ_BUILD)/corpus for the next run.
+# Every fuzz target runs for FUZZ_SECONDS, starting from its seeds in
+# fuzz/seeds/<target>/; what it finds stays in $(FUZZ_BUILD)/corpus/<target>.
 fuzz: deps
 	$(call install,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZIZUVU_FUZZ=ON \
 	  -DZIZUVU_WINDOW=OFF -DZIZUVU_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target LoadHighScoresFuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
-	cp data/HIGH.DAT $(FUZZ_BUILD)/corpus/
-	$(FUZZ_BUILD)/LoadHighScoresFuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	set -e; for seeds in fuzz/seeds/*/; do \
+	  target=$$(basename $$seeds); corpus=$(FUZZ_BUILD)/corpus/$$target; \
+	  mkdir -p $$corpus && cp -n $$seeds* $$corpus/; \
+	  if ! $(FUZZ_BUILD)/$$target -max_total_time=$(FUZZ_SECONDS) $$corpus \
+	      > $(FUZZ_BUILD)/$$target.log 2>&1; then cat $(FUZZ_BUILD)/$$target.log; exit 1; fi; \
+	  echo "$$target: $$(grep -E '^#[0-9]+' $(FUZZ_BUILD)/$$target.log | tail -n 1)"; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu_*.deb \
