@@ -232,6 +232,7 @@ TEST(ProgramCommandLine, RefusesTwoOutputsInOneFileOrOneOverTheKeyScript) {
     std::string script;
     std::string message;
     std::string input = "empty";
+    bool tableExists = true;
   } cases[] = {
       {"--headless --trace x --speaker-log x", "",
        "zizuvu: --trace and --speaker-log name the same file 'x'\n"},
@@ -266,6 +267,14 @@ TEST(ProgramCommandLine, RefusesTwoOutputsInOneFileOrOneOverTheKeyScript) {
        "zizuvu: --record names the high-score table 'table.hard'\n"},
       {"--headless --keys keys.txt", "shot HIGH.DAT\n",
        "zizuvu: shot (keys.txt line 2) names the high-score table 'HIGH.DAT'\n"},
+      {"--headless --trace new.log --wav dangling.lnk", "",
+       "zizuvu: --trace and --wav name the same file 'dangling.lnk'\n"},
+      {"--headless --wav chain.lnk --trace new.log", "",
+       "zizuvu: --trace and --wav name the same file 'chain.lnk'\n"},
+      {"--headless --trace sub/../new.log --speaker-log dangling.lnk", "",
+       "zizuvu: --trace and --speaker-log name the same file 'dangling.lnk'\n"},
+      {"--headless --screenshot lower.lnk", "",
+       "zizuvu: --screenshot names the high-score table 'lower.lnk'\n", "empty", false},
   };
   for (const auto& c : cases) {
     ProgramProcess run;
@@ -277,10 +286,17 @@ TEST(ProgramCommandLine, RefusesTwoOutputsInOneFileOrOneOverTheKeyScript) {
     std::filesystem::create_hard_link(run.PathOf("old.log"), run.PathOf("hard.log"));
     std::filesystem::create_symlink("HIGH.DAT", run.PathOf("table.lnk"));
     std::filesystem::create_hard_link(run.PathOf("HIGH.DAT"), run.PathOf("table.hard"));
-    const std::string table = run.ReadFile("HIGH.DAT");
+    std::filesystem::create_symlink("new.log", run.PathOf("dangling.lnk"));
+    std::filesystem::create_symlink("dangling.lnk", run.PathOf("chain.lnk"));
+    std::filesystem::create_symlink("./High.Dat", run.PathOf("lower.lnk"));
+    if (!c.tableExists) run.Remove("HIGH.DAT");
+    const std::string table = c.tableExists ? run.ReadFile("HIGH.DAT") : "";
     EXPECT_EQ(run.RunWith("", c.args, c.input), exit_code::kUsage) << c.args;
     EXPECT_EQ(run.Stderr(), c.message);
-    EXPECT_EQ(run.ReadFile("HIGH.DAT"), table);
+    if (c.tableExists) {
+      EXPECT_EQ(run.ReadFile("HIGH.DAT"), table);
+    }
+    EXPECT_FALSE(run.Exists("new.log"));
     EXPECT_EQ(run.ReadFile("old.log"), "old\n");
     EXPECT_EQ(run.ReadFile("keys.txt"), "wait intro\n" + c.script);
     EXPECT_FALSE(run.Exists("x"));

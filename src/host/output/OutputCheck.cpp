@@ -38,12 +38,23 @@ FileIdentity IdentityOf(const struct stat& info) {
   return {true, info.st_dev, info.st_ino, {}};
 }
 
+// Where writing to `path` would make a file: a dangling link makes its
+// target, which may be another output's name, so links are followed to their
+// end (at most as many as the system would follow).
+std::filesystem::path FileToBeMade(std::filesystem::path path) {
+  std::error_code ignored;
+  path = std::filesystem::absolute(path, ignored);
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ignored); ++hops) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ignored);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::filesystem::weakly_canonical(path, ignored).lexically_normal();
+}
+
 FileIdentity IdentityOf(const std::string& name) {
   struct stat info {};
   if (::stat(name.c_str(), &info) == 0) return IdentityOf(info);
-  std::error_code ignored;
-  const auto absolute = std::filesystem::absolute(name, ignored);
-  return {false, 0, 0, std::filesystem::weakly_canonical(absolute, ignored).lexically_normal()};
+  return {false, 0, 0, FileToBeMade(name)};
 }
 
 struct Output {

@@ -13,8 +13,9 @@ namespace zizuvu {
 // and `state` lines name. Returns 0 when all is well; otherwise the exit code
 // with a one-line `error`:
 //  - exit_code::kUsage when two options name the same file, or an output
-//    names the key script (one file whether named by a link, another path or
-//    a hard link; a file that does not exist yet by its normalised path). The
+//    names the key script or the high-score table. A file is one file
+//    whether named by a link, another path or a hard link; a file that does
+//    not exist yet is where it would be made, dangling links followed. The
 //    script may write one file of its own more than once.
 //  - exit_code::kOutputFailed when an output cannot be made: a directory, a
 //    file the user may not write, or a folder that does not exist or may not
