@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/shared/OptionParser.h"
 #include "host/shared/OptionTable.h"
@@ -68,6 +69,18 @@ TEST(ManPage, NamesEveryKeyAndExitCodeThatHelpNames) {
     EXPECT_NE(man.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
     EXPECT_NE(HelpText().find(code), std::string::npos) << code;
   }
+}
+
+TEST(ManPage, ListsTheExitCodesInOrder) {
+  const std::string man = ManPage();
+  const auto begin = man.find(".SH EXIT STATUS"), end = man.find(".SH", begin + 1);
+  ASSERT_NE(begin, std::string::npos);
+  const std::string section = man.substr(begin, end - begin);
+  std::vector<int> codes;
+  const std::regex item(R"(\.TP\n\.B (\d+)\n)");
+  for (std::sregex_iterator it(section.begin(), section.end(), item), none; it != none; ++it)
+    codes.push_back(std::stoi(it->str(1)));
+  EXPECT_EQ(codes, (std::vector<int>{0, 1, 64, 74, 124, 203, 255}));
 }
 
 }  // namespace
