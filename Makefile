@@ -88,7 +88,7 @@ web-deps:
 	$(call install,cmake $(WEB_PACKAGES))
 
 web: web-deps
-	$(WEB_ENV) emcmake cmake -S src/host/web -B $(WEB_BUILD) -DSITE_DIR=$(CURDIR)/$(WEB_SITE)
+	$(WEB_ENV) emcmake cmake -S src/host/web -B $(WEB_BUILD) -DSITE_DIR=$(abspath $(WEB_SITE))
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-run: web
@@ -100,7 +100,7 @@ web-test: web build
 	@m="$(call missing,$(WEB_TEST_PACKAGES))"; if ! command -v npm >/dev/null; then m="$$m npm"; fi; \
 	  if [ -n "$$m" ]; then echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-	cd tests/web && ZIZUVU_SITE=$(CURDIR)/$(WEB_SITE) ZIZUVU_BINARY=$(CURDIR)/$(BUILD)/zizuvu \
+	cd tests/web && ZIZUVU_SITE=$(abspath $(WEB_SITE)) ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu \
 	  ZIZUVU_DATA=$(CURDIR)/data node --test
 
 bench: deps

@@ -191,3 +191,50 @@ test('on a phone held sideways the page fits and the touch controls play', async
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test('a gamepad answers the intro, starts a game and moves the paddle with its stick', async () => {
+  const context = await browser.newContext();
+  // A pad the test holds: the browser's Gamepad API reads it.
+  await context.addInitScript(() => {
+    const pad = { index: 0, id: 'test pad', connected: true, mapping: 'standard',
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  const page = await openPage(context, pageAddress(site, { seed: 5 }));
+  const button = (index, pressed) => page.evaluate(([i, down]) => {
+    window.testPad.buttons[i] = { pressed: down, value: down ? 1 : 0 };
+  }, [index, pressed]);
+  const press = async (index) => {
+    await button(index, true);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await button(index, false);
+  };
+  await waitFor(page, (s) => s.mode === 'text', 'the intro');
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  await press(0);  // A
+  await waitFor(page, titleCycling, 'the title');
+  await press(3);  // any other button
+  await waitFor(page, firstBall, 'the first ball');
+  const before = (await state(page)).PaddleX;
+  await page.evaluate(() => { window.testPad.axes[0] = -0.9; });
+  await waitFor(page, (s, from) => s.PaddleX < from - 60, `the paddle left of ${before} by the stick`,
+    { arg: before });
+  await page.evaluate(() => { window.testPad.axes[0] = 0; });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('sound not heard for a while lets the audio device rest, and the next tone wakes it', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, pageAddress(site, { seed: 9 }));
+  const audioState = () => window.zizuvu.audio().state;
+  await waitFor(page, (s) => s.mode === 'text', 'the intro');
+  await page.keyboard.press('Space');
+  await waitFor(page, titleCycling, 'the title');
+  await waitUntil(page, audioState, (a) => a === 'suspended', 'the silent title to suspend the sound');
+  await page.keyboard.press('Space');  // a game: its level's jingle sounds
+  await waitUntil(page, audioState, (a) => a === 'running', 'the jingle to resume the sound');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});

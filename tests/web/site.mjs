@@ -12,14 +12,17 @@ import { chromium } from 'playwright-core';
 const SITE = process.env.ZIZUVU_SITE;
 const BINARY = process.env.ZIZUVU_BINARY;
 const DATA = process.env.ZIZUVU_DATA;
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
-export async function serveSite() {
+// The site on a port of its own; `change(file, body)` may give another body
+// for a file (a new build of the site, say).
+export async function serveSite(change = (file, body) => body) {
   const server = createServer((request, response) => {
     const path = normalize(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     const file = path || 'index.html';
     try {
-      const body = readFileSync(join(SITE, file));
+      const body = change(file, readFileSync(join(SITE, file)));
       response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
       response.end(body);
     } catch {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "host/shared/ExitCodes.h"
@@ -53,15 +53,14 @@ void AutomationClock::SkipToScript(Machine& machine) const {
 void AutomationClock::GiveUp(const Machine& machine, bool keyNeverComes) const {
   // A wait for a key that nothing will type ends the run where it stands,
   // before the limit: say when that was, and why.
-  std::cerr << "zizuvu: gave up after ";
-  if (keyNeverComes) {
-    std::cerr << Seconds(machine.clock.Now());
-  } else {
-    std::cerr << maxSeconds_;
-  }
-  std::cerr << " s of virtual time waiting for "
-            << (player_ ? player_->Waiting() : std::string("the program to end"))
-            << (keyNeverComes ? ": the program waits for a key and none will come" : "") << "\n";
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%g", maxSeconds_);
+  const std::string message =
+      "zizuvu: gave up after " + (keyNeverComes ? Seconds(machine.clock.Now()) : limit) +
+      " s of virtual time waiting for " +
+      (player_ ? player_->Waiting() : std::string("the program to end")) +
+      (keyNeverComes ? ": the program waits for a key and none will come" : "") + "\n";
+  std::fputs(message.c_str(), stderr);
   throw ProgramExit{exit_code::kGaveUp};
 }
 

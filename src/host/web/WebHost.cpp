@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include <iostream>
+#include <cstdio>
 
 #include "game/Game.h"
 #include "host/shared/ScreenRender.h"
@@ -128,7 +128,8 @@ void WebHost::ToggleMute() {
 }
 
 void WebHost::WriteStdout(std::string_view text) {
-  std::cout << text << std::flush;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 void WebHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {

@@ -4,13 +4,13 @@
 // the game waits in the page.
 #include <emscripten.h>
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/Game.h"
-#include "highscore/HighScoreRecord.h"
+#include "highscore/HighTableCheck.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/OptionParser.h"
 #include "host/shared/RunGame.h"
@@ -58,8 +58,12 @@ EMSCRIPTEN_KEEPALIVE void zz_restart() {
   if (host) host->Stop();
 }
 
-EMSCRIPTEN_KEEPALIVE int zz_table_size() {
-  return zizuvu::kHighFileSize;
+// Why the `size` bytes at `bytes` are not a table the game could have
+// written, or "" when they are.
+EMSCRIPTEN_KEEPALIVE const char* zz_table_fault(const std::uint8_t* bytes, int size) {
+  static std::string fault;
+  fault = zizuvu::HighTableFault({bytes, static_cast<std::size_t>(size)});
+  return fault.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE char* zz_name() {
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
                          ? zizuvu::PrepareRun(options, start, error)
                          : zizuvu::exit_code::kUsage;
   if (failed != 0) {
-    std::cerr << "zizuvu: " << error << "\n";
+    std::fprintf(stderr, "zizuvu: %s\n", error.c_str());
     page_ended(failed);
     return failed;
   }

@@ -1,32 +1,29 @@
-// The picture: a 640 x 350 canvas of the machine's pixels, scaled by whole
-// pixels onto the visible canvas, which the browser then scales smoothly to
-// the 4:3 box that fits the page; and the page in fullscreen.
+// The picture: the machine's 640 x 350 pixels on a canvas of that size,
+// which the page shows in the 4:3 box that fits, scaled by the nearest
+// pixel. The box is laid on whole device pixels, so every pixel seen is one
+// of the game's colours; and the page in full screen.
 (function (parts) {
   'use strict';
   const WIDTH = 640, HEIGHT = 350;
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const picture = document.createElement('canvas');
-  picture.width = WIDTH;
-  picture.height = HEIGHT;
-  const pictureContext = picture.getContext('2d', { alpha: false });
+  const fullscreenButton = document.getElementById('fullscreen');
   let image = null;
-  let scaleX = 1, scaleY = 1;
   let firstFrame = null;
 
   function fit() {
-    const width = Math.max(1, Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
-    const height = width * 3 / 4;
     const ratio = window.devicePixelRatio || 1;
-    scaleX = Math.max(1, Math.floor(width * ratio / WIDTH));
-    scaleY = Math.max(1, Math.floor(height * ratio / HEIGHT));
-    canvas.width = WIDTH * scaleX;
-    canvas.height = HEIGHT * scaleY;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    context.imageSmoothingEnabled = false;
-    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    const box = stage.getBoundingClientRect();
+    // Device pixels, a multiple of 4 wide so that 3/4 of it is whole.
+    const width = Math.max(4, Math.floor(Math.min(box.width, box.height * 4 / 3) * ratio / 4) * 4);
+    const height = width * 3 / 4;
+    const left = Math.round(box.left * ratio + (box.width * ratio - width) / 2);
+    const top = Math.round(box.top * ratio + (box.height * ratio - height) / 2);
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    canvas.style.left = left / ratio - box.left + 'px';
+    canvas.style.top = top / ratio - box.top + 'px';
   }
 
   function draw(rgba, x, y, w, h) {
@@ -35,8 +32,7 @@
         WIDTH, HEIGHT);
       image.pointer = rgba;
     }
-    pictureContext.putImageData(image, 0, 0, x, y, w, h);
-    context.drawImage(picture, x, y, w, h, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
+    context.putImageData(image, 0, 0, x, y, w, h);
     if (firstFrame === null) firstFrame = performance.now();
   }
 
@@ -47,9 +43,15 @@
       document.documentElement.requestFullscreen().catch(() => {});
     }
   }
+  function showFullscreen() {
+    fullscreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  }
 
   new ResizeObserver(fit).observe(stage);
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', showFullscreen);
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  if (!document.documentElement.requestFullscreen) fullscreenButton.hidden = true;
 
   parts.picture = {
     WIDTH, HEIGHT, canvas, fit, draw, toggleFullscreen,

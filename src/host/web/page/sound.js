@@ -1,11 +1,14 @@
 // The sound: the program's samples go to an audio worklet that keeps a
 // short queue: it starts playing at 16 ms queued and cuts the queue back
 // when it grows past 40 ms, so what is heard follows the game closely.
-// Browsers start sound only after a key or a tap.
+// Browsers start sound only after a key or a tap; until then a hint asks
+// for one. Sound that is not heard (a while of silence, or the page hidden)
+// suspends the audio context, and the next tone resumes it.
 (function (parts) {
   'use strict';
   const { fast } = parts.options;
-  const { say, saying } = parts.status;
+  const { say, setHint } = parts.status;
+  const SILENCE_SECONDS = 2;
   const { hasStarted } = parts.program;
   const muteButton = document.getElementById('mute');
   const WORKLET = `
@@ -48,6 +51,9 @@
     }
     registerProcessor('zizuvu-speaker', Speaker);`;
   let audio = null, speaker = null, muted = false;
+  let unlocked = false;  // a key or tap has let the sound start
+  let silentSamples = 0;
+  let resting = false;  // suspended for want of sound to play
   const heard = { samples: 0, peak: 0 };  // what was sent to the worklet
   if (!fast && window.AudioContext) {
     audio = new AudioContext({ latencyHint: 'interactive' });
@@ -57,38 +63,58 @@
       speaker = new AudioWorkletNode(audio, 'zizuvu-speaker', { outputChannelCount: [1] });
       speaker.connect(audio.destination);
     }).catch((error) => say('No sound: ' + error.message, true));
+    setHint('Press a key or tap the page to hear the sound.');
   } else {
     Module.sampleRate = 48000;
   }
 
+  function rest() {
+    if (resting) return;
+    resting = true;
+    audio.suspend().catch(() => {});
+  }
+  function resume() {
+    if (!resting && audio.state !== 'suspended') return;
+    resting = false;
+    audio.resume().catch(() => {});
+  }
   function startSound() {
-    if (audio && audio.state === 'suspended') {
-      audio.resume().then(() => { if (saying().startsWith('Press')) say(''); });
-    }
+    if (!audio || unlocked) return;
+    unlocked = true;
+    resume();
+    setHint('');
   }
 
   function play(pointer, count) {
-    if (!speaker || audio.state !== 'running') return;
+    if (!speaker || !unlocked) return;
+    let loudest = 0;
+    const first = pointer >> 1;
+    for (let i = 0; i < count; ++i) loudest = Math.max(loudest, Math.abs(HEAP16[first + i]));
+    silentSamples = loudest === 0 ? silentSamples + count : 0;
+    if (silentSamples > SILENCE_SECONDS * Module.sampleRate) rest();
+    if (loudest === 0 && resting) return;
+    resume();
     const samples = new Float32Array(count);
-    let peak = heard.peak;
-    for (let i = 0; i < count; ++i) {
-      const s = HEAP16[(pointer >> 1) + i] / 32768;
-      samples[i] = s;
-      peak = Math.max(peak, Math.abs(s));
-    }
+    for (let i = 0; i < count; ++i) samples[i] = HEAP16[first + i] / 32768;
     heard.samples += count;
-    heard.peak = peak;
+    heard.peak = Math.max(heard.peak, loudest / 32768);
     speaker.port.postMessage(samples, [samples.buffer]);
   }
 
   function toggleMute() {
     if (hasStarted()) Module._zz_mute();
     muted = !muted;
-    muteButton.textContent = muted ? 'Unmute' : 'Mute';
+    muteButton.textContent = muted ? 'Sound on' : 'Sound off';
   }
 
   window.addEventListener('pointerdown', startSound);
+  document.addEventListener('visibilitychange', () => {
+    if (audio && document.visibilityState === 'hidden') rest();
+  });
   muteButton.addEventListener('click', toggleMute);
 
-  parts.sound = { heard, startSound, play, toggleMute };
+  parts.sound = {
+    heard, startSound, play, toggleMute,
+    audioState: () => (audio ? audio.state : 'none'),
+  };
 })(Module.pageParts = Module.pageParts || {});

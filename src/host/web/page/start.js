@@ -21,4 +21,9 @@
 
   // The first fit, once the touch controls have taken their room or not.
   fit();
+
+  // The site is kept for playing offline; automation runs leave no worker.
+  if ('serviceWorker' in navigator && !parts.options.fast) {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
 })(Module.pageParts = Module.pageParts || {});

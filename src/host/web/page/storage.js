@@ -19,12 +19,28 @@
       return null;
     }
   }
+  let persistenceAsked = false;
   function storeTable(bytes) {
     try {
       localStorage.setItem(STORAGE_KEY, btoa(String.fromCharCode(...bytes)));
     } catch (error) {
-      say('The browser would not keep HIGH.DAT: ' + error.message, true);
+      say('The browser would not keep the high scores: ' + error.message, true);
     }
+    // Scores worth keeping: ask the browser not to clear them when space runs short.
+    if (!persistenceAsked && navigator.storage && navigator.storage.persist) {
+      persistenceAsked = true;
+      navigator.storage.persist().catch(() => {});
+    }
+  }
+
+  // Why `bytes` are not a table the game could have written, or ''.
+  function tableFault(bytes) {
+    const pointer = Module._malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, pointer);
+    const text = Module._zz_table_fault(pointer, bytes.length);
+    const fault = new TextDecoder().decode(HEAPU8.subarray(text, HEAPU8.indexOf(0, text)));
+    Module._free(pointer);
+    return fault;
   }
 
   // The program's directory, holding the stored table if it is whole, else
@@ -33,8 +49,7 @@
     FS.mkdir(DIRECTORY);
     FS.chdir(DIRECTORY);
     const stored = storedTable();
-    FS.writeFile(TABLE, stored && stored.length === Module._zz_table_size()
-      ? stored : FS.readFile('/defaults/HIGH.DAT'));
+    FS.writeFile(TABLE, stored && !tableFault(stored) ? stored : FS.readFile('/defaults/HIGH.DAT'));
   }
   function saved() {
     storeTable(FS.readFile(TABLE));
@@ -50,10 +65,9 @@
   }
   async function upload(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const size = Module._zz_table_size();
-    if (bytes.length !== size) {
-      say(`"${file.name}" is not a high-score table (${bytes.length} bytes, not ${size}); ` +
-        'the table was kept.', true);
+    const fault = tableFault(bytes);
+    if (fault) {
+      say(`"${file.name}" is not a high-score table: ${fault}. The scores were kept.`, true);
       return;
     }
     FS.writeFile(TABLE, bytes);

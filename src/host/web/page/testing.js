@@ -6,7 +6,7 @@
   'use strict';
   const { WIDTH, HEIGHT, firstFrame } = parts.picture;
   const { ended, hasStarted } = parts.program;
-  const { heard } = parts.sound;
+  const { heard, audioState } = parts.sound;
 
   function setName(name) {
     const bytes = new TextEncoder().encode(name.slice(0, 200));
@@ -38,7 +38,7 @@
       return new TextDecoder().decode(HEAPU8.subarray(pointer, HEAPU8.indexOf(0, pointer)));
     },
     audio() {
-      return { samples: heard.samples, peak: heard.peak, rate: Module.sampleRate };
+      return { samples: heard.samples, peak: heard.peak, rate: Module.sampleRate, state: audioState() };
     },
   };
 })(Module.pageParts = Module.pageParts || {});

@@ -1,0 +1,30 @@
+// The site's service worker: it keeps the whole site in a cache named for
+// this build, answers from there first, so that a second visit needs no
+// network, and once in charge drops the caches of other builds.
+'use strict';
+const CACHE = 'zizuvu-@SITE_VERSION@';
+const FILES = [@SITE_FILES@];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names
+      .filter((name) => name.startsWith('zizuvu-') && name !== CACHE)
+      .map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+// The page's address carries its options (?seed=, ?keys=): the cached page
+// serves them all.
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((cached) => cached || fetch(request)));
+});
