@@ -1,6 +1,7 @@
 // HIGH.DAT in the browser's storage: a loaded table, a game played into name
 // entry byte for byte as the native program saves it, the table still there
-// after a reload, and a file that is no table refused with the old one kept.
+// after a reload, and a file that is no table refused, saying why, with the
+// old one kept.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { beatableTable, differentPixels, openPage, pageAddress, runNative, useSiteAndBrowser } from './site.mjs';
@@ -16,8 +17,7 @@ const base64 = (bytes) => Buffer.from(bytes).toString('base64');
 
 async function load(page, name, bytes) {
   await page.setInputFiles('#file', { name, mimeType: 'application/octet-stream', buffer: bytes });
-  await page.waitForFunction(() => document.getElementById('message').textContent !== '' &&
-    !document.getElementById('message').textContent.startsWith('Press'));
+  await page.waitForFunction((file) => document.getElementById('message').textContent.includes(file), name);
   return page.textContent('#message');
 }
 
@@ -47,10 +47,18 @@ test('a saved high score is kept byte for byte, survives a reload, and a bad fil
   const best = JSON.parse(await page.evaluate(() => window.zizuvu.state())).HighScores[0];
   assert.equal(String.fromCharCode(...best.Name), 'Tester');
 
-  // A file of the wrong size is refused and the table kept.
-  const message = await load(page, 'notes.txt', Buffer.from('not a table'));
-  assert.match(message, /not a high-score table/);
-  assert.equal(await stored(page), base64(native.table));
+  // A file the game could not have written is refused, with the reason,
+  // and the table kept.
+  const refused = [
+    ['notes.txt', Buffer.from('not a table'), /it is 11 bytes long, not 250/],
+    ['junk.dat', Buffer.alloc(250, 'A'), /record 1's name is 65 characters long; a name has at most 20/],
+  ];
+  for (const [name, bytes, reason] of refused) {
+    const message = await load(page, name, bytes);
+    assert.match(message, /not a high-score table/);
+    assert.match(message, reason);
+    assert.equal(await stored(page), base64(native.table));
+  }
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   const saved = await download.createReadStream();
   const chunks = [];
