@@ -24,7 +24,7 @@ FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
 WEB_PACKAGES := emscripten node-acorn
-WEB_TEST_PACKAGES := chromium
+WEB_TEST_PACKAGES := chromium firefox-esr
 WEB_BUILD ?= build-web-obj
 WEB_SITE ?= build-web
 WEB_PORT ?= 8000
@@ -95,11 +95,12 @@ web-run: web
 	@echo "Play at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(WEB_SITE)
 
-# The browser tests: Debian's chromium driven by playwright-core from npm.
+# The browser tests: Debian's chromium driven by playwright-core and Debian's
+# firefox-esr driven by puppeteer-core, both from npm.
 web-test: web build
 	@m="$(call missing,$(WEB_TEST_PACKAGES))"; if ! command -v npm >/dev/null; then m="$$m npm"; fi; \
 	  if [ -n "$$m" ]; then echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
-	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 	cd tests/web && ZIZUVU_SITE=$(abspath $(WEB_SITE)) ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu \
 	  ZIZUVU_DATA=$(CURDIR)/data node --test
 
