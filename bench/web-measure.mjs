@@ -1,6 +1,7 @@
 // Measures the browser site in Debian's chromium (run by bench/web-measure.sh):
 //   node bench/web-measure.mjs start SITE_URL RUNS   navigation to the first drawn frame
 //   node bench/web-measure.mjs cpu SITE_URL SECONDS  CPU of all chromium processes in the demo
+//   node bench/web-measure.mjs floor SITE_URL SECONDS  the same for the floor page (bench/web/floor.html)
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 
@@ -43,18 +44,28 @@ if (mode === 'start') {
   }
   console.log(`browser first_frame_ms median=${median(times).toFixed(0)} all=${times.map((t) => t.toFixed(0)).join(',')}`);
   await browser.close();
-} else if (mode === 'cpu') {
-  const server = await chromium.launchServer({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+} else if (mode === 'cpu' || mode === 'floor') {
+  // Headed, on the display the caller gives, with sound: as a player has it.
+  const server = await chromium.launchServer({ executablePath: '/usr/bin/chromium', headless: false,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
   const browser = await chromium.connect(server.wsEndpoint());
-  const page = await browser.newPage();
-  await page.goto(`${url}?keys=${encodeURIComponent(DEMO)}`);
-  await page.waitForFunction(() => JSON.parse(window.zizuvu.state() || 'null')?.DemoMode, null, { timeout: 30000 });
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  if (mode === 'cpu') {
+    await page.goto(`${url}?keys=${encodeURIComponent(DEMO)}`);
+    await page.keyboard.press('Shift');  // lets the sound start
+    await page.waitForFunction(() => JSON.parse(window.zizuvu.state() || 'null')?.DemoMode, null, { timeout: 30000 });
+  } else {
+    await page.goto(new URL('floor.html', url).href);
+    await page.waitForTimeout(2000);
+  }
   const root = server.process().pid;
+  const load = readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
   const a = ticksOfTree(root), ta = performance.now();
   await page.waitForTimeout(Number(count) * 1000);
   const b = ticksOfTree(root), tb = performance.now();
-  const frames = JSON.parse(await page.evaluate(() => window.zizuvu.state())).frames;
-  console.log(`browser cpu_pct_one_core=${((b - a) * 100 / HZ / ((tb - ta) / 1000)).toFixed(2)} (frames so far ${frames})`);
+  const what = mode === 'cpu' ? 'game page' : 'floor page';
+  const sound = mode === 'cpu' ? ` sound_samples=${await page.evaluate(() => window.zizuvu.audio().samples)}` : '';
+  console.log(`${what} cpu_pct_one_core=${((b - a) * 100 / HZ / ((tb - ta) / 1000)).toFixed(2)} load=${load}${sound}`);
   await browser.close();
   await server.close();
 }

@@ -96,6 +96,11 @@ void WebHost::YieldNowAndThen(Machine& machine) {
 }
 
 void WebHost::PageWait(int milliseconds, bool wakeOnKey) {
+  // The page hears the sound once a wake-up, all it could not hear before.
+  if (!pendingSound_.empty()) {
+    page_play(pendingSound_.data(), static_cast<int>(pendingSound_.size()));
+    pendingSound_.clear();
+  }
   page_wait(milliseconds, wakeOnKey ? 1 : 0);
   lastYield_us_ = WallNow();
 }
@@ -118,7 +123,7 @@ void WebHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {
 
 void WebHost::FeedSound(std::uint64_t t_us) {
   while (const std::size_t count = synth_.Render(t_us, samples_)) {
-    page_play(samples_.data(), static_cast<int>(count));
+    pendingSound_.insert(pendingSound_.end(), samples_.begin(), samples_.begin() + count);
   }
 }
 

@@ -102,6 +102,7 @@ class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::
   SpeakerSynth synth_;
   bool muted_ = false;
   std::array<std::int16_t, 2048> samples_{};
+  std::vector<std::int16_t> pendingSound_;  // rendered since the page last had its turn
 
   // Taken by the script, by name; "" holds the end's.
   std::map<std::string, std::vector<std::uint8_t>> pictures_;
