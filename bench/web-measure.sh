@@ -25,7 +25,7 @@ done
 echo "total raw=$raw gzip=$packed"
 
 served=$(mktemp -d)
-ln -s "$PWD/$site"/* bench/web/floor.html "$served"/
+ln -s "$PWD/$site"/* "$PWD/bench/web/floor.html" "$served"/
 python3 -m http.server 8791 --bind 127.0.0.1 -d "$served" >/dev/null 2>&1 & server=$!
 xvfb=""
 trap 'kill $server ${xvfb} 2>/dev/null || true; rm -rf "$served"' EXIT
