@@ -31,14 +31,18 @@ class QuietHost : public zizuvu::Host {
   void WriteStdout(std::string_view) override {}
 };
 
+// The game's data directory, made once and removed at the end.
+struct ScratchDirectory {
+  ScratchDirectory() {
+    if (!mkdtemp(path.data())) std::abort();
+  }
+  ~ScratchDirectory() { std::filesystem::remove_all(path); }
+  std::string path = "/tmp/zizuvu-high-fuzz-XXXXXX";
+};
+
 const std::string& Directory() {
-  static const std::string directory = [] {
-    std::string pattern = "/tmp/zizuvu-high-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Directory()); });
-    return pattern;
-  }();
-  return directory;
+  static const ScratchDirectory directory;
+  return directory.path;
 }
 
 void WriteTable(const Bytes& bytes) {

@@ -76,15 +76,15 @@ for ((round = 1; round <= rounds && SECONDS < deadline; round++)); do
   if ((round % 2 == 0)); then way=in-place; fi
   dir="$scratch/round"
   prepare "$dir" "R$round" "$way"
-  # Killed at a moment spread over the last half of a run and a little past
-  # it: the save is the run's last work.
-  delay_ns=$((run_ns / 2 + $(shuf -i 0-$((run_ns * 6 / 10)) -n 1)))
-  (cd "$dir" && exec "$game" --keys keys.txt --seed "$round") > /dev/null 2>&1 &
+  # Every round plays the calibrated game, killed at a moment spread over the
+  # last third of its run and a little past it: the save is its last work.
+  delay_ns=$((run_ns * 2 / 3 + $(shuf -i 0-$((run_ns * 4 / 10)) -n 1)))
+  (cd "$dir" && exec "$game" --keys keys.txt --seed 1) > /dev/null 2>&1 &
   pid=$!
   sleep "$((delay_ns / 1000000000)).$(printf '%09d' $((delay_ns % 1000000000)))"
   kill -9 "$pid" 2> /dev/null || true
   status=0
-  wait "$pid" || status=$?
+  wait "$pid" 2> /dev/null || status=$?
   table="$dir/HIGH.DAT"
   if [ "$status" = 0 ]; then reported=$((reported + 1)); fi
   if [ "$(stat -c %s "$table")" != 250 ]; then
