@@ -70,15 +70,18 @@ prepare "$scratch/calibrate" calibrate new-file
 (cd "$scratch/calibrate" && "$game" --keys keys.txt --seed 1 > /dev/null)
 run_ns=$(($(date +%s%N) - start))
 
+aim_ns=$((run_ns * 8 / 10)) step_ns=$((run_ns / 40))
 old=0 new=0 reported=0 lost=0 damaged=0 leftovers=0 done_rounds=0
 for ((round = 1; round <= rounds && SECONDS < deadline; round++)); do
   way=new-file
   if ((round % 2 == 0)); then way=in-place; fi
   dir="$scratch/round"
   prepare "$dir" "R$round" "$way"
-  # Every round plays the calibrated game, killed at a moment spread over the
-  # last third of its run and a little past it: the save is its last work.
-  delay_ns=$((run_ns * 2 / 3 + $(shuf -i 0-$((run_ns * 4 / 10)) -n 1)))
+  # Every round plays the calibrated game; the kill comes at a moment that
+  # homes in on its save (its last work): later after a kill before the save,
+  # earlier after one past it or a run that ended first, with some jitter.
+  if ((aim_ns < step_ns)); then aim_ns=$step_ns; fi
+  delay_ns=$((aim_ns + $(shuf -i 0-$((2 * step_ns)) -n 1) - step_ns))
   (cd "$dir" && exec "$game" --keys keys.txt --seed 1) > /dev/null 2>&1 &
   pid=$!
   sleep "$((delay_ns / 1000000000)).$(printf '%09d' $((delay_ns % 1000000000)))"
@@ -92,12 +95,14 @@ for ((round = 1; round <= rounds && SECONDS < deadline; round++)); do
     echo "round $round ($way): HIGH.DAT is $(stat -c %s "$table") bytes"
   elif cmp -s "$table" "$scratch/low.dat"; then
     old=$((old + 1))
+    aim_ns=$((aim_ns + step_ns))
     if [ "$status" = 0 ]; then
       lost=$((lost + 1))
       echo "round $round ($way): saved, yet the table is the old one"
     fi
   elif [ "$(name_at "$table" 0)" = "R$round" ] && rest_is_low "$table" 1; then
     new=$((new + 1))
+    aim_ns=$((aim_ns - step_ns))
   else
     damaged=$((damaged + 1))
     echo "round $round ($way): the table is neither the old one nor the new one"
@@ -137,9 +142,9 @@ for ((trial = 1; trial <= trials && SECONDS < deadline; trial++)); do
 done
 
 echo "a run takes $((run_ns / 1000000)) ms"
-echo "kill rounds: $done_rounds (half in place): old table $old, new table $new," \
-  "reported saved $reported, saved but lost $lost, damaged $damaged," \
-  "files left beside the table $leftovers"
+echo "kill rounds: $done_rounds (half in place): killed $((done_rounds - reported))" \
+  "(leaving the old table $old, the new one $((new - reported))), reported saved $reported;" \
+  "saved but lost $lost, damaged $damaged, files left beside the table $leftovers"
 echo "concurrent trials: $done_trials of 3 games each (half in place): all three kept" \
   "$together, entries lost $merged_lost, games that failed $failed_games"
 if ((lost + damaged + merged_lost + failed_games > 0)); then exit 1; fi
