@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/shared/ParseNumber.h"
+#include "host/shared/Quoted.h"
 
 namespace zizuvu {
 
@@ -12,26 +13,6 @@ namespace {
 
 std::optional<std::uint64_t> ParseCount(std::string_view text) {
   return ParseWholeNumber<std::uint64_t>(text, 0, std::numeric_limits<std::uint64_t>::max());
-}
-
-// A word of the script as a message shows it: in single quotes, cut short
-// after a few dozen characters, bytes outside printable ASCII as \xHH.
-std::string Quoted(std::string_view word) {
-  constexpr std::size_t kMostShown = 40;
-  std::string shown = "'";
-  for (std::size_t i = 0; i < word.size() && i < kMostShown; ++i) {
-    const auto ch = static_cast<unsigned char>(word[i]);
-    if (ch >= 32 && ch < 127) {
-      shown += static_cast<char>(ch);
-    } else {
-      constexpr char kDigits[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kDigits[ch >> 4];
-      shown += kDigits[ch & 15];
-    }
-  }
-  shown += word.size() > kMostShown ? "'..." : "'";
-  return shown;
 }
 
 bool IsSpace(char ch) {
