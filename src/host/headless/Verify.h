@@ -15,11 +15,12 @@ struct Verdict {
 };
 
 // The processor time a replay may spend, in proportion to the virtual time
-// it recorded. A replay flat out (--fps 0) costs about 1.2 ms of processor
-// time for each second of virtual time, one at 120 frames a second about
-// 20 us; so a second allows 4 ms, and every replay a second more for its
-// start. The most is what a two-hour recording gets: the longest game,
-// 17 levels at the slowest a level took in the demo (143 s), is 41 minutes.
+// it recorded. A replay flat out (--fps 0) takes about 1.2 ms of processor
+// time for each second of virtual time, one at 120 frames a second 25 us;
+// so each recorded second allows 4 ms, and every replay a second more for
+// its start. The most is what a two-hour recording gets: the longest game,
+// 17 levels each as slow as the slowest level of the demo (143 s), lasts
+// 41 minutes. A flat-out replay of seven hours still fits in it.
 struct ReplayBudget {
   double leastSeconds = 1;
   double secondsPerRecordedSecond = 0.004;
