@@ -102,7 +102,7 @@ class VerifySignals {
     }
   }
 
-  // In a child: the signals as the program had them.
+  // The signals as the program had them: in a child, and at the end.
   void Restore() const {
     signal(SIGPIPE, oldPipe_);
     pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
