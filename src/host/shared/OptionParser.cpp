@@ -43,23 +43,25 @@ over them. --dir and --headless use neither.
 
 Options for the other kind of run are refused. Every output file is a
 different file, and none is the key script or HIGH.DAT.
-
-Exit codes: the game's own (0, 1, 203, 255, run-time errors); 1 when no window
-can be opened; )";
+)";
 
 constexpr std::string_view kHeadlessFiles =
     R"(
 Files: HIGH.DAT in the current directory (see --dir). Every output file is a
 different file, and none is the key script or HIGH.DAT.
-
-Exit codes: the game's own (0, 1, 203, 255, run-time errors); )";
+)";
 
 constexpr std::string_view kExitCodes =
-    R"(64 for a bad command line, key script or input file (nothing is
-started); 74 when an output file cannot be made or written, or standard output
-cannot be written (every output is checked before the game starts; a file
-whose writing failed is removed); 124 when a headless run gave up waiting.
+    R"(
+Exit codes: the game's own (0, 1, 203, 255, run-time errors); 64 for a bad
+command line, key script or input file (nothing is started); 74 when an output
+file cannot be made or written, or standard output cannot take what was asked
+for (every output is checked before the game starts; a file whose writing
+failed is removed); 124 when a headless run gave up waiting.
 )";
+
+constexpr std::string_view kNoWindowCode =
+    "A window run also ends with 1 when no window can be opened.\n";
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
   return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
@@ -71,7 +73,7 @@ std::string BadValue(std::string_view option, std::string_view value, std::strin
 std::string_view HelpText(Program program) {
   static const std::string window = std::string(kWindowHead) + OptionsHelp(Program::Zizuvu) +
                                     std::string(kGameKeys) + std::string(kWindowKeysAndFiles) +
-                                    std::string(kExitCodes);
+                                    std::string(kExitCodes) + std::string(kNoWindowCode);
   static const std::string headless = std::string(kHeadlessHead) + OptionsHelp(Program::Headless) +
                                       std::string(kGameKeys) + std::string(kHeadlessFiles) +
                                       std::string(kExitCodes);
