@@ -16,7 +16,9 @@ struct RecordingStart {
   std::string version;
   std::uint32_t seed = 0;
   int framesPerSecond = 120;
-  std::optional<std::string> highDat;  // the file's bytes; none when there was no file
+  // The table the game reads: HIGH.DAT's first 250 bytes; none when there
+  // was no file.
+  std::optional<std::string> highDat;
 };
 
 struct RecordingEnd {
@@ -34,7 +36,8 @@ struct RecordingChecks {
 // The version a recording made by this program carries.
 std::string_view ProgramVersion();
 
-// HIGH.DAT's bytes in the current directory, found as the game finds it.
+// HIGH.DAT's table in the current directory, found as the game finds it:
+// the bytes the game reads, the file's first 250.
 std::optional<std::string> ReadHighDat();
 
 RecordingEnd EndOf(const Game& game);
