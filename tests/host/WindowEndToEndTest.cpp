@@ -200,14 +200,27 @@ TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
   }
 }
 
-TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
-  test::ProgramProcess run;
-  ChildProcess game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
-                    run.PathOf("out.txt"));
-  EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
-  const std::string message = run.ReadFile("out.txt.err");
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+// Without a display the player reads why, in words, and what to do instead.
+TEST(WindowStart, WithoutADisplayItSaysWhyAndEndsWithCodeOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"none set", {"DISPLAY=", "WAYLAND_DISPLAY="}, "DISPLAY and WAYLAND_DISPLAY are both empty"},
+      {"refused", {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, "DISPLAY=:4999 is not running or refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ProgramProcess run;
+    ChildProcess game({ZIZUVU_BINARY}, c.env, run.Dir(), run.PathOf("out.txt"));
+    EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
+    const std::string message = run.ReadFile("out.txt.err");
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+  }
 }
 
 }  // namespace
