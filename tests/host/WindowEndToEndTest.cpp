@@ -110,7 +110,7 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
       {ZIZUVU_BINARY, "--seed", "77", "--no-focus-pause", "--record", "rec.txt"},
       {xvfb_->Variable(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + run_.PathOf("audio.raw")},
       run_.Dir(), run_.PathOf("out.txt"));
-  const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+  const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
   ASSERT_FALSE(window.empty());
 
   // The intro's blue window, 41 of 80 columns and 13 of 25 rows, at 4:3 in
@@ -183,7 +183,7 @@ TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
     SCOPED_TRACE(onTheTitle ? "on the title" : "on the intro");
     ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"},
                       run_.Dir(), run_.PathOf("out.txt"));
-    const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(WaitForTheIntro(30s));
     xvfb_->Focus(window);
@@ -197,6 +197,56 @@ TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(20s), exit_code::kBreak);
     EXPECT_EQ(run_.ReadFile("out.txt"), "^C\r\n");
+  }
+}
+
+// The window closes with code 0 also when a real sound driver's threads ran
+// beside it (here ALSA, whether or not it finds a sound card): none of them
+// may reach the window once it is gone, which X answers with a fatal error.
+TEST_F(WindowEndToEnd, ClosesCleanlyBesideARealSoundDriver) {
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=alsa"},
+                      run_.Dir(), run_.PathOf("out.txt"));
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+    ASSERT_FALSE(window.empty());
+    // The sound starts once the first picture is on the screen.
+    ASSERT_TRUE(WaitForTheIntro(30s));
+    // Keys sent to the focused window as the keyboard's own: a key sent to
+    // the window alone can reach it before the focus does, and SDL then
+    // forgets the Ctrl held, as the keyboard says none is.
+    xvfb_->Focus(window);
+    xvfb_->Xdotool("key ctrl+q");
+    ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
+    EXPECT_EQ(run_.ReadFile("out.txt.err").find("X Error"), std::string::npos);
+  }
+}
+
+// Muted, the sound device is not opened at all; unmuted without a device,
+// the player reads one line of ours, not the sound library's own messages.
+TEST_F(WindowEndToEnd, SoundDeviceOpensOnlyWhenHeardAndFailsInOneLine) {
+  for (const bool muted : {true, false}) {
+    SCOPED_TRACE(muted ? "muted" : "sound on");
+    std::vector<std::string> args = {ZIZUVU_BINARY, "--seed", "5"};
+    if (muted) args.push_back("--mute");
+    ChildProcess game(args, {xvfb_->Variable(), "SDL_AUDIODRIVER=alsa"}, run_.Dir(),
+                      run_.PathOf("out.txt"));
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForTheIntro(30s));
+    // Keys sent to the focused window as the keyboard's own: a key sent to
+    // the window alone can reach it before the focus does, and SDL then
+    // forgets the Ctrl held, as the keyboard says none is.
+    xvfb_->Focus(window);
+    xvfb_->Xdotool("key ctrl+q");
+    ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
+    const std::string errors = run_.ReadFile("out.txt.err");
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+    if (muted) {
+      EXPECT_EQ(errors, "");
+    } else {
+      EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
   }
 }
 
