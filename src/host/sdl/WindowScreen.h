@@ -66,6 +66,7 @@ class WindowScreen {
 
   SDL_Window* window_ = nullptr;
   SDL_Rect windowed_{};            // where the window stood before it went full screen
+  bool framed_ = false;            // a window manager's frame stood around it then
   SDL_Surface* canvas_ = nullptr;  // only when the window's pixels are not 32-bit
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   Scaler scaler_;
