@@ -250,6 +250,61 @@ TEST_F(WindowEndToEnd, SoundDeviceOpensOnlyWhenHeardAndFailsInOneLine) {
   }
 }
 
+// Under a window manager (openbox: a frame with a title bar) full screen
+// and back puts the window where it stood, at its size, every time.
+TEST_F(WindowEndToEnd, FullScreenAndBackKeepsThePlaceUnderAWindowManager) {
+  if (!OnPath("openbox")) GTEST_SKIP() << "openbox is needed to frame the window";
+  ChildProcess manager({"openbox"}, {xvfb_->Variable()}, run_.Dir(), run_.PathOf("openbox.txt"));
+  // It answers for the desktops once it manages the screen.
+  ASSERT_TRUE(WaitFor([&] { return !xvfb_->Xdotool("get_desktop").empty(); }, 30s));
+  ChildProcess game({ZIZUVU_BINARY, "--seed", "5", "--no-focus-pause"},
+                    {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
+                    run_.PathOf("out.txt"));
+  const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+  ASSERT_FALSE(window.empty()) << run_.ReadFile("out.txt.err") << run_.ReadFile("openbox.txt");
+  ASSERT_TRUE(WaitForTheIntro(30s));
+  // The window manager has taken the window when it can make it the active one.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        xvfb_->Xdotool("windowactivate --sync " + window);
+        const std::string active = xvfb_->Xdotool("getactivewindow");
+        return active.substr(0, active.find('\n')) == window;
+      },
+      30s));
+  const auto place = [&] {
+    const std::string said = xvfb_->Xdotool("getwindowgeometry " + window);
+    const auto at = said.find("Position: ");
+    return said.substr(at, said.find(" (", at) - at) + " " + xvfb_->Geometry(window);
+  };
+  // The frame's own moves settle before the first look.
+  std::string before;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string now = place();
+        const bool settled = now == before;
+        before = now;
+        return settled;
+      },
+      10s));
+  const std::string full = "1280x1024";
+  for (int trip = 1; trip <= 4; ++trip) {
+    SCOPED_TRACE("round trip " + std::to_string(trip));
+    xvfb_->Key(window, "alt+Return");
+    ASSERT_TRUE(WaitFor([&] { return xvfb_->Geometry(window) == full; }, 10s));
+    xvfb_->Key(window, "alt+Return");
+    std::string after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          after = place();
+          return after == before;
+        },
+        10s))
+        << "before " << before << ", after " << after;
+  }
+  xvfb_->Key(window, "ctrl+q");
+  EXPECT_EQ(game.Wait(30s), 0);
+}
+
 // Without a display the player reads why, in words, and what to do instead.
 TEST(WindowStart, WithoutADisplayItSaysWhyAndEndsWithCodeOne) {
   struct Case {
