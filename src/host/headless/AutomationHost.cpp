@@ -57,7 +57,7 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   }
   if (!options_.recordFile.empty() &&
       !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), seed_,
-                                            options_.framesPerSecond, ReadHighDat()})) {
+                                            options_.framesPerSecond, ReadHighDat(options_)})) {
     return fail(options_.recordFile, recorder_.Error());
   }
   return true;

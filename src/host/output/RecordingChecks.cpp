@@ -63,8 +63,9 @@ std::string_view ProgramVersion() {
   return ZIZUVU_VERSION;
 }
 
-std::optional<std::string> ReadHighDat() {
+std::optional<std::string> ReadHighDat(const Options& options) {
   FileService files(".");
+  if (options.tableInMemory) files.KeepInMemory(std::string(kHighFileName), *options.tableInMemory);
   std::string bytes(kHighFileSize, '\0');
   const FileRead read =
       files.Read(kHighFileName, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});

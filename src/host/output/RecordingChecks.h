@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/shared/Options.h"
+
 namespace zizuvu {
 
 struct Game;
@@ -36,9 +38,10 @@ struct RecordingChecks {
 // The version a recording made by this program carries.
 std::string_view ProgramVersion();
 
-// HIGH.DAT's table in the current directory, found as the game finds it:
-// the bytes the game reads, the file's first 250.
-std::optional<std::string> ReadHighDat();
+// HIGH.DAT's table as the run's game will read it, the file's first 250
+// bytes: the one the run plays in memory, else the one in the current
+// directory, found as the game finds it.
+std::optional<std::string> ReadHighDat(const Options& options);
 
 RecordingEnd EndOf(const Game& game);
 

@@ -27,6 +27,10 @@ namespace zizuvu {
 
 namespace {
 
+// How long the window tells at its start what the desktop session found
+// amiss (scores that will not be kept).
+constexpr std::uint64_t kStartNoticeSeconds = 8;
+
 void OnSignal(int) {
   SdlHost::RequestBreak();
 }
@@ -119,13 +123,15 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
     KeyRecorder recorder;
     if (!options.recordFile.empty() &&
         !recorder.Open(options.recordFile, {std::string(ProgramVersion()), start.seed,
-                                            options.framesPerSecond, ReadHighDat()})) {
+                                            options.framesPerSecond, ReadHighDat(options)})) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
                 << "\n";
       code = exit_code::kOutputFailed;
     } else {
       AudioOut audio(config.volume, config.mute);  // opened once the first picture is shown
       SdlHost host(config, screen, audio, recorder, std::move(start.script));
+      if (session && !session->Notice().empty())
+        host.ShowNotice(session->Notice(), kStartNoticeSeconds);
       // The recording ends where the run did, so that its replay ends there too.
       code = RunGame(
           host, options, start.seed,
