@@ -18,7 +18,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream
+TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev

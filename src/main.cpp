@@ -16,6 +16,7 @@
 #include "host/headless/Verify.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/OptionParser.h"
+#include "host/shared/StandardOutput.h"
 
 #if defined(ZIZUVU_HAS_WINDOW) && !defined(ZIZUVU_HEADLESS_PROGRAM)
 #include "host/sdl/RunWindow.h"
@@ -23,6 +24,12 @@
 #endif
 
 namespace {
+
+#ifdef ZIZUVU_HEADLESS_PROGRAM
+constexpr zizuvu::Program kProgram = zizuvu::Program::Headless;
+#else
+constexpr zizuvu::Program kProgram = zizuvu::Program::Zizuvu;
+#endif
 
 int RunWithoutHeadless(const zizuvu::Options& options, const std::string& startDirectory) {
 #ifdef ZIZUVU_WINDOW_HOST
@@ -43,22 +50,17 @@ int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   zizuvu::Options options;
-#ifdef ZIZUVU_HEADLESS_PROGRAM
-  options.headless = true;
-#endif
+  options.headless = kProgram == zizuvu::Program::Headless;
   zizuvu::Request request = zizuvu::Request::Run;
   std::string error;
   if (!zizuvu::ParseOptions(args, options, request, error)) {
     std::cerr << "zizuvu: " << error << " (try --help)\n";
     return zizuvu::exit_code::kUsage;
   }
-  if (request == zizuvu::Request::Help) {
-    std::cout << zizuvu::HelpText();
-    return 0;
-  }
-  if (request == zizuvu::Request::Version) {
-    std::cout << "zizuvu " ZIZUVU_VERSION "\n";
-    return 0;
+  if (request == zizuvu::Request::Help || request == zizuvu::Request::Version) {
+    const std::string_view text = request == zizuvu::Request::Help ? zizuvu::HelpText(kProgram)
+                                                                   : "zizuvu " ZIZUVU_VERSION "\n";
+    return zizuvu::WriteStandardOutput(text) ? 0 : zizuvu::exit_code::kOutputFailed;
   }
   // Where the window's F12 shots go, also with --dir.
   std::error_code ignored;

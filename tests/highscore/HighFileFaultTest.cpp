@@ -98,6 +98,25 @@ const std::vector<std::pair<std::string, std::int32_t>> kWithMine = {
     {"Player1", 500}, {"Player2", 450}, {"Player3", 400}, {"Player4", 350}, {"Player5", 300},
     {"Me", 275},      {"Player6", 250}, {"Player7", 200}, {"Player8", 150}, {"Player9", 100}};
 
+const std::vector<std::pair<std::string, std::int32_t>> kWithOther = {
+    {"Player1", 500}, {"Player2", 450}, {"Other", 425},   {"Player3", 400}, {"Player4", 350},
+    {"Player5", 300}, {"Me", 275},      {"Player6", 250}, {"Player7", 200}, {"Player8", 150}};
+
+// A table anyone may write in a directory only its owner may: a shared
+// games directory, as the player sees it.
+void MakeSharedTable(const TempDirectory& dir) {
+  chmod(dir.PathOf("HIGH.DAT").c_str(), 0666);
+  chmod(dir.Path().c_str(), 0555);
+}
+
+// The save changed the file itself: the same file, no new one beside it.
+void StillTheSharedTable(const TempDirectory& dir) {
+  struct stat info {};
+  ASSERT_EQ(stat(dir.PathOf("HIGH.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(info.st_size, kHighFileSize);
+}
+
 constexpr const char* kNoFile = "No Highscore file found";
 
 const HighFileCase kCases[] = {
@@ -144,6 +163,18 @@ const HighFileCase kCases[] = {
      .arrange = [](const TempDirectory& dir) { MakeReadOnly(dir, true); },
      .readOnly = true,
      .wantSaveOutput = "Runtime error 013 at 0C5E:01D9.\r\n"},
+    // A shared games directory: the table is rewritten in place, the same
+    // file with the same mode, and another game's save meanwhile is kept.
+    {.name = "WritableFileInAReadOnlyDirectoryIsRewrittenInPlace",
+     .arrange = MakeSharedTable,
+     .readOnly = true,
+     .wantTable = kWithMine,
+     .check = StillTheSharedTable},
+    {.name = "InPlaceSaveKeepsAnotherGamesSaveMeanwhile",
+     .arrange = MakeSharedTable,
+     .readOnly = true,
+     .beforeSave = AnotherGameSaves,
+     .wantTable = kWithOther},
     {.name = "FileSizeLimitAtARecordIsFileTooLarge",
      .fault = SizeLimit(100),
      .wantSaveOutput = "Runtime error 027 at 0C5E:0236.\r\n"},
@@ -151,8 +182,8 @@ const HighFileCase kCases[] = {
      .fault = SizeLimit(110),
      .wantSaveOutput = "Runtime error 101 at 0C5E:0236.\r\n"},
     {.name = "CreateFails",
-     .fault = FailAt(FileStep::Create, EACCES),
-     .wantSaveOutput = "Runtime error 013 at 0C5E:01D9.\r\n"},
+     .fault = FailAt(FileStep::Create, EROFS),
+     .wantSaveOutput = "Runtime error 030 at 0C5E:01D9.\r\n"},
     {.name = "SettingThePermissionsFails",
      .fault = FailAt(FileStep::SetMode, EPERM),
      .wantSaveOutput = "Runtime error 001 at 0C5E:01D9.\r\n"},
@@ -180,18 +211,7 @@ const HighFileCase kCases[] = {
          },
      .wantTable = kWithMine,
      .wantNames = {"HIGH.DAT", "HIGH.DAT-" + std::to_string(getppid()) + ".tmp"}},
-    {.name = "AnotherGameSavedMeanwhile",
-     .beforeSave = AnotherGameSaves,
-     .wantTable = {{"Player1", 500},
-                   {"Player2", 450},
-                   {"Other", 425},
-                   {"Player3", 400},
-                   {"Player4", 350},
-                   {"Player5", 300},
-                   {"Me", 275},
-                   {"Player6", 250},
-                   {"Player7", 200},
-                   {"Player8", 150}}},
+    {.name = "AnotherGameSavedMeanwhile", .beforeSave = AnotherGameSaves, .wantTable = kWithOther},
 };
 
 class HighFileFault : public ::testing::TestWithParam<HighFileCase> {};

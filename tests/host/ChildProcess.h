@@ -20,6 +20,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  int Pid() const { return pid_; }
   void Signal(int signal) const;
   // The exit code, or -1 if it has not ended within `limit`.
   int Wait(std::chrono::milliseconds limit);

@@ -48,14 +48,14 @@ class DataDirectoryChoice : public testing::Test {
 
 TEST_F(DataDirectoryChoice, TheCurrentDirectorysTableWinsWhateverItsCase) {
   Write(root_ / "here/high.Dat", "mine");
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
+  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
   EXPECT_EQ(choice.directory, "");
   EXPECT_EQ(choice.notice, "");
   EXPECT_FALSE(fs::exists(User())) << "nothing is made in the home directory";
 }
 
 TEST_F(DataDirectoryChoice, TheFirstRunSeedsTheUserDirectoryFromTheFirstDefaultThatExists) {
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
+  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
   EXPECT_EQ(choice.directory, User());
   EXPECT_EQ(Read(User() + "/HIGH.DAT"), "default table");
   EXPECT_NE(choice.notice.find(User() + "/HIGH.DAT"), std::string::npos) << choice.notice;
@@ -65,7 +65,7 @@ TEST_F(DataDirectoryChoice, TheFirstRunSeedsTheUserDirectoryFromTheFirstDefaultT
 TEST_F(DataDirectoryChoice, LaterRunsKeepTheUserTableAndSayNothing) {
   fs::create_directories(User());
   Write(User() + "/High.dat", "played table");
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
+  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
   EXPECT_EQ(choice.directory, User());
   EXPECT_EQ(choice.notice, "");
   EXPECT_EQ(Read(User() + "/High.dat"), "played table");
@@ -76,32 +76,48 @@ TEST_F(DataDirectoryChoice, AnUnwritableHomeLeavesTheCurrentDirectoryWithOneLine
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   fs::create_directories(root_ / "home");
   fs::permissions(root_ / "home", fs::perms::owner_read | fs::perms::owner_exec);
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
+  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
   fs::permissions(root_ / "home", fs::perms::owner_all);
   EXPECT_EQ(choice.directory, "");
+  EXPECT_TRUE(choice.tableInMemory);
   EXPECT_NE(choice.notice.find("cannot keep high scores in " + User()), std::string::npos)
       << choice.notice;
   EXPECT_EQ(choice.notice.find('\n'), std::string::npos);
 }
 
-TEST_F(DataDirectoryChoice, AUserDirectoryThatIsAFileLeavesTheCurrentDirectory) {
+// The game is still played, from a copy of the default table in memory.
+TEST_F(DataDirectoryChoice, AUserDirectoryThatIsAFileGivesTheDefaultTableInMemory) {
   fs::create_directories(root_ / "home/.local/share");
   Write(User(), "not a directory");
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults());
+  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
   EXPECT_EQ(choice.directory, "");
-  EXPECT_NE(choice.notice.find("cannot keep high scores"), std::string::npos);
+  EXPECT_NE(choice.notice.find("cannot keep high scores in " + User()), std::string::npos);
+  EXPECT_NE(choice.notice.find("scores will not be kept"), std::string::npos) << choice.notice;
+  const std::string table = "default table";
+  EXPECT_EQ(choice.tableInMemory, std::vector<std::uint8_t>(table.begin(), table.end()));
+  EXPECT_EQ(Read(User()), "not a directory");
 }
 
 TEST_F(DataDirectoryChoice, WithoutADefaultTableTheGameKeepsItsOwnMessage) {
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), {(root_ / "none").string()});
+  const DataChoice choice = ChooseDataDirectory(Here(), User(), {(root_ / "none").string()}, "");
   EXPECT_EQ(choice.directory, "");
   EXPECT_NE(choice.notice.find("no default HIGH.DAT"), std::string::npos) << choice.notice;
+  EXPECT_FALSE(choice.tableInMemory);
 }
 
 TEST_F(DataDirectoryChoice, WithoutHomeNothingIsMade) {
-  const DataChoice choice = ChooseDataDirectory(Here(), "", Defaults());
+  const DataChoice choice = ChooseDataDirectory(Here(), "", Defaults(), "HOME is not set");
   EXPECT_EQ(choice.directory, "");
   EXPECT_NE(choice.notice.find("HOME is not set"), std::string::npos);
+  EXPECT_TRUE(choice.tableInMemory);
+  EXPECT_FALSE(fs::exists(root_ / "home"));
+}
+
+TEST(HomeProblem, NamesAHomeThatIsMissingEmptyOrRelative) {
+  EXPECT_EQ(HomeProblem("/home/p"), "");
+  EXPECT_EQ(HomeProblem(nullptr), "HOME is not set");
+  EXPECT_EQ(HomeProblem(""), "HOME is not set");
+  EXPECT_EQ(HomeProblem("p\x1B"), "HOME is not an absolute path: 'p\\x1B'");
 }
 
 TEST(XdgBaseDirectory, TakesAnAbsoluteVariableElseHomeWithTheFallback) {

@@ -43,7 +43,9 @@ TEST(KeyRecorder, WritesAKeyScriptThatReadsBack) {
   std::string error;
   ASSERT_TRUE(LoadKeyScript(path, script, error)) << error;
   ASSERT_EQ(script.commands.size(), 5u);
-  EXPECT_EQ(script.commands[1].keys, std::vector<Key>(std::begin(keys), std::end(keys)));
+  const std::span<const Key> typed = script.KeysOf(script.commands[1]);
+  EXPECT_EQ(std::vector<Key>(typed.begin(), typed.end()),
+            std::vector<Key>(std::begin(keys), std::end(keys)));
   EXPECT_EQ(script.commands[2].number, 2000u);
   EXPECT_EQ(script.commands[3].kind, ScriptCommand::Kind::Break);
   fs::remove(path);

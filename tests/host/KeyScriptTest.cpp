@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ TEST(KeyScriptKeyNames, RefuseWhatIsNoKey) {
   }
 }
 
+std::vector<Key> KeysOf(const KeyScript& script, const ScriptCommand& command) {
+  const std::span<const Key> keys = script.KeysOf(command);
+  return {keys.begin(), keys.end()};
+}
+
 KeyScript Parse(std::string_view text) {
   KeyScript script;
   ScriptError error;
@@ -89,13 +95,13 @@ TEST(KeyScriptParse, ReadsEveryCommandWithItsLineNumber) {
   EXPECT_EQ(c[0].number, 1u);
   EXPECT_EQ(c[0].line, 3);
   EXPECT_EQ(c[1].kind, Kind::Type);
-  EXPECT_EQ(c[1].keys, (std::vector<Key>{Key::Char('s'), Key::Char(' ')}));
+  EXPECT_EQ(KeysOf(script, c[1]), (std::vector<Key>{Key::Char('s'), Key::Char(' ')}));
   EXPECT_EQ(c[1].line, 4);
   EXPECT_EQ(c[2].moment, Moment::Frame);
   EXPECT_EQ(c[2].number, 30u);
   EXPECT_EQ(c[3].kind, Kind::Type);
   std::string typed;
-  for (const Key key : c[3].keys)
+  for (const Key key : script.KeysOf(c[3]))
     typed += static_cast<char>(key.character);
   EXPECT_EQ(typed, "Ann \"A\" # \\");
   EXPECT_EQ(c[4].kind, Kind::Sleep);
@@ -103,9 +109,9 @@ TEST(KeyScriptParse, ReadsEveryCommandWithItsLineNumber) {
   EXPECT_EQ(c[5].kind, Kind::At);
   EXPECT_EQ(c[5].number, 5000000u);
   EXPECT_EQ(c[6].kind, Kind::Shot);
-  EXPECT_EQ(c[6].file, "end.png");
+  EXPECT_EQ(script.FileOf(c[6]), "end.png");
   EXPECT_EQ(c[7].kind, Kind::State);
-  EXPECT_EQ(c[7].file, "my state.json");
+  EXPECT_EQ(script.FileOf(c[7]), "my state.json");
   EXPECT_EQ(c[8].kind, Kind::Break);
   EXPECT_EQ(c[9].kind, Kind::Quit);
   EXPECT_EQ(c[9].line, 12);
@@ -171,9 +177,24 @@ TEST(KeyScriptParse, NamesTheBadLineAndWhatIsWrong) {
 TEST(KeyScriptParse, KeyNamesAreTakenAsWrittenQuotesIncluded) {
   const KeyScript script = Parse("key \"\nkey ' \" Left # a \"comment\"\n");
   ASSERT_EQ(script.commands.size(), 2u);
-  EXPECT_EQ(script.commands[0].keys, (std::vector<Key>{Key::Char('"')}));
-  EXPECT_EQ(script.commands[1].keys,
+  EXPECT_EQ(KeysOf(script, script.commands[0]), (std::vector<Key>{Key::Char('"')}));
+  EXPECT_EQ(KeysOf(script, script.commands[1]),
             (std::vector<Key>{Key::Char('\''), Key::Char('"'), Key::Extended(75)}));
+}
+
+// A recording may hold millions of key lines: each takes a few times its own
+// bytes, and lines without a command take no room at all.
+TEST(KeyScriptParse, ALongScriptTakesAFewTimesItsBytes) {
+  for (const std::string_view line : {"key a\n", "text \"x\"\n", "at 1\n"}) {
+    std::string text;
+    for (int i = 0; i < 100'000; ++i)
+      text.append(line).append("# a comment\n\n");
+    const KeyScript script = Parse(text);
+    ASSERT_EQ(script.commands.size(), 100'000u);
+    const std::size_t bytes =
+        script.commands.capacity() * sizeof(ScriptCommand) + script.keys.capacity() * sizeof(Key);
+    EXPECT_LE(bytes, 8 * line.size() * 100'000) << line;
+  }
 }
 
 TEST(KeyScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands) {

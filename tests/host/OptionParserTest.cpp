@@ -220,7 +220,7 @@ TEST(OptionParser, NamesTheBadOptionOrValue) {
 }
 
 TEST(OptionParser, HelpDocumentsEveryOption) {
-  const std::string help(HelpText());
+  const std::string help(HelpText(Program::Zizuvu));
   for (const OptionSpec& option : OptionTable()) {
     // At the start of a line, the long names lined up after the short ones.
     const std::string line =
@@ -231,22 +231,33 @@ TEST(OptionParser, HelpDocumentsEveryOption) {
   }
 }
 
+// The option `name` of `option` with a good value where it takes one.
+std::vector<std::string_view> ArgsFor(const OptionSpec& option, std::string_view name) {
+  std::vector<std::string_view> args{name};
+  if (option.takesValue) {
+    args.push_back(option.name == "--scale-mode"                        ? "integer"
+                   : option.name == "--trace-moments"                   ? "serve"
+                   : option.valueName == "N" || option.valueName == "S" ? "1"
+                                                                        : "x");
+  }
+  return args;
+}
+
+// --verify and a file where the option needs them.
+void AddVerify(const OptionSpec& option, std::vector<std::string_view>& args) {
+  if (option.run == RunKind::Verify) args.push_back("--verify");
+  if (option.run == RunKind::Verify || option.name == "--verify") args.push_back("a.keys");
+}
+
 // The table reads every option it lists: by its names, with a value where it
 // takes one, in a run of its kind.
 TEST(OptionParser, ReadsEveryOptionOfTheTable) {
   for (const OptionSpec& option : OptionTable()) {
     for (const std::string_view name : {option.name, option.shortName}) {
       if (name.empty()) continue;
-      std::vector<std::string_view> args{name};
-      if (option.takesValue) {
-        args.push_back(option.name == "--scale-mode"                        ? "integer"
-                       : option.name == "--trace-moments"                   ? "serve"
-                       : option.valueName == "N" || option.valueName == "S" ? "1"
-                                                                            : "x");
-      }
+      std::vector<std::string_view> args = ArgsFor(option, name);
       if (option.run == RunKind::Headless) args.push_back("--headless");
-      if (option.run == RunKind::Verify) args.push_back("--verify");
-      if (option.run == RunKind::Verify || name == "--verify") args.push_back("a.keys");
+      AddVerify(option, args);
       Options options;
       Request request;
       std::string error;
@@ -256,6 +267,24 @@ TEST(OptionParser, ReadsEveryOptionOfTheTable) {
   }
   EXPECT_EQ(FindOption("--speed"), nullptr);
   EXPECT_EQ(FindOption("-x"), nullptr);
+}
+
+// zizuvu-headless, where every run is headless, takes exactly the options its
+// --help lists.
+TEST(OptionParser, TheHeadlessProgramTakesTheOptionsItsHelpLists) {
+  const std::string help(HelpText(Program::Headless));
+  EXPECT_TRUE(help.starts_with("Usage: zizuvu-headless [OPTION]...\n")) << help;
+  for (const OptionSpec& option : OptionTable()) {
+    std::vector<std::string_view> args = ArgsFor(option, option.name);
+    AddVerify(option, args);
+    Options options;
+    options.headless = true;
+    Request request;
+    std::string error;
+    const bool listed = help.find("  " + Synopsis(option) + " ") != std::string::npos;
+    EXPECT_EQ(Parse(args, options, request, error), listed) << option.name << ": " << error;
+    EXPECT_EQ(Takes(Program::Headless, option), listed) << option.name;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ProgramProcess.h"
 #include "host/shared/ExitCodes.h"
+#include "host/shared/OptionTable.h"
 
 namespace zizuvu {
 namespace {
@@ -28,6 +29,32 @@ TEST(ProgramCommandLine, VersionAndHelp) {
   EXPECT_NE(run.Stdout().find("--headless"), std::string::npos);
   EXPECT_NE(run.Stdout().find("--max-seconds"), std::string::npos);
   EXPECT_EQ(run.Stderr(), "");
+}
+
+// zizuvu-headless describes itself: its own usage line, only the options it
+// takes, and none of the window's keys.
+TEST(ProgramCommandLine, EachProgramsHelpListsTheOptionsItTakes) {
+  const struct {
+    const char* program;
+    const char* usage;
+    bool window;
+  } cases[] = {
+      {ZIZUVU_BINARY, "Usage: zizuvu [OPTION]...\n", true},
+      {ZIZUVU_HEADLESS_BINARY, "Usage: zizuvu-headless [OPTION]...\n", false},
+  };
+  for (const auto& c : cases) {
+    ProgramProcess run;
+    ASSERT_EQ(run.RunProgram(c.program, "--help"), exit_code::kSuccess) << c.program;
+    const std::string& help = run.Stdout();
+    EXPECT_TRUE(help.starts_with(c.usage)) << help;
+    for (const OptionSpec& option : OptionTable()) {
+      const bool listed = help.find(" " + Synopsis(option) + " ") != std::string::npos;
+      EXPECT_EQ(listed, c.window || option.run != RunKind::Window) << c.program << option.name;
+    }
+    for (const char* windowWord : {"F12", "Gamepad", "zizuvu.conf"}) {
+      EXPECT_EQ(help.find(windowWord) != std::string::npos, c.window) << c.program << windowWord;
+    }
+  }
 }
 
 TEST(ProgramCommandLine, HelpListsEveryExitCode) {

@@ -67,17 +67,23 @@ int ProgramProcess::RunProgram(const std::string& program, const std::string& ar
   return code;
 }
 
+int ProgramProcess::RunProgramInto(const std::string& outputPath, const std::string& program,
+                                   const std::string& args) {
+  return RunCommand("", program, args, "/dev/null", outputPath);
+}
+
 int ProgramProcess::RunWith(const std::string& setup, const std::string& args,
                             const std::string& inputPath) {
   return RunCommand(setup, ZIZUVU_BINARY, args, inputPath);
 }
 
 int ProgramProcess::RunCommand(const std::string& setup, const std::string& program,
-                               const std::string& args, const std::string& inputPath) {
+                               const std::string& args, const std::string& inputPath,
+                               const std::string& outputPath) {
   const std::string command = "cd '" + dir_ + "' && " + setup + " '" + program + "' " + args +
-                              " < '" + inputPath + "' > .stdout 2> .stderr";
+                              " < '" + inputPath + "' > '" + outputPath + "' 2> .stderr";
   const int status = std::system(command.c_str());
-  stdout_ = ReadFile(".stdout");
+  stdout_ = outputPath == ".stdout" ? ReadFile(".stdout") : "";
   stderr_ = ReadFile(".stderr");
   for (const char* name : {".stdout", ".stderr"})
     Remove(name);

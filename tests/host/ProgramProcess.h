@@ -42,6 +42,10 @@ class ProgramProcess {
   // The same with another program, such as zizuvu-headless.
   int RunProgram(const std::string& program, const std::string& args,
                  const std::string& input = "");
+  // As RunProgram, with standard output going to `outputPath` (such as
+  // "/dev/full") instead of Stdout().
+  int RunProgramInto(const std::string& outputPath, const std::string& program,
+                     const std::string& args);
   // Runs `zizuvu --headless --keys keys.txt ARGS` with `script` as keys.txt.
   int RunScript(const std::string& script, const std::string& args = "");
 
@@ -55,7 +59,7 @@ class ProgramProcess {
 
  private:
   int RunCommand(const std::string& setup, const std::string& program, const std::string& args,
-                 const std::string& inputPath);
+                 const std::string& inputPath, const std::string& outputPath = ".stdout");
 
   std::string dir_;
   std::string stdout_;

@@ -62,12 +62,38 @@ TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsBadLine,
     testing::Values(BadLine{"NoEquals", "fullscreen", "not a 'key = value' line"},
-                    BadLine{"UnknownKey", "colour = red", "a known setting"},
+                    BadLine{"UnknownKey", "colour = red", "unknown setting 'colour'"},
                     BadLine{"BadMode", "scale-mode = blurry", "sharp, integer or stretch"},
                     BadLine{"VolumeTooLoud", "volume = 101", "0..100"},
                     BadLine{"VolumeNotANumber", "volume = loud", "0..100"},
                     BadLine{"BadFlag", "fullscreen = maybe", "yes or no"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
+
+TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");
+  EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
+  EXPECT_TRUE(file.writable);
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt}));
+}
+
+// A file's words reach the terminal only quoted: cut short, control codes
+// and other bytes outside printable ASCII spelt out.
+TEST(SettingsParse, WarningsQuoteWhatTheFileHoldsSafely) {
+  const std::string longValue = "\x1B[2J" + std::string(60, 'y');
+  const SettingsFile file =
+      ParseSettings("z.conf", "fullscreen = " + longValue + "\n\x07key\xFF = 1\n");
+  ASSERT_EQ(file.warnings.size(), 2u);
+  EXPECT_NE(file.warnings[0].find("bad value '\\x1B[2J" + std::string(36, 'y') + "'..."),
+            std::string::npos)
+      << file.warnings[0];
+  EXPECT_NE(file.warnings[1].find("unknown setting '\\x07key\\xFF'"), std::string::npos)
+      << file.warnings[1];
+  for (const std::string& warning : file.warnings) {
+    EXPECT_EQ(warning.find('\x1B'), std::string::npos);
+    EXPECT_EQ(warning.find('\x07'), std::string::npos);
+    EXPECT_LT(warning.size(), 200u);
+  }
+}
 
 TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
   const SettingsFile binary = ParseSettings("z.conf", std::string("volume = 5\n\0\x01\xff", 14));
@@ -120,6 +146,22 @@ TEST(SettingsUpdate, RewritesOnlyTheChangedLinesAndAddsNewOnes) {
   EXPECT_EQ(ParseSettings("z", fresh).settings.fullscreen, true);
 }
 
+// A key on two lines: a reader goes by the last, so that is the one changed.
+TEST(SettingsUpdate, ChangesTheLastLineOfAKeyThatStandsTwice) {
+  const std::string text = "mute = no\nvolume = 30\nmute = no\n";
+  Settings changes;
+  changes.mute = true;
+  const std::string updated = UpdateSettingsText(text, changes);
+  EXPECT_EQ(updated, "mute = no\nvolume = 30\nmute = yes\n");
+  EXPECT_EQ(ParseSettings("z", updated).settings.mute, true);
+}
+
+TEST(SettingsUpdate, KeepsAByteOrderMarkAndChangesTheFirstLineBehindIt) {
+  Settings changes;
+  changes.volume = 40;
+  EXPECT_EQ(UpdateSettingsText("\xEF\xBB\xBFvolume = 30\n", changes), "\xEF\xBB\xBFvolume = 40\n");
+}
+
 class SettingsStorage : public testing::Test {
  protected:
   void SetUp() override {
@@ -152,6 +194,28 @@ TEST_F(SettingsStorage, WritesThroughATemporaryFileAndReadsBack) {
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 8);
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
       << "no temporary file left";
+}
+
+TEST_F(SettingsStorage, ASaveOfChangesGoesOntoTheFileAsItStandsThen) {
+  Settings fullscreen, mute;
+  fullscreen.fullscreen = true;
+  mute.mute = true;
+  EXPECT_EQ(SaveSettingsChanges(Path(), fullscreen), "");
+  std::ofstream(Path(), std::ios::app) << "volume = 12\n";
+  EXPECT_EQ(SaveSettingsChanges(Path(), mute), "");
+  EXPECT_EQ(ReadSettings(Path()).settings, (Settings{std::nullopt, 12, true, true, std::nullopt}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
+      << "no temporary or lock file left";
+}
+
+TEST_F(SettingsStorage, ASaveOfChangesLeavesAFileItCannotUnderstand) {
+  fs::create_directories(fs::path(Path()).parent_path());
+  std::ofstream(Path()) << "volume = 12\nfullscreen\n";
+  Settings mute;
+  mute.mute = true;
+  EXPECT_EQ(SaveSettingsChanges(Path(), mute),
+            "zizuvu: " + Path() + " left as it is; mend it to keep settings");
+  EXPECT_EQ(ReadSettings(Path()).text, "volume = 12\nfullscreen\n");
 }
 
 TEST_F(SettingsStorage, ARewriteKeepsThePermissionsTheUserGaveTheFile) {

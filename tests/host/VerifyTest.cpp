@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "ProgramProcess.h"
 
 namespace zizuvu {
@@ -28,6 +34,34 @@ std::set<std::string> FilesIn(const std::string& dir) {
 
 std::string Replace(std::string text, const std::string& pattern, const std::string& with) {
   return std::regex_replace(text, std::regex(pattern), with);
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (const char ch : bytes) {
+    const char* digits = "0123456789abcdef";
+    hex += digits[static_cast<std::uint8_t>(ch) >> 4];
+    hex += digits[static_cast<std::uint8_t>(ch) & 15];
+  }
+  return hex;
+}
+
+// A recording with the start lines of `made` that claims a day of the demo
+// played flat out: its replay runs until its processor time is spent.
+std::string ADayFlatOut(const std::string& made) {
+  const std::string start = made.substr(0, made.find('\n', made.find("# high-dat")) + 1);
+  return Replace(start, "# fps [0-9]+", "# fps 100000") +
+         "key Space\nsleep 86400000\nquit\n# score 0\n# time-us 86400000000\n"
+         "# digest 0000000000000000\n";
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; in >> child;)
+    children.push_back(child);
+  return children;
 }
 
 // Records kGame once for all the cases.
@@ -59,13 +93,8 @@ TEST_F(Verify, TheRecordingCarriesItsStartAndEnd) {
       recording_.starts_with("# zizuvu key recording: replay with zizuvu --headless "
                              "--seed 3 --keys FILE\n# version "))
       << recording_;
-  std::string hex;
-  for (const char ch : test::LowTable()) {
-    const char* digits = "0123456789abcdef";
-    hex += digits[static_cast<std::uint8_t>(ch) >> 4];
-    hex += digits[static_cast<std::uint8_t>(ch) & 15];
-  }
-  EXPECT_NE(recording_.find("\n# seed 3\n# fps 120\n# high-dat " + hex + "\n"), std::string::npos)
+  EXPECT_NE(recording_.find("\n# seed 3\n# fps 120\n# high-dat " + Hex(test::LowTable()) + "\n"),
+            std::string::npos)
       << recording_;
   EXPECT_TRUE(
       std::regex_search(recording_, std::regex("\nquit\n# score " + std::to_string(score_) +
@@ -133,13 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
                 1, "mismatch digest: recorded 0123456789abcdef, replayed [0-9a-f]{16}"},
         BadCase{"EditedToAnEarlierEnd",
                 [](const std::string& r) { return Replace(r, "# time-us [0-9]+", "# time-us 5"); },
-                1, "mismatch time: recorded 0\\.000005 s, the replay gave up after [0-9.]+ s"},
+                1,
+                "mismatch time: recorded 0\\.000005 s, the replay gave up at its limit of virtual "
+                "time after 1\\.[0-9]+ s"},
+        BadCase{"WithoutTheKeysItNeeds",
+                [](const std::string& r) {
+                  return r.substr(0, r.find("\nat ") + 1) + "wait saved\n" +
+                         r.substr(r.find("# score"));
+                },
+                1,
+                "mismatch time: recorded [0-9.]+ s, the replay gave up waiting for a key that "
+                "the recording never types after [0-9.]+ s"},
         BadCase{"EditedName",
                 [](const std::string& r) { return Replace(r, "key T e s", "key B e s"); }, 1,
                 "mismatch digest: recorded [0-9a-f]{16}, replayed [0-9a-f]{16}"},
         BadCase{"TruncatedInTheKeys",
                 [](const std::string& r) { return r.substr(0, r.find("quit") - 3); }, 1,
                 "mismatch end: no final score, time or digest \\(the file is cut short\\)"},
+        BadCase{"AHighDatLineOfTwoTables",
+                [](const std::string& r) {
+                  const std::string table = Hex(test::LowTable());
+                  return Replace(r, "# high-dat " + table, "# high-dat " + table + table);
+                },
+                1, "mismatch start: the seed, frame rate or HIGH\\.DAT line is damaged"},
         BadCase{"TruncatedInTheHighDatLine",
                 [](const std::string& r) { return r.substr(0, r.find("# high-dat") + 30); }, 1,
                 "mismatch start: the seed, frame rate or HIGH\\.DAT line is damaged"},
@@ -201,6 +246,89 @@ TEST_F(Verify, TheHeadlessProgramVerifiesAndRecordsToo) {
                                std::regex("\\{[^\n]*\"moment\":\"saved\"[^\n]*\n")))
       << run_.ReadFile("t.jsonl");
   EXPECT_EQ(run_.RunProgram(ZIZUVU_HEADLESS_BINARY, "--seed 3 --keys keys.txt --fullscreen"), 64);
+}
+
+TEST_F(Verify, RecordingsVerifyAtEveryFrameRate) {
+  for (const char* fps : {"0", "60", "100000"}) {
+    ProgramProcess run;
+    run.WriteFile("HIGH.DAT", test::LowTable());
+    ASSERT_EQ(run.RunScript(kGame, std::string("--seed 3 --record rec.keys --fps ") + fps), 0)
+        << run.Stderr();
+    EXPECT_EQ(run.Run("--verify rec.keys"), 0) << fps << ": " << run.Stdout();
+    EXPECT_TRUE(std::regex_match(run.Stdout(), std::regex("rec\\.keys: ok [^\n]*\n")))
+        << fps << ": " << run.Stdout();
+  }
+}
+
+TEST_F(Verify, ALongerHighDatIsRecordedAsTheTableTheGameReads) {
+  ProgramProcess run;
+  run.WriteFile("HIGH.DAT", test::LowTable() + std::string(300, 'x'));
+  ASSERT_EQ(run.RunScript(kGame, "--seed 3 --record rec.keys"), 0) << run.Stderr();
+  EXPECT_NE(run.ReadFile("rec.keys").find("\n# high-dat " + Hex(test::LowTable()) + "\n"),
+            std::string::npos)
+      << run.ReadFile("rec.keys");
+  EXPECT_EQ(run.Run("--verify rec.keys"), 0) << run.Stdout();
+}
+
+TEST_F(Verify, ARecordingLargerThanAKeyScriptMayBeIsNoRecording) {
+  run_.WriteFile("large.keys", recording_);
+  std::filesystem::resize_file(run_.PathOf("large.keys"), 16 * 1024 * 1024 + 1);
+  EXPECT_EQ(run_.Run("--verify large.keys"), 64);
+  EXPECT_EQ(run_.Stdout(), "large.keys: not a recording: larger than 16 MiB\n");
+}
+
+// What the user asked to see is lost when standard output cannot take it:
+// the program says so and ends with 74, whichever program prints what.
+TEST_F(Verify, AFullStandardOutputIsAnError) {
+  run_.WriteFile("rec.keys", recording_);
+  const struct {
+    const char* program;
+    const char* args;
+  } cases[] = {
+      {ZIZUVU_BINARY, "--verify rec.keys"},
+      {ZIZUVU_HEADLESS_BINARY, "--verify -j 1 rec.keys rec.keys"},
+      {ZIZUVU_BINARY, "--help"},
+      {ZIZUVU_HEADLESS_BINARY, "--help"},
+      {ZIZUVU_BINARY, "--version"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_.RunProgramInto("/dev/full", c.program, c.args), 74) << c.program << c.args;
+    EXPECT_EQ(run_.Stderr(), "zizuvu: cannot write to standard output: No space left on device\n")
+        << c.program << c.args;
+  }
+  EXPECT_EQ(FilesIn(run_.Dir()), (std::set<std::string>{"HIGH.DAT", "rec.keys"}));
+}
+
+// Stopped by a signal, --verify ends its replays, removes their scratch
+// directories and ends as the break key does.
+TEST_F(Verify, AStoppedVerificationLeavesNothingBehind) {
+  using namespace std::chrono_literals;
+  run_.WriteFile("day.keys", ADayFlatOut(recording_));
+  const std::string scratch = run_.PathOf("tmp");
+  std::filesystem::create_directory(scratch);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    test::ChildProcess verify({ZIZUVU_BINARY, "--verify", "-j", "2", "day.keys", "day.keys"},
+                              {"TMPDIR=" + scratch}, run_.Dir(), run_.PathOf("verdicts"));
+    std::vector<pid_t> replays;
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+          replays = ChildrenOf(verify.Pid());
+          return replays.size() == 2 && FilesIn(scratch).size() == 2;
+        },
+        60s))
+        << "the replays did not start";
+    verify.Signal(signal);
+    EXPECT_EQ(verify.Wait(60s), 255) << signal;
+    EXPECT_EQ(FilesIn(scratch), std::set<std::string>{}) << signal;
+    for (const pid_t replay : replays) {
+      if (kill(replay, 0) == 0) {
+        ADD_FAILURE() << "replay " << replay << " still runs";
+        kill(replay, SIGKILL);
+      }
+    }
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directory(scratch);
+  }
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ class WindowDesktop : public testing::Test {
   }
 
   // Waits for the game's window and for the intro's blue box in it.
-  std::string WaitForIntro() {
-    const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+  std::string WaitForIntro(const ChildProcess& game) {
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
     EXPECT_FALSE(window.empty());
     EXPECT_TRUE(WaitFor([&] { return Blue().count > 100'000; }, 30s));
     return window;
@@ -105,7 +105,7 @@ class WindowDesktop : public testing::Test {
 
 TEST_F(WindowDesktop, DefaultWindowIsTheLargest4By3In85PercentOfTheScreen) {
   auto game = Start({"--seed", "3"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   EXPECT_EQ(Geometry(window), "868x651");
   game->Signal(SIGTERM);
   EXPECT_EQ(game->Wait(20s), 255);
@@ -113,7 +113,7 @@ TEST_F(WindowDesktop, DefaultWindowIsTheLargest4By3In85PercentOfTheScreen) {
 
 TEST_F(WindowDesktop, CtrlQQuitsAtOnceWithCodeZero) {
   auto game = Start({"--seed", "3", "--record", "rec.keys"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   ToTitle(window);
   Key(window, "ctrl+q");
   EXPECT_EQ(game->Wait(20s), 0);
@@ -124,7 +124,7 @@ TEST_F(WindowDesktop, CtrlQQuitsAtOnceWithCodeZero) {
 
 TEST_F(WindowDesktop, HelpCardStopsTheGameAndTheKeyThatHidesItNeverReachesIt) {
   auto game = Start({"--seed", "3", "--record", "rec.keys", "--no-focus-pause"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   ToTitle(window);
   Key(window, "F1");
   ASSERT_TRUE(WaitFor([&] { return Blue().count > 100'000; }, 20s)) << "the card is blue";
@@ -147,7 +147,7 @@ TEST_F(WindowDesktop, HelpCardStopsTheGameAndTheKeyThatHidesItNeverReachesIt) {
 TEST_F(WindowDesktop, EndMessageStaysOnScreenUntilAKeyWithTheGamesExitCode) {
   fs::create_directories(run_.PathOf("empty"));
   auto game = Start({"--seed", "3", "--dir", "empty"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   Key(window, "x");
   // The game's "No Highscore file found" ends it; the window keeps showing it
   // with our line across the foot of the picture, light grey edge to edge.
@@ -171,7 +171,7 @@ TEST_F(WindowDesktop, EndMessageStaysOnScreenUntilAKeyWithTheGamesExitCode) {
 TEST_F(WindowDesktop, SignalEndsTheEndMessageScreenAtOnce) {
   fs::create_directories(run_.PathOf("empty"));
   auto game = Start({"--seed", "3", "--dir", "empty"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   Key(window, "x");
   ASSERT_TRUE(WaitFor([&] { return run_.ReadFile("out.txt") == "No Highscore file found"; }, 40s));
   ASSERT_TRUE(WaitFor([&] { return WindowHoldsTheGame(*game); }, 20s)) << "the message is shown";
@@ -181,7 +181,7 @@ TEST_F(WindowDesktop, SignalEndsTheEndMessageScreenAtOnce) {
 
 TEST_F(WindowDesktop, ScreenshotsTakenInOneSecondGetTheirOwnNames) {
   auto game = Start({"--seed", "3"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   Key(window, "F12 F12 F12");
   std::vector<std::string> shots;
   ASSERT_TRUE(WaitFor(
@@ -205,7 +205,7 @@ TEST_F(WindowDesktop, ScreenshotsWithDirGoToTheDirectoryTheProgramStartedIn) {
   fs::create_directories(run_.PathOf("game"));
   run_.WriteFile("game/HIGH.DAT", test::GameHighScoreFile());
   auto game = Start({"--seed", "3", "--dir", "game", "--record", "rec.keys"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   Key(window, "F12");
   ASSERT_TRUE(WaitFor(
       [&] { return run_.ReadFile("out.txt.err").find("zizuvu: screenshot ") != std::string::npos; },
@@ -223,7 +223,7 @@ TEST_F(WindowDesktop, ScreenshotsWithDirGoToTheDirectoryTheProgramStartedIn) {
 
 TEST_F(WindowDesktop, AltEnterWithoutAWindowManagerShowsTheWholePicture) {
   auto game = Start({"--seed", "3"});
-  const std::string window = WaitForIntro();
+  const std::string window = WaitForIntro(*game);
   const ColourBox windowed = Blue();
   Key(window, "alt+Return");
   // Full screen: the intro's blue box (41 of 80 columns, 13 of 25 rows)
@@ -251,7 +251,7 @@ TEST_F(WindowDesktop, AltEnterWithoutAWindowManagerShowsTheWholePicture) {
 TEST_F(WindowDesktop, FirstRunSeedsHighScoresAndRemembersSettingsChangedWithKeys) {
   fs::create_directories(run_.PathOf("elsewhere"));
   auto game = Start({"--seed", "3"}, run_.PathOf("elsewhere"));
-  std::string window = WaitForIntro();
+  std::string window = WaitForIntro(*game);
   ToTitle(window);
   const std::string table = Home() + "/.local/share/zizuvu/HIGH.DAT";
   EXPECT_EQ(run_.ReadFile("home/.local/share/zizuvu/HIGH.DAT"), test::GameHighScoreFile());
@@ -270,7 +270,7 @@ TEST_F(WindowDesktop, FirstRunSeedsHighScoresAndRemembersSettingsChangedWithKeys
   // a bad line of the user's gets one warning and leaves the file alone.
   run_.WriteFile("home/.config/zizuvu/zizuvu.conf", settings + "volume = loud\n");
   game = Start({"--seed", "3"}, run_.PathOf("elsewhere"));
-  window = WaitForIntro();
+  window = WaitForIntro(*game);
   EXPECT_EQ(Geometry(window), "1024x768");
   Key(window, "alt+Return");
   ASSERT_TRUE(WaitForGeometry(window, "868x651"));

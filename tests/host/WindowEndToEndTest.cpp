@@ -110,7 +110,7 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
       {ZIZUVU_BINARY, "--seed", "77", "--no-focus-pause", "--record", "rec.txt"},
       {xvfb_->Variable(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + run_.PathOf("audio.raw")},
       run_.Dir(), run_.PathOf("out.txt"));
-  const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+  const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
   ASSERT_FALSE(window.empty());
 
   // The intro's blue window, 41 of 80 columns and 13 of 25 rows, at 4:3 in
@@ -183,7 +183,7 @@ TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
     SCOPED_TRACE(onTheTitle ? "on the title" : "on the intro");
     ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"},
                       run_.Dir(), run_.PathOf("out.txt"));
-    const std::string window = xvfb_->FindWindow("ZIZUVU", 30s);
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(WaitForTheIntro(30s));
     xvfb_->Focus(window);
@@ -200,14 +200,132 @@ TEST_F(WindowEndToEnd, SignalEndsTheProgramWhilePausedForLostFocus) {
   }
 }
 
-TEST(WindowStart, WithoutADisplayItSaysSoAndEndsWithCodeOne) {
-  test::ProgramProcess run;
-  ChildProcess game({ZIZUVU_BINARY}, {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, run.Dir(),
-                    run.PathOf("out.txt"));
-  EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
-  const std::string message = run.ReadFile("out.txt.err");
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+// The window closes with code 0 also when a real sound driver's threads ran
+// beside it (here ALSA, whether or not it finds a sound card): none of them
+// may reach the window once it is gone, which X answers with a fatal error.
+TEST_F(WindowEndToEnd, ClosesCleanlyBesideARealSoundDriver) {
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=alsa"},
+                      run_.Dir(), run_.PathOf("out.txt"));
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+    ASSERT_FALSE(window.empty());
+    // The sound starts once the first picture is on the screen.
+    ASSERT_TRUE(WaitForTheIntro(30s));
+    // Keys sent to the focused window as the keyboard's own: a key sent to
+    // the window alone can reach it before the focus does, and SDL then
+    // forgets the Ctrl held, as the keyboard says none is.
+    xvfb_->Focus(window);
+    xvfb_->Xdotool("key ctrl+q");
+    ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
+    EXPECT_EQ(run_.ReadFile("out.txt.err").find("X Error"), std::string::npos);
+  }
+}
+
+// Muted, the sound device is not opened at all; unmuted without a device,
+// the player reads one line of ours, not the sound library's own messages.
+TEST_F(WindowEndToEnd, SoundDeviceOpensOnlyWhenHeardAndFailsInOneLine) {
+  for (const bool muted : {true, false}) {
+    SCOPED_TRACE(muted ? "muted" : "sound on");
+    std::vector<std::string> args = {ZIZUVU_BINARY, "--seed", "5"};
+    if (muted) args.push_back("--mute");
+    ChildProcess game(args, {xvfb_->Variable(), "SDL_AUDIODRIVER=alsa"}, run_.Dir(),
+                      run_.PathOf("out.txt"));
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForTheIntro(30s));
+    // Keys sent to the focused window as the keyboard's own: a key sent to
+    // the window alone can reach it before the focus does, and SDL then
+    // forgets the Ctrl held, as the keyboard says none is.
+    xvfb_->Focus(window);
+    xvfb_->Xdotool("key ctrl+q");
+    ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
+    const std::string errors = run_.ReadFile("out.txt.err");
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+    if (muted) {
+      EXPECT_EQ(errors, "");
+    } else {
+      EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+  }
+}
+
+// Under a window manager (openbox: a frame with a title bar) full screen
+// and back puts the window where it stood, at its size, every time.
+TEST_F(WindowEndToEnd, FullScreenAndBackKeepsThePlaceUnderAWindowManager) {
+  if (!OnPath("openbox")) GTEST_SKIP() << "openbox is needed to frame the window";
+  ChildProcess manager({"openbox"}, {xvfb_->Variable()}, run_.Dir(), run_.PathOf("openbox.txt"));
+  // It answers for the desktops once it manages the screen.
+  ASSERT_TRUE(WaitFor([&] { return !xvfb_->Xdotool("get_desktop").empty(); }, 30s));
+  ChildProcess game({ZIZUVU_BINARY, "--seed", "5", "--no-focus-pause"},
+                    {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
+                    run_.PathOf("out.txt"));
+  const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+  ASSERT_FALSE(window.empty()) << run_.ReadFile("out.txt.err") << run_.ReadFile("openbox.txt");
+  ASSERT_TRUE(WaitForTheIntro(30s));
+  // The window manager has taken the window when it can make it the active one.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        xvfb_->Xdotool("windowactivate --sync " + window);
+        const std::string active = xvfb_->Xdotool("getactivewindow");
+        return active.substr(0, active.find('\n')) == window;
+      },
+      30s));
+  const auto place = [&] {
+    const std::string said = xvfb_->Xdotool("getwindowgeometry " + window);
+    const auto at = said.find("Position: ");
+    return said.substr(at, said.find(" (", at) - at) + " " + xvfb_->Geometry(window);
+  };
+  // The frame's own moves settle before the first look.
+  std::string before;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string now = place();
+        const bool settled = now == before;
+        before = now;
+        return settled;
+      },
+      10s));
+  const std::string full = "1280x1024";
+  for (int trip = 1; trip <= 4; ++trip) {
+    SCOPED_TRACE("round trip " + std::to_string(trip));
+    xvfb_->Key(window, "alt+Return");
+    ASSERT_TRUE(WaitFor([&] { return xvfb_->Geometry(window) == full; }, 10s));
+    xvfb_->Key(window, "alt+Return");
+    std::string after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          after = place();
+          return after == before;
+        },
+        10s))
+        << "before " << before << ", after " << after;
+  }
+  xvfb_->Key(window, "ctrl+q");
+  EXPECT_EQ(game.Wait(30s), 0);
+}
+
+// Without a display the player reads why, in words, and what to do instead.
+TEST(WindowStart, WithoutADisplayItSaysWhyAndEndsWithCodeOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"none set", {"DISPLAY=", "WAYLAND_DISPLAY="}, "DISPLAY and WAYLAND_DISPLAY are both empty"},
+      {"refused", {"DISPLAY=:4999", "WAYLAND_DISPLAY="}, "DISPLAY=:4999 is not running or refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ProgramProcess run;
+    ChildProcess game({ZIZUVU_BINARY}, c.env, run.Dir(), run.PathOf("out.txt"));
+    EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
+    const std::string message = run.ReadFile("out.txt.err");
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+  }
 }
 
 }  // namespace

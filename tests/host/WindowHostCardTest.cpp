@@ -94,6 +94,19 @@ TEST_F(WindowScreenshotName, AMissingDirectoryGivesTheCause) {
   EXPECT_EQ(error, "No such file or directory");
 }
 
+// Where the first place takes no file (a menu started the program in /),
+// the shot goes to the next: the pictures directory, then the data directory.
+TEST_F(WindowScreenshotName, GoesToTheFirstDirectoryThatTakesIt) {
+  fs::create_directories(dir_ + "/pictures");
+  std::string error;
+  const std::string path =
+      ClaimScreenshotName({dir_ + "/missing", dir_ + "/pictures", dir_}, 1'800'000'000, error);
+  EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir_ + "/pictures")) << error;
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(ClaimScreenshotName({dir_ + "/missing", dir_ + "/gone"}, 0, error), "");
+  EXPECT_EQ(error, "No such file or directory");
+}
+
 }  // namespace
 }  // namespace zizuvu
 

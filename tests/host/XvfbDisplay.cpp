@@ -66,12 +66,13 @@ std::string XvfbDisplay::Xdotool(const std::string& args) const {
   return out;
 }
 
-std::string XvfbDisplay::FindWindow(const std::string& name,
+std::string XvfbDisplay::FindWindow(const ChildProcess& owner, const std::string& name,
                                     std::chrono::milliseconds limit) const {
   std::string window;
   WaitFor(
       [&] {
-        window = Xdotool("search --onlyvisible --name '^" + name + "$'");
+        window = Xdotool("search --onlyvisible --pid " + std::to_string(owner.Pid()) +
+                         " --name '^" + name + "$'");
         return !window.empty();
       },
       limit);

@@ -26,8 +26,11 @@ class XvfbDisplay {
 
   // Runs `xdotool ARGS` on this display; its output.
   std::string Xdotool(const std::string& args) const;
-  // The first window whose name is `name`, waiting up to `limit`; "" if none.
-  std::string FindWindow(const std::string& name, std::chrono::milliseconds limit) const;
+  // The first shown window of `owner` whose name is `name`, waiting up to
+  // `limit`; "" if none. A window of a process that has ended may still be
+  // shown a moment after its end, and its id taken by the next one's.
+  std::string FindWindow(const ChildProcess& owner, const std::string& name,
+                         std::chrono::milliseconds limit) const;
   // Sends `keys` (xdotool's names, e.g. "ctrl+q F12") to `window`.
   void Key(const std::string& window, const std::string& keys) const;
   // Gives `window` the keyboard and waits until it has it.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/shared/Quoted.h"
 #include "host/shared/ReadFully.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
@@ -20,22 +21,27 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string CannotKeep(const std::string& directory, const std::string& cause) {
-  return "zizuvu: cannot keep high scores in " + directory + " (" + cause +
-         "); using the current directory";
+  return "zizuvu: cannot keep high scores in " + directory + " (" + cause + ")";
 }
 
-// Copies `from` into `directory` as HIGH.DAT through a FileWriter, so a
-// failure half way leaves no partial table behind; the cause when it fails.
-std::string CopyTable(const std::string& from, const std::string& directory) {
+// The whole file `from` into `bytes`; the cause when it cannot be read.
+std::string ReadTable(const std::string& from, std::vector<std::uint8_t>& bytes) {
   FileDescriptor file(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (!file.IsOpen() || fstat(file.Get(), &info) != 0) return std::strerror(errno);
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-  const long got = ReadFully(file.Get(), bytes.data(), static_cast<long>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  const long got =
+      ReadFully(file.Get(), reinterpret_cast<char*>(bytes.data()), static_cast<long>(bytes.size()));
   if (got < 0) return std::strerror(errno);
   bytes.resize(static_cast<std::size_t>(got));
-  const FileStatus status = WriteWholeFile(directory + "/HIGH.DAT", bytes);
-  return status ? FileErrorText(*status) : std::string();
+  return {};
+}
+
+std::string FirstRegularFile(const std::vector<std::string>& paths) {
+  std::error_code error;
+  for (const std::string& path : paths)
+    if (fs::is_regular_file(path, error)) return path;
+  return {};
 }
 
 }  // namespace
@@ -50,22 +56,47 @@ bool HoldsHighFile(const std::string& directory) {
 
 DataChoice ChooseDataDirectory(const std::string& currentDirectory,
                                const std::string& userDirectory,
-                               const std::vector<std::string>& defaultTables) {
+                               const std::vector<std::string>& defaultTables,
+                               const std::string& whyNone) {
   if (HoldsHighFile(currentDirectory)) return {};
-  if (userDirectory.empty()) return {{}, CannotKeep("a data directory", "HOME is not set")};
-  std::error_code error;
-  fs::create_directories(userDirectory, error);
-  if (error) return {{}, CannotKeep(userDirectory, error.message())};
-  if (HoldsHighFile(userDirectory)) return {userDirectory, {}};
-  for (const std::string& table : defaultTables) {
-    if (!fs::is_regular_file(table, error)) continue;
-    if (const std::string cause = CopyTable(table, userDirectory); !cause.empty()) {
-      return {{}, CannotKeep(userDirectory, cause)};
-    }
-    return {userDirectory, "zizuvu: high scores are kept in " + userDirectory +
-                               "/HIGH.DAT (a copy of " + table + ")"};
+  std::string cause = whyNone;  // why the user directory cannot keep the table
+  if (!userDirectory.empty()) {
+    std::error_code error;
+    fs::create_directories(userDirectory, error);
+    if (!error && HoldsHighFile(userDirectory)) return {userDirectory, {}};
+    cause = error ? error.message() : "";
   }
-  return {{}, CannotKeep(userDirectory, "no default HIGH.DAT was installed")};
+  const std::string where = userDirectory.empty() ? "a data directory" : userDirectory;
+  const std::string table = FirstRegularFile(defaultTables);
+  if (table.empty()) {
+    return {{},
+            CannotKeep(where, cause.empty() ? "no default HIGH.DAT was installed" : cause) +
+                "; using the current directory"};
+  }
+  std::vector<std::uint8_t> bytes;
+  if (const std::string unread = ReadTable(table, bytes); !unread.empty()) {
+    return {{}, CannotKeep(where, table + ": " + unread) + "; using the current directory"};
+  }
+  if (cause.empty()) {
+    // Through a FileWriter, so a failure half way leaves no partial table.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const FileStatus status = WriteWholeFile(userDirectory + "/HIGH.DAT", text);
+    if (!status) {
+      return {userDirectory, "zizuvu: high scores are kept in " + userDirectory +
+                                 "/HIGH.DAT (a copy of " + table + ")"};
+    }
+    cause = FileErrorText(*status);
+  }
+  return {{},
+          CannotKeep(where, cause) + "; playing a copy of " + table +
+              " in memory: scores will not be kept",
+          std::move(bytes)};
+}
+
+std::string HomeProblem(const char* home) {
+  if (!home || home[0] == '\0') return "HOME is not set";
+  if (home[0] != '/') return "HOME is not an absolute path: " + Quoted(home);
+  return {};
 }
 
 std::string XdgBaseDirectory(const char* variableValue, const char* home,

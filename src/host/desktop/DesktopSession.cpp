@@ -17,21 +17,30 @@ std::string AbsoluteFrom(const std::string& directory, const std::string& path) 
 }
 
 WindowSettings DesktopSession::Begin(Options& options, std::ostream& log) {
-  settingsPath_ = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  if (!settingsPath_.empty()) settings_ = ReadSettings(settingsPath_);
-  for (const std::string& warning : settings_.warnings)
+  const char* home = std::getenv("HOME");
+  settingsPath_ = SettingsPath(std::getenv("XDG_CONFIG_HOME"), home);
+  SettingsFile settingsFile;
+  if (settingsPath_.empty()) {
+    log << "zizuvu: settings are neither read nor kept (" << HomeProblem(home) << ")\n";
+  } else {
+    settingsFile = ReadSettings(settingsPath_);
+  }
+  for (const std::string& warning : settingsFile.warnings)
     log << warning << "\n";
-  const WindowSettings settings = options.window.Over(settings_.settings);
+  const WindowSettings settings = options.window.Over(settingsFile.settings);
 
   std::error_code code;
   const std::string here = std::filesystem::current_path(code).string();
   if (code) return settings;
-  const std::string dataHome =
-      XdgBaseDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), ".local/share");
+  const std::string dataHome = XdgBaseDirectory(std::getenv("XDG_DATA_HOME"), home, ".local/share");
   std::string executable = std::filesystem::read_symlink("/proc/self/exe", code).string();
-  const DataChoice choice = ChooseDataDirectory(
-      here, dataHome.empty() ? dataHome : dataHome + "/zizuvu", DefaultTables(executable));
+  DataChoice choice = ChooseDataDirectory(here, dataHome.empty() ? dataHome : dataHome + "/zizuvu",
+                                          DefaultTables(executable), HomeProblem(home));
   if (!choice.notice.empty()) log << choice.notice << "\n";
+  if (choice.tableInMemory) {
+    options.tableInMemory = std::move(choice.tableInMemory);
+    notice_ = "High scores will not be kept in this run.";
+  }
   if (choice.directory.empty()) return settings;
   for (std::string* file : {&options.keysFile, &options.recordFile, &options.screenshotFile,
                             &options.speakerLogFile, &options.wavFile, &options.traceFile}) {
@@ -50,14 +59,8 @@ void DesktopSession::End(const WindowConfig& started, bool fullscreen, bool mute
   if (fullscreen != started.fullscreen) changes.fullscreen = fullscreen;
   if (mute != started.mute) changes.mute = mute;
   if (changes == Settings{} || settingsPath_.empty()) return;
-  if (!settings_.writable) {
-    log << "zizuvu: " << settingsPath_ << " left as it is; mend it to keep settings\n";
-    return;
-  }
-  std::string error;
-  if (!WriteSettings(settingsPath_, UpdateSettingsText(settings_.text, changes), error)) {
-    log << "zizuvu: cannot save settings to " << settingsPath_ << " (" << error << ")\n";
-  }
+  if (const std::string problem = SaveSettingsChanges(settingsPath_, changes); !problem.empty())
+    log << problem << "\n";
 }
 
 }  // namespace zizuvu

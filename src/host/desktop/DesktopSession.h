@@ -15,18 +15,24 @@ class DesktopSession {
  public:
   // Reads the settings file and returns its settings with the command line's
   // (options.window) laid over them. Chooses the data directory and moves
-  // there; the relative file names in `options` are made absolute, so that
-  // they keep meaning the directory the program started in. Warnings and
+  // there, or, when none can keep HIGH.DAT, has the run play a copy of the
+  // installed table in memory (options.tableInMemory); the relative file names in `options` are
+  // made absolute, so that they keep meaning the directory the program started in. Warnings and
   // notices go to `log`, one line each.
   WindowSettings Begin(Options& options, std::ostream& log);
 
   // Remembers the full screen and mute states when keys changed them from
-  // those the run `started` with.
+  // those the run `started` with, written onto the settings file as it
+  // stands at the end, so another window's or an editor's changes stay.
   void End(const WindowConfig& started, bool fullscreen, bool mute, std::ostream& log);
+
+  // A sentence for the player to see in the window, empty when there is
+  // none: that the high scores of this run will not be kept.
+  const std::string& Notice() const { return notice_; }
 
  private:
   std::string settingsPath_;
-  SettingsFile settings_;
+  std::string notice_;
 };
 
 // `path` taken from `directory` when it is relative ("-" stays as it is).

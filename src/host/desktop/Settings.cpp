@@ -1,7 +1,10 @@
 #include "host/desktop/Settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +12,7 @@
 
 #include "host/desktop/DataDirectory.h"
 #include "host/shared/ParseNumber.h"
+#include "host/shared/Quoted.h"
 #include "host/shared/ReadFully.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
@@ -19,6 +23,31 @@ namespace {
 
 constexpr std::string_view kHeader =
     "# ZIZUVU settings; options on the command line win over these.\n";
+
+// Some editors begin a UTF-8 file with one; it is kept, and read as nothing.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::array<std::string_view, 5> kSettingNames = {"scale-mode", "volume", "mute",
+                                                           "fullscreen", "focus-pause"};
+
+bool IsSetting(std::string_view key) {
+  return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end();
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
+// The lines of `text`, without their line ends; a last line needs none.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return lines;
+}
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -33,8 +62,8 @@ std::optional<bool> ParseYesNo(std::string_view value) {
   return std::nullopt;
 }
 
-// Sets the named setting from `value`; an empty result when done, else what
-// the value should have been.
+// Sets the named setting, one of kSettingNames, from `value`; an empty result
+// when done, else what the value should have been.
 std::string Take(std::string_view key, std::string_view value, Settings& settings) {
   if (key == "scale-mode") {
     settings.scaleMode = ParseScaleMode(value);
@@ -44,11 +73,9 @@ std::string Take(std::string_view key, std::string_view value, Settings& setting
     settings.volume = ParseWholeNumber(value, 0, 100);
     return settings.volume ? "" : "a whole number 0..100";
   }
-  std::optional<bool>* flag = key == "mute"          ? &settings.mute
-                              : key == "fullscreen"  ? &settings.fullscreen
-                              : key == "focus-pause" ? &settings.focusPause
-                                                     : nullptr;
-  if (!flag) return "a known setting: scale-mode, volume, mute, fullscreen, focus-pause";
+  std::optional<bool>* flag = key == "mute"         ? &settings.mute
+                              : key == "fullscreen" ? &settings.fullscreen
+                                                    : &settings.focusPause;
   *flag = ParseYesNo(value);
   return *flag ? "" : "yes or no";
 }
@@ -84,24 +111,27 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
   if (text.size() > kMaxSettingsBytes) return Unusable(path, "too large for a settings file");
   if (text.find('\0') != std::string::npos) return Unusable(path, "not a text file");
   SettingsFile file;
-  std::string_view rest = text;
-  for (int number = 1; !rest.empty(); ++number) {
-    const auto end = rest.find('\n');
-    const std::string_view line = Trim(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  const std::vector<std::string_view> lines = SplitLines(WithoutByteOrderMark(text));
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string_view line = Trim(lines[index]);
     if (line.empty() || line[0] == '#') continue;
     const auto equals = line.find('=');
-    const std::string where = "zizuvu: " + path + ":" + std::to_string(number) + ": ";
-    if (equals == std::string_view::npos) {
-      file.warnings.push_back(where + "not a 'key = value' line; ignored");
-      file.writable = false;
-      continue;
-    }
+    const std::string where = "zizuvu: " + path + ":" + std::to_string(index + 1) + ": ";
     const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
-      file.warnings.push_back(where + "bad value '" + std::string(value) + "' for '" +
-                              std::string(key) + "' (" + wanted + "); using the default");
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(equals + 1));
+    std::string warning;
+    if (equals == std::string_view::npos) {
+      warning = "not a 'key = value' line; ignored";
+    } else if (!IsSetting(key)) {
+      warning = "unknown setting " + Quoted(key) +
+                " (known: scale-mode, volume, mute, fullscreen, focus-pause); ignored";
+    } else if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
+      warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +
+                "); using the default";
+    }
+    if (!warning.empty()) {
+      file.warnings.push_back(where + warning);
       file.writable = false;
     }
   }
@@ -124,26 +154,29 @@ SettingsFile ReadSettings(const std::string& path) {
 }
 
 std::string UpdateSettingsText(const std::string& text, const Settings& changes) {
-  auto lines = Lines(changes);
-  std::string out = text.empty() ? std::string(kHeader) : std::string();
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    const std::string_view key = KeyOf(line);
-    auto changed = lines.begin();
-    while (changed != lines.end() && (key.empty() || changed->first != key))
-      ++changed;
-    if (changed == lines.end()) {
-      out.append(line).push_back('\n');
-    } else {
-      out.append(changed->first).append(" = ").append(changed->second).push_back('\n');
-      lines.erase(changed);
-    }
+  const auto changed = Lines(changes);
+  const std::string_view body = WithoutByteOrderMark(text);
+  const std::vector<std::string_view> lines = SplitLines(body);
+  // Each change goes to the last line of its key, the one a reader goes by.
+  std::vector<std::size_t> at(changed.size(), lines.size());
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    const std::string_view key = KeyOf(lines[line]);
+    for (std::size_t k = 0; k < changed.size(); ++k)
+      if (!key.empty() && changed[k].first == key) at[k] = line;
   }
-  for (const auto& [key, value] : lines)
+  std::string out = text.empty() ? std::string(kHeader) : text.substr(0, text.size() - body.size());
+  const auto append = [&out](std::string_view key, const std::string& value) {
     out.append(key).append(" = ").append(value).push_back('\n');
+  };
+  for (std::size_t line = 0; line <= lines.size(); ++line) {
+    bool replaced = false;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      if (at[k] != line) continue;
+      append(changed[k].first, changed[k].second);
+      replaced = true;
+    }
+    if (!replaced && line < lines.size()) out.append(lines[line]).push_back('\n');
+  }
   return out;
 }
 
@@ -160,6 +193,33 @@ bool WriteSettings(const std::string& path, const std::string& text, std::string
     return false;
   }
   return true;
+}
+
+std::string SaveSettingsChanges(const std::string& path, const Settings& changes) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  std::error_code code;
+  std::filesystem::create_directories(folder, code);
+  if (code) return "zizuvu: cannot save settings to " + path + " (" + code.message() + ")";
+  // Every window saving settings takes this lock first; without locks (some
+  // network file systems) the save goes on all the same.
+  FileDescriptor lock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (lock.IsOpen()) {
+    int locked;
+    do {
+      locked = flock(lock.Get(), LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+  }
+  const SettingsFile now = ReadSettings(path);
+  if (!now.writable) return "zizuvu: " + path + " left as it is; mend it to keep settings";
+  const std::string text = UpdateSettingsText(now.text, changes);
+  if (text.size() > kMaxSettingsBytes) {
+    return "zizuvu: " + path + " left as it is; it would grow too large";
+  }
+  std::string error;
+  if (!WriteSettings(path, text, error)) {
+    return "zizuvu: cannot save settings to " + path + " (" + error + ")";
+  }
+  return {};
 }
 
 std::string SettingsPath(const char* xdgConfigHome, const char* home) {

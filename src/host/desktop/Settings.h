@@ -43,6 +43,13 @@ std::string UpdateSettingsText(const std::string& text, const Settings& changes)
 // directory first; false with `error` set on failure.
 bool WriteSettings(const std::string& path, const std::string& text, std::string& error);
 
+// Puts `changes` into the settings file at `path` as it stands now, read
+// again under a lock on its folder, so that what another window or an editor
+// wrote meanwhile is kept; then replaces it as WriteSettings does. A file we
+// cannot read or do not understand is left alone. Empty when saved, else one
+// line for standard error saying why not.
+std::string SaveSettingsChanges(const std::string& path, const Settings& changes);
+
 // $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (default ~/.config); empty without HOME.
 std::string SettingsPath(const char* xdgConfigHome, const char* home);
 

@@ -57,7 +57,7 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   }
   if (!options_.recordFile.empty() &&
       !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), seed_,
-                                            options_.framesPerSecond, ReadHighDat()})) {
+                                            options_.framesPerSecond, ReadHighDat(options_)})) {
     return fail(options_.recordFile, recorder_.Error());
   }
   return true;
@@ -88,10 +88,22 @@ int AutomationHost::Finish(Game& game, int exitCode) {
   return actions_.OutputFailed() ? exit_code::kOutputFailed : exitCode;
 }
 
+void AutomationHost::LimitProcessorTime(double seconds) {
+  processorLimit_.emplace(seconds);
+}
+
 void AutomationHost::Sync(Machine& machine) {
   clock_.Tick(machine);
   StopIfAnOutputFailed();
   clock_.CheckLimit(machine);
+  StopPastProcessorLimit(machine);
+}
+
+void AutomationHost::StopPastProcessorLimit(const Machine& machine) {
+  if (!processorLimit_ || !processorLimit_->Look()) return;
+  std::cerr << "zizuvu: gave up after " << processorLimit_->Seconds() << " s of processor time, at "
+            << static_cast<double>(machine.clock.Now()) / 1e6 << " s of virtual time\n";
+  throw ProgramExit{exit_code::kGaveUp};
 }
 
 void AutomationHost::Idle(Machine& machine) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/GameState.h"
+#include "host/headless/ProcessorTimeLimit.h"
 #include "host/headless/SpeakerLogWriter.h"
 #include "host/headless/WavWriter.h"
 #include "host/output/KeyRecorder.h"
@@ -43,6 +44,11 @@ class AutomationHost : public Host {
   // of them left behind.
   bool OpenOutputs(std::string& error);
 
+  // From now on the run may spend `seconds` of processor time; past that it
+  // gives up (exit_code::kGaveUp), which SpentProcessorTime then tells.
+  void LimitProcessorTime(double seconds);
+  bool SpentProcessorTime() const { return processorLimit_ && processorLimit_->Spent(); }
+
   // RunGame's two looks at the game.
   void Start(Game& game);
   int Finish(Game& game, int exitCode);
@@ -55,6 +61,7 @@ class AutomationHost : public Host {
 
  private:
   void StopIfAnOutputFailed() const;
+  void StopPastProcessorLimit(const Machine& machine);
   void RenderSound(std::uint64_t t_us);
   void Trace(Machine& machine, Moment moment);
 
@@ -63,6 +70,7 @@ class AutomationHost : public Host {
   ScriptActions actions_;
   std::unique_ptr<ScriptPlayer> player_;
   AutomationClock clock_;
+  std::optional<ProcessorTimeLimit> processorLimit_;
   Game* game_ = nullptr;
 
   SpeakerLogWriter speakerLog_;

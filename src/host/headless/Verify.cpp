@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,21 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "host/headless/Verify.h"
 #include "host/shared/ExitCodes.h"
+#include "host/shared/LoadKeyScript.h"
 #include "host/shared/ReadFully.h"
+#include "host/shared/StandardOutput.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {
 
 namespace {
 
-constexpr long kLargestRecording = 64L << 20;
 constexpr std::size_t kLongestVerdict = 1000;
 
 // Reads a recording; only a regular file, opened so that opening cannot block.
@@ -36,8 +37,9 @@ std::optional<std::string> ReadRecording(const std::string& path, Verdict& verdi
     verdict.text = "not a recording: not a regular file";
     return std::nullopt;
   }
-  if (status.st_size > kLargestRecording) {
-    verdict.text = "not a recording: larger than 64 MiB";
+  if (status.st_size > static_cast<off_t>(kMostKeyScriptBytes)) {
+    verdict.text = "not a recording: larger than " +
+                   std::to_string(kMostKeyScriptBytes / (1024 * 1024)) + " MiB";
     return std::nullopt;
   }
   std::string text(static_cast<std::size_t>(status.st_size), '\0');
@@ -76,6 +78,42 @@ struct Replay {
   int pipe;
 };
 
+// The signals that end a verification early, as the break key ends the game,
+// and the end of a child: the parent takes them one at a time where it
+// waits, so it never misses one and always cleans up after its children.
+class VerifySignals {
+ public:
+  VerifySignals() {
+    sigemptyset(&waited_);
+    for (const int waited : {SIGCHLD, SIGINT, SIGTERM})
+      sigaddset(&waited_, waited);
+    // A child's end must be seen, also when the program was started with it ignored.
+    signal(SIGCHLD, SIG_DFL);
+    // A closed standard output is a failed write, not the end of the program.
+    oldPipe_ = signal(SIGPIPE, SIG_IGN);
+    pthread_sigmask(SIG_BLOCK, &waited_, &oldMask_);
+  }
+  ~VerifySignals() { Restore(); }
+
+  // The next signal: SIGCHLD, or one that ends the verification.
+  int Wait() const {
+    for (;;) {
+      if (const int caught = sigwaitinfo(&waited_, nullptr); caught > 0) return caught;
+    }
+  }
+
+  // The signals as the program had them: in a child, and at the end.
+  void Restore() const {
+    signal(SIGPIPE, oldPipe_);
+    pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+
+ private:
+  sigset_t waited_;
+  sigset_t oldMask_;
+  sighandler_t oldPipe_;
+};
+
 // The verdict a finished child left in its pipe.
 Verdict Collect(const Replay& replay, int status) {
   std::string message;
@@ -103,7 +141,7 @@ std::string ScratchTemplate() {
 
 // Starts the replay of file `index`; a verdict at once when it cannot start.
 std::optional<Verdict> Start(std::size_t index, const Options& options,
-                             std::map<pid_t, Replay>& running) {
+                             const VerifySignals& signals, std::map<pid_t, Replay>& running) {
   std::string scratch = ScratchTemplate();
   if (!mkdtemp(scratch.data())) {
     return Verdict{Verdict::Kind::Mismatch,
@@ -114,9 +152,9 @@ std::optional<Verdict> Start(std::size_t index, const Options& options,
     rmdir(scratch.c_str());
     return Verdict{Verdict::Kind::Mismatch, "mismatch replay: cannot start it"};
   }
-  std::cout.flush();
   const pid_t child = fork();
   if (child == 0) {
+    signals.Restore();
     close(ends[0]);
     VerifyInChild(options.verifyFiles[index], scratch, options, ends[1]);
   }
@@ -130,6 +168,20 @@ std::optional<Verdict> Start(std::size_t index, const Options& options,
   return std::nullopt;
 }
 
+// Ends every replay still running and removes its scratch directory.
+void StopAll(std::map<pid_t, Replay>& running) {
+  for (const auto& [child, replay] : running)
+    kill(child, SIGKILL);
+  for (const auto& [child, replay] : running) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    close(replay.pipe);
+    std::error_code ignored;
+    std::filesystem::remove_all(replay.scratch, ignored);
+  }
+  running.clear();
+}
+
 }  // namespace
 
 int Verify(const Options& options) {
@@ -138,28 +190,37 @@ int Verify(const Options& options) {
   const std::size_t jobs = options.jobs > 0
                                ? static_cast<std::size_t>(options.jobs)
                                : static_cast<std::size_t>(processors > 0 ? processors : 1);
+  const VerifySignals signals;
   std::vector<std::optional<Verdict>> verdicts(files.size());
   std::map<pid_t, Replay> running;
   std::size_t next = 0, printed = 0;
   bool mismatch = false, notARecording = false;
   while (printed < files.size()) {
     while (next < files.size() && running.size() < jobs) {
-      verdicts[next] = Start(next, options, running);
+      verdicts[next] = Start(next, options, signals, running);
       ++next;
     }
     if (!running.empty()) {
+      if (signals.Wait() != SIGCHLD) {
+        StopAll(running);
+        return exit_code::kBreak;
+      }
       int status = 0;
-      const pid_t child = waitpid(-1, &status, 0);
-      if (child < 0 && errno == EINTR) continue;
-      if (const auto found = running.find(child); found != running.end()) {
-        verdicts[found->second.file] = Collect(found->second, status);
-        running.erase(found);
+      pid_t child;
+      while ((child = waitpid(-1, &status, WNOHANG)) > 0) {
+        if (const auto found = running.find(child); found != running.end()) {
+          verdicts[found->second.file] = Collect(found->second, status);
+          running.erase(found);
+        }
       }
     }
     // Lines in the order the files were named, each as soon as it can go.
     for (; printed < files.size() && verdicts[printed]; ++printed) {
       const Verdict& verdict = *verdicts[printed];
-      std::cout << files[printed] << ": " << verdict.text << "\n" << std::flush;
+      if (!WriteStandardOutput(files[printed] + ": " + verdict.text + "\n")) {
+        StopAll(running);
+        return exit_code::kOutputFailed;
+      }
       mismatch |= verdict.kind == Verdict::Kind::Mismatch;
       notARecording |= verdict.kind == Verdict::Kind::NotARecording;
     }

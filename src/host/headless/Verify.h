@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,29 @@ struct Verdict {
   std::string text;  // "ok score 120 time 61.500000 s", "mismatch score: ..."
 };
 
+// The processor time a replay may spend, in proportion to the virtual time
+// it recorded. A replay flat out (--fps 0) takes about 1.2 ms of processor
+// time for each second of virtual time, one at 120 frames a second 25 us;
+// so each recorded second allows 4 ms, and every replay a second more for
+// its start. The most is what a two-hour recording gets: the longest game,
+// 17 levels each as slow as the slowest level of the demo (143 s), lasts
+// 41 minutes. A flat-out replay of seven hours still fits in it.
+struct ReplayBudget {
+  double leastSeconds = 1;
+  double secondsPerRecordedSecond = 0.004;
+  double mostSeconds = 30;
+
+  double ProcessorSecondsFor(std::uint64_t recorded_us) const;
+};
+
 // Replays one recording's text headless in the current directory, which must
 // be a scratch directory: HIGH.DAT is written there from the recording, and
 // the game may save it. Screenshots and states the recording asks for are
-// left out. options.maxSeconds, when given, bounds the replay.
-Verdict VerifyRecording(std::string_view text, const Options& options);
+// left out. The replay stops a second of virtual time past the recorded end
+// (options.maxSeconds instead, when given) and when it has spent its budget
+// of processor time.
+Verdict VerifyRecording(std::string_view text, const Options& options,
+                        const ReplayBudget& budget = {});
 
 // zizuvu --verify FILE...: each file replayed in a child process in its own
 // scratch directory, options.jobs at a time; one line per file in the order

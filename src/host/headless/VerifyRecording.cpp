@@ -63,9 +63,28 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed) {
           "ok score " + std::to_string(replayed.score) + " time " + Seconds(replayed.t_us)};
 }
 
+// Why a replay that gave up stopped where it did.
+std::string GaveUpBecause(const AutomationHost& host, std::uint64_t t_us, double maxSeconds,
+                          double processorSeconds) {
+  if (host.SpentProcessorTime()) {
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, processorSeconds, std::chars_format::fixed, 2)
+            .ptr;
+    return "at its limit of " + std::string(buffer, end) + " s of processor time";
+  }
+  if (static_cast<double>(t_us) > maxSeconds * 1e6) return "at its limit of virtual time";
+  return "waiting for a key that the recording never types";
+}
+
 }  // namespace
 
-Verdict VerifyRecording(std::string_view text, const Options& options) {
+double ReplayBudget::ProcessorSecondsFor(std::uint64_t recorded_us) const {
+  return std::min(leastSeconds + secondsPerRecordedSecond * static_cast<double>(recorded_us) / 1e6,
+                  mostSeconds);
+}
+
+Verdict VerifyRecording(std::string_view text, const Options& options, const ReplayBudget& budget) {
   if (text.empty()) return NotARecording("the file is empty");
   if (!IsText(text)) return NotARecording("binary data, not a key script");
   if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
@@ -102,12 +121,14 @@ Verdict VerifyRecording(std::string_view text, const Options& options) {
   replay.seed = checks.start->seed;
   replay.framesPerSecond = checks.start->framesPerSecond;
   // Without --max-seconds a replay may run a second past the recorded end,
-  // and never more than a day of virtual time (a few seconds of work).
+  // and never more than a day of virtual time.
   constexpr double kLongestReplay = 24 * 3600;
   replay.maxSeconds = options.maxSeconds ? *options.maxSeconds
                                          : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1,
                                                     kLongestReplay);
   AutomationHost host(replay, {checks.start->seed, std::move(script)});
+  const double processorSeconds = budget.ProcessorSecondsFor(checks.end->t_us);
+  host.LimitProcessorTime(processorSeconds);
   RecordingEnd replayed;
   int code = 0;
   RunGame(
@@ -117,8 +138,10 @@ Verdict VerifyRecording(std::string_view text, const Options& options) {
         code = host.Finish(game, exitCode);
       });
   if (code == exit_code::kGaveUp) {
-    return Mismatch("time", "recorded " + Seconds(checks.end->t_us) +
-                                ", the replay gave up after " + Seconds(replayed.t_us));
+    return Mismatch("time",
+                    "recorded " + Seconds(checks.end->t_us) + ", the replay gave up " +
+                        GaveUpBecause(host, replayed.t_us, *replay.maxSeconds, processorSeconds) +
+                        " after " + Seconds(replayed.t_us));
   }
   return Compare(*checks.end, replayed);
 }

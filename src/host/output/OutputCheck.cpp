@@ -123,7 +123,7 @@ int CheckOutputs(const Options& options, const KeyScript* script, std::string& e
         continue;
       add(std::string(command.kind == ScriptCommand::Kind::Shot ? "shot" : "state") + " (" +
               ScriptName(options) + " line " + std::to_string(command.line) + ")",
-          command.file, true);
+          script->FileOf(command), true);
     }
   }
 

@@ -4,13 +4,13 @@
 
 #include "game/Game.h"
 #include "highscore/HighFile.h"
+#include "highscore/HighScoreRecord.h"
 
 namespace zizuvu {
 
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
-constexpr long kLargestHighDat = 1 << 20;
 
 // FNV-1a, 64 bits: a fixed function, the same on every build.
 class Digest {
@@ -63,9 +63,10 @@ std::string_view ProgramVersion() {
   return ZIZUVU_VERSION;
 }
 
-std::optional<std::string> ReadHighDat() {
+std::optional<std::string> ReadHighDat(const Options& options) {
   FileService files(".");
-  std::string bytes(kLargestHighDat, '\0');
+  if (options.tableInMemory) files.KeepInMemory(std::string(kHighFileName), *options.tableInMemory);
+  std::string bytes(kHighFileSize, '\0');
   const FileRead read =
       files.Read(kHighFileName, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
   if (!read.found || read.status) return std::nullopt;
@@ -125,11 +126,12 @@ RecordingChecks ReadChecks(std::string_view text) {
     } else if (name == "seed") {
       seed = ParseNumber(value, start.seed);
     } else if (name == "fps") {
-      fps = ParseNumber(value, start.framesPerSecond) && start.framesPerSecond > 0 &&
+      fps = ParseNumber(value, start.framesPerSecond) && start.framesPerSecond >= 0 &&
             start.framesPerSecond <= 100000;
     } else if (name == "high-dat") {
       start.highDat = value == "none" ? std::nullopt : ParseHex(value);
-      highDat = value == "none" || start.highDat.has_value();
+      highDat = value == "none" ||
+                (start.highDat && start.highDat->size() == static_cast<std::size_t>(kHighFileSize));
     } else if (name == "score") {
       score = ParseNumber(value, end.score);
     } else if (name == "time-us") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/shared/Options.h"
+
 namespace zizuvu {
 
 struct Game;
@@ -16,7 +18,9 @@ struct RecordingStart {
   std::string version;
   std::uint32_t seed = 0;
   int framesPerSecond = 120;
-  std::optional<std::string> highDat;  // the file's bytes; none when there was no file
+  // The table the game reads: HIGH.DAT's first 250 bytes; none when there
+  // was no file.
+  std::optional<std::string> highDat;
 };
 
 struct RecordingEnd {
@@ -34,8 +38,10 @@ struct RecordingChecks {
 // The version a recording made by this program carries.
 std::string_view ProgramVersion();
 
-// HIGH.DAT's bytes in the current directory, found as the game finds it.
-std::optional<std::string> ReadHighDat();
+// HIGH.DAT's table as the run's game will read it, the file's first 250
+// bytes: the one the run plays in memory, else the one in the current
+// directory, found as the game finds it.
+std::optional<std::string> ReadHighDat(const Options& options);
 
 RecordingEnd EndOf(const Game& game);
 

@@ -41,7 +41,7 @@ void ScriptActions::Quit(Machine&) {
   throw ProgramExit{exit_code::kSuccess};
 }
 
-void ScriptActions::Typed(Machine& machine, const std::vector<Key>& keys) {
+void ScriptActions::Typed(Machine& machine, std::span<const Key> keys) {
   if (recorder_) recorder_->Keys(machine.clock.Now(), keys.data(), static_cast<int>(keys.size()));
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "host/shared/ScriptPlayer.h"
 #include "host/shared/StateJson.h"
@@ -35,7 +35,7 @@ class ScriptActions : public ScriptPlayer::Actions {
   void Shot(Machine& machine, const std::string& file) override;
   void State(Machine& machine, const std::string& file) override;
   void Quit(Machine& machine) override;
-  void Typed(Machine& machine, const std::vector<Key>& keys) override;
+  void Typed(Machine& machine, std::span<const Key> keys) override;
   void PressedBreak(Machine& machine) override;
 
   // Says on standard error that `file` could not be written and why, and

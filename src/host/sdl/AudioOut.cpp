@@ -1,5 +1,7 @@
 #include "host/sdl/AudioOut.h"
 
+#include "host/sdl/AlsaMessages.h"
+
 #include <algorithm>
 #include <iostream>
 #include <span>
@@ -28,6 +30,11 @@ AudioOut::AudioOut(int volume, bool muted)
 
 AudioOut::~AudioOut() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
+  // The sub-system's threads (ALSA's device watch) end here, while the
+  // window still stands: a wake-up one of them sent the window's event loop
+  // must not reach a window already destroyed, which X answers with a fatal
+  // BadWindow error.
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::size_t AudioOut::SamplesFor(std::uint64_t microseconds) const {
@@ -36,11 +43,24 @@ std::size_t AudioOut::SamplesFor(std::uint64_t microseconds) const {
 }
 
 void AudioOut::Open() {
-  tried_ = true;
+  wanted_ = true;
+  if (!muted_) OpenDevice();
+}
+
+void AudioOut::OpenDevice() {
+  if (started_) return;
+  started_ = true;
+  // Devices coming and going are not this program's business; their events
+  // would only wake the window's event loop from another thread.
+  SDL_EventState(SDL_AUDIODEVICEADDED, SDL_IGNORE);
+  SDL_EventState(SDL_AUDIODEVICEREMOVED, SDL_IGNORE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "zizuvu: no sound (" << SDL_GetError() << "); playing on silently\n";
     return;
   }
+  initialised_ = true;
+  // Our one line below says what went wrong, in place of ALSA's many.
+  SilenceAlsaMessages();
   SDL_AudioSpec wanted{};
   wanted.freq = SpeakerSynth::kDefaultSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -62,7 +82,7 @@ std::uint64_t AudioOut::Queued() const {
 }
 
 void AudioOut::Feed(std::uint64_t t_us, std::uint64_t wall_us) {
-  if (!tried_) return;  // the changes wait for the device
+  if (!wanted_) return;  // the changes wait for the first picture
   resampled_.clear();
   while (const std::size_t count = synth_.Render(t_us, rendered_)) {
     if (device_ != 0) resampler_.Process({rendered_.data(), count}, control_.Ratio(), resampled_);
@@ -109,6 +129,7 @@ void AudioOut::SetPaused(bool paused) {
 void AudioOut::ToggleMute() {
   muted_ = !muted_;
   synth_.SetVolume(muted_ ? 0 : volume_);
+  if (wanted_ && !muted_) OpenDevice();
 }
 
 }  // namespace zizuvu

@@ -28,9 +28,9 @@ class AudioOut {
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
 
-  // Opens the device; without one it writes a line to standard error and
-  // the game plays on silently. Sound changes made before are kept and
-  // play from the start.
+  // Opens the device, or while muted, once the sound is turned on; without
+  // one it writes a line to standard error and the game plays on silently.
+  // Sound changes made before are kept and play from the start.
   void Open();
   bool IsOpen() const { return device_ != 0; }
 
@@ -44,6 +44,7 @@ class AudioOut {
   bool Muted() const { return muted_; }
 
  private:
+  void OpenDevice();
   void Queue(const std::int16_t* samples, std::size_t count);
   std::size_t SamplesFor(std::uint64_t microseconds) const;
 
@@ -51,7 +52,9 @@ class AudioOut {
   int volume_;
   bool muted_ = false;
   SDL_AudioDeviceID device_ = 0;
-  bool tried_ = false;  // Open was called
+  bool wanted_ = false;       // Open was called
+  bool started_ = false;      // the sound sub-system was started (for good or not)
+  bool initialised_ = false;  // and is running, until the destructor ends it
   RateControl control_;
   Resampler resampler_;
   std::uint64_t lastFeed_us_ = 0;

@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "host/desktop/DataDirectory.h"
 #include "host/desktop/DesktopSession.h"
+#include "host/desktop/PicturesDirectory.h"
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputCheck.h"
 #include "host/sdl/AudioOut.h"
@@ -25,21 +27,41 @@ namespace zizuvu {
 
 namespace {
 
+// How long the window tells at its start what the desktop session found
+// amiss (scores that will not be kept).
+constexpr std::uint64_t kStartNoticeSeconds = 8;
+
 void OnSignal(int) {
   SdlHost::RequestBreak();
+}
+
+bool IsSet(const char* value) {
+  return value && *value;
 }
 
 // SDL falls back to drawing off screen when no display answers; a window
 // there is one nobody sees, unless SDL_VIDEODRIVER asked for it.
 bool HasScreen() {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  return (asked && *asked) || (driver != "offscreen" && driver != "dummy");
+  return IsSet(SDL_getenv("SDL_VIDEODRIVER")) || (driver != "offscreen" && driver != "dummy");
+}
+
+// Why no display took the window, in the player's words rather than SDL's.
+std::string NoDisplayCause() {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  if (!IsSet(x11) && !IsSet(wayland)) {
+    return "no display is set: DISPLAY and WAYLAND_DISPLAY are both empty, as in a text "
+           "console or a remote login without X forwarding";
+  }
+  std::string named;
+  if (IsSet(wayland)) named = std::string("WAYLAND_DISPLAY=") + wayland;
+  if (IsSet(x11)) named += (named.empty() ? "" : " or ") + std::string("DISPLAY=") + x11;
+  return "the display " + named + " is not running or refused the connection";
 }
 
 int NoWindow(const std::string& cause) {
-  std::cerr << "zizuvu: cannot open a window (" << cause
-            << "); --headless runs without a display\n";
+  std::cerr << "zizuvu: cannot open a window: " << cause << "; --headless runs without a display\n";
   return exit_code::kNoWindow;
 }
 
@@ -53,8 +75,15 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
   if (options.directory.empty()) settings = session.emplace().Begin(options, std::cerr);
   WindowConfig config = WindowConfigOf(settings);
   std::error_code ignored;
-  config.screenshotDirectory =
-      ScreenshotDirectory(startDirectory, std::filesystem::current_path(ignored).string());
+  const std::string dataDirectory = std::filesystem::current_path(ignored).string();
+  config.screenshotDirectories.push_back(ScreenshotDirectory(startDirectory, dataDirectory));
+  const std::string pictures = PicturesDirectory(
+      std::getenv("XDG_PICTURES_DIR"),
+      XdgBaseDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config") +
+          "/user-dirs.dirs",
+      std::getenv("HOME"));
+  if (!pictures.empty()) config.screenshotDirectories.push_back(pictures);
+  config.screenshotDirectories.push_back(dataDirectory);
 
   RunStart start;
   std::string error;
@@ -71,18 +100,17 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Without a Wayland display, go straight to X11 rather than have the
   // Wayland probe complain on standard error.
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!IsSet(SDL_getenv("WAYLAND_DISPLAY"))) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Without a session bus, SDL's D-Bus set-up (for input methods and the
   // screen saver) would have libdbus start dbus-launch to make one, which
   // costs start-up time and fails without a desktop: tell it there is none.
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(NoDisplayCause());
   if (!HasScreen()) {
     SDL_Quit();
-    return NoWindow("no display answers at DISPLAY or WAYLAND_DISPLAY");
+    return NoWindow(NoDisplayCause());
   }
 
   int code = 0;
@@ -95,13 +123,15 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
     KeyRecorder recorder;
     if (!options.recordFile.empty() &&
         !recorder.Open(options.recordFile, {std::string(ProgramVersion()), start.seed,
-                                            options.framesPerSecond, ReadHighDat()})) {
+                                            options.framesPerSecond, ReadHighDat(options)})) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
                 << "\n";
       code = exit_code::kOutputFailed;
     } else {
       AudioOut audio(config.volume, config.mute);  // opened once the first picture is shown
       SdlHost host(config, screen, audio, recorder, std::move(start.script));
+      if (session && !session->Notice().empty())
+        host.ShowNotice(session->Notice(), kStartNoticeSeconds);
       // The recording ends where the run did, so that its replay ends there too.
       code = RunGame(
           host, options, start.seed,

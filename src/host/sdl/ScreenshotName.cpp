@@ -33,6 +33,18 @@ std::string ClaimScreenshotName(const std::string& directory, std::time_t when,
   return {};
 }
 
+std::string ClaimScreenshotName(const std::vector<std::string>& directories, std::time_t when,
+                                std::string& error) {
+  std::string first;
+  for (const std::string& directory : directories) {
+    const std::string path = ClaimScreenshotName(directory, when, error);
+    if (!path.empty()) return path;
+    if (first.empty()) first = error;
+  }
+  error = directories.empty() ? "nowhere to save it" : first;
+  return {};
+}
+
 std::string ScreenshotDirectory(const std::string& started, const std::string& working) {
   return started == working ? std::string() : started;
 }

@@ -1,10 +1,12 @@
 #include "host/sdl/SdlHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "game/Game.h"
 #include "host/sdl/HostCard.h"
@@ -22,6 +24,17 @@ volatile std::sig_atomic_t breakRequested = 0;
 
 // Events are read again when this much wall time has passed since the last reading.
 constexpr std::uint64_t kPumpIntervalMicroseconds = 1000;
+
+// How long a screenshot's notice stays.
+constexpr std::uint64_t kNoticeSeconds = 4;
+
+// A saved screenshot's notice: its path when that fits on the line, else its name.
+std::string ShownName(const std::string& path) {
+  constexpr std::size_t kColumns = 80;
+  const std::string said = "Screenshot saved: ";
+  if (said.size() + path.size() <= kColumns) return said + path;
+  return said + path.substr(path.rfind('/') + 1);
+}
 
 }  // namespace
 
@@ -72,6 +85,7 @@ void SdlHost::WriteStdout(std::string_view text) {
 void SdlHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
   audio_.Feed(sound_us, wall);
   if (audio_.IsOpen()) log_.Audio(wall, audio_.Queued());
+  UpdateNotice(wall);
   if (!screen_.Present(machine, core_.CursorVisible(machine), wall)) return;
   log_.Present(WallNow(), actions_.Frames());
   if (!firstShown_) {
@@ -86,7 +100,19 @@ void SdlHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wa
 }
 
 std::optional<std::uint64_t> SdlHost::NextShowing(const Machine& machine) const {
-  return screen_.NextShowing(machine, core_.CursorVisible(machine));
+  const std::uint64_t now = WallNow();
+  auto showing = screen_.NextShowing(machine, core_.CursorVisible(machine));
+  // The picture changes when the notice goes.
+  if (const auto gone = notice_.Until(now)) showing = std::min(showing.value_or(*gone), *gone);
+  return showing;
+}
+
+void SdlHost::ShowNotice(std::string text, std::uint64_t seconds) {
+  notice_.Show(std::move(text), seconds * 1'000'000, WallNow());
+}
+
+void SdlHost::UpdateNotice(std::uint64_t wall) {
+  screen_.SetHostLine(notice_.At(wall));
 }
 
 void SdlHost::Wait(Machine& machine, std::uint64_t microseconds) {
@@ -133,6 +159,7 @@ void SdlHost::WaitWhilePaused(Machine& machine) {
   if (happened) Handle(machine, event);
   TakeSignals();
   if (!helpShown_) {
+    UpdateNotice(WallNow());
     screen_.Present(machine, core_.CursorVisible(machine), WallNow());
   } else if (happened) {
     PresentHelp(machine);
@@ -287,13 +314,15 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
 std::string SdlHost::Screenshot(Machine& machine) {
   std::string error;
   const std::string name =
-      ClaimScreenshotName(config_.screenshotDirectory, std::time(nullptr), error);
+      ClaimScreenshotName(config_.screenshotDirectories, std::time(nullptr), error);
   if (name.empty()) {
     std::cerr << "zizuvu: cannot save a screenshot (" << error << ")\n";
+    ShowNotice("Cannot save a screenshot: " + error, kNoticeSeconds);
     return name;
   }
   actions_.Shot(machine, name);
   std::cerr << "zizuvu: screenshot " << name << "\n";
+  ShowNotice(ShownName(name), kNoticeSeconds);
   return name;
 }
 

@@ -11,6 +11,7 @@
 #include "host/output/ScriptActions.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Gamepad.h"
+#include "host/sdl/TimedNotice.h"
 #include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
@@ -45,6 +46,10 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   // Set from a signal handler: SIGINT or SIGTERM arrived.
   static void RequestBreak();
 
+  // Shows `text` on a line over the foot of the picture for `seconds`, in
+  // place of any line shown before.
+  void ShowNotice(std::string text, std::uint64_t seconds);
+
   // When the program ended with a message of its own (not a break), keeps
   // showing its last screen with our "Press any key to close" line until a
   // key, a button, Ctrl+Q, the window's close or a break.
@@ -77,6 +82,8 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
   std::string Screenshot(Machine& machine);
+  // The notice of this moment onto the screen's host line.
+  void UpdateNotice(std::uint64_t wall);
 
   const WindowConfig& config_;
   WindowScreen& screen_;
@@ -87,6 +94,7 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   WindowInput input_;
   Gamepad gamepad_;
 
+  TimedNotice notice_;
   TimingLog log_;
   bool firstShown_ = false;
   bool focused_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/sdl/HostCard.h"
 #include "host/sdl/WindowIcon.h"
 #include "host/shared/ScreenRender.h"
 #include "platform/Palette.h"
@@ -92,6 +93,19 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
   updated_.push_back(rect);
 }
 
+void WindowScreen::SetHostLine(std::string_view text) {
+  if (text == hostLine_) return;
+  hostLine_ = text;
+  whole_ = true;
+}
+
+std::span<const std::uint8_t> WindowScreen::WithHostLine(std::span<const std::uint8_t> picture) {
+  if (hostLine_.empty()) return picture;
+  overlaid_.assign(picture.begin(), picture.end());
+  DrawHostLine(overlaid_, hostLine_);
+  return overlaid_;
+}
+
 void WindowScreen::ShowPicture(std::span<const std::uint8_t> picture) {
   whole_ = true;
   SDL_Surface* target = nullptr;
@@ -122,18 +136,24 @@ bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
   updated_.clear();
   failed_ = false;
   const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};
+  // The host line is drawn again over whatever changed beneath it.
+  const Rect footLine{0, kPictureHeight - kCellHeight, kPictureWidth - 1, kPictureHeight - 1};
+  const bool redrawFoot = !whole_ && !hostLine_.empty();
   if (machine.video == VideoMode::Graphics) {
-    const auto pixels = machine.graph.Pixels();
+    const auto pixels = WithHostLine(machine.graph.Pixels());
     if (whole_) {
       Draw(pixels, all, target);
     } else {
       for (int i = 0; i < machine.changes.Count(); ++i)
         Draw(pixels, machine.changes[i], target);
+      if (redrawFoot) Draw(pixels, footLine, target);
     }
   } else {
     Rect changed{};
     if (text_.Update(machine, cursorVisible, changed) || whole_) {
-      Draw(text_.Pixels(), whole_ ? all : changed, target);
+      const auto pixels = WithHostLine(text_.Pixels());
+      Draw(pixels, whole_ ? all : changed, target);
+      if (redrawFoot) Draw(pixels, footLine, target);
     }
   }
   int updated = 0;

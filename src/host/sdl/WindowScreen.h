@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sdl/Scaler.h"
@@ -51,15 +52,21 @@ class WindowScreen {
   // Shows `picture` (640 x 350 colour indices) at once in place of the
   // machine's screen, which the next Present draws whole again.
   void ShowPicture(std::span<const std::uint8_t> picture);
+  // A line of the window's own over the foot of the picture ("" for none),
+  // drawn from the next showing on.
+  void SetHostLine(std::string_view text);
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
   std::uint64_t Due() const;
 
  private:
   bool Prepare(SDL_Surface*& target);
   void Draw(std::span<const std::uint8_t> picture, const Rect& source, SDL_Surface* target);
+  // `picture` with the host line over it, when there is one.
+  std::span<const std::uint8_t> WithHostLine(std::span<const std::uint8_t> picture);
 
   SDL_Window* window_ = nullptr;
   SDL_Rect windowed_{};            // where the window stood before it went full screen
+  bool framed_ = false;            // a window manager's frame stood around it then
   SDL_Surface* canvas_ = nullptr;  // only when the window's pixels are not 32-bit
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   Scaler scaler_;
@@ -74,6 +81,8 @@ class WindowScreen {
   bool hurry_ = false;
   TextPicture text_;
   std::vector<SDL_Rect> updated_;
+  std::string hostLine_;
+  std::vector<std::uint8_t> overlaid_;  // the picture with the host line
 };
 
 }  // namespace zizuvu

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/shared/ParseNumber.h"
+#include "host/shared/Quoted.h"
 
 namespace zizuvu {
 
@@ -12,26 +13,6 @@ namespace {
 
 std::optional<std::uint64_t> ParseCount(std::string_view text) {
   return ParseWholeNumber<std::uint64_t>(text, 0, std::numeric_limits<std::uint64_t>::max());
-}
-
-// A word of the script as a message shows it: in single quotes, cut short
-// after a few dozen characters, bytes outside printable ASCII as \xHH.
-std::string Quoted(std::string_view word) {
-  constexpr std::size_t kMostShown = 40;
-  std::string shown = "'";
-  for (std::size_t i = 0; i < word.size() && i < kMostShown; ++i) {
-    const auto ch = static_cast<unsigned char>(word[i]);
-    if (ch >= 32 && ch < 127) {
-      shown += static_cast<char>(ch);
-    } else {
-      constexpr char kDigits[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kDigits[ch >> 4];
-      shown += kDigits[ch & 15];
-    }
-  }
-  shown += word.size() > kMostShown ? "'..." : "'";
-  return shown;
 }
 
 bool IsSpace(char ch) {
@@ -105,8 +86,10 @@ class LineReader {
 
 // The keys of `key NAME...`, read one word at a time so that a long line
 // costs no more than its keys.
-bool ParseKeys(LineReader& reader, ScriptCommand& command, std::string& error) {
+bool ParseKeys(LineReader& reader, ScriptCommand& command, std::vector<Key>& keys,
+               std::string& error) {
   command.kind = ScriptCommand::Kind::Type;
+  command.first = static_cast<std::uint32_t>(keys.size());
   LineReader::Word word;
   while (reader.NextPlain(word)) {
     Key key;
@@ -114,14 +97,22 @@ bool ParseKeys(LineReader& reader, ScriptCommand& command, std::string& error) {
       error = "unknown key " + Quoted(word.text);
       return false;
     }
-    command.keys.push_back(key);
+    keys.push_back(key);
+    ++command.count;
   }
-  if (command.keys.empty()) error = "usage: key NAME...";
+  if (command.count == 0) error = "usage: key NAME...";
   return error.empty();
 }
 
-bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& commands,
-               std::string& error) {
+// Whether a line holds a command: anything but spaces and a comment.
+bool HoldsCommand(std::string_view line) {
+  for (const char ch : line) {
+    if (!IsSpace(ch)) return ch != '#';
+  }
+  return false;
+}
+
+bool ParseLine(std::string_view line, int number, KeyScript& script, std::string& error) {
   LineReader reader(line);
   LineReader::Word first;
   if (!reader.Next(first, error)) return error.empty();
@@ -133,8 +124,8 @@ bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& co
   ScriptCommand command;
   command.line = number;
   if (name == "key") {
-    if (!ParseKeys(reader, command, error)) return false;
-    commands.push_back(std::move(command));
+    if (!ParseKeys(reader, command, script.keys, error)) return false;
+    script.commands.push_back(command);
     return true;
   }
 
@@ -157,9 +148,10 @@ bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& co
       return false;
     }
     command.kind = ScriptCommand::Kind::Type;
-    for (const char ch : words[0].text) {
-      command.keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
-    }
+    command.first = static_cast<std::uint32_t>(script.keys.size());
+    command.count = static_cast<std::uint32_t>(words[0].text.size());
+    for (const char ch : words[0].text)
+      script.keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
   } else if (name == "wait") {
     if (!wantArguments(1, 2, "wait MOMENT [N]")) return false;
     command.kind = ScriptCommand::Kind::Wait;
@@ -194,7 +186,8 @@ bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& co
       return false;
     }
     command.kind = name == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::State;
-    command.file = std::move(words[0].text);
+    command.first = static_cast<std::uint32_t>(script.files.size());
+    script.files.push_back(std::move(words[0].text));
   } else if (name == "break" || name == "quit") {
     if (!wantArguments(0, 0, name)) return false;
     command.kind = name == "break" ? ScriptCommand::Kind::Break : ScriptCommand::Kind::Quit;
@@ -202,28 +195,43 @@ bool ParseLine(std::string_view line, int number, std::vector<ScriptCommand>& co
     error = "unknown command " + Quoted(name);
     return false;
   }
-  commands.push_back(std::move(command));
+  script.commands.push_back(command);
+  return true;
+}
+
+// Calls `each` with every line of `text` and its number, from 1, until it
+// returns false; whether every line was taken.
+template <typename Each>
+bool ForEachLine(std::string_view text, Each each) {
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (!each(text.substr(start, end - start), ++number)) return false;
+    start = end + 1;
+  }
   return true;
 }
 
 }  // namespace
 
 bool ParseKeyScript(std::string_view text, KeyScript& script, ScriptError& error) {
-  script.commands.clear();
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    ++number;
+  script = {};
+  // The commands are counted first, so that a long script takes no more
+  // room than its commands need.
+  std::size_t commands = 0;
+  ForEachLine(text, [&](std::string_view line, int) {
+    commands += HoldsCommand(line) ? 1 : 0;
+    return true;
+  });
+  script.commands.reserve(commands);
+  return ForEachLine(text, [&](std::string_view line, int number) {
     std::string message;
-    if (!ParseLine(text.substr(start, end - start), number, script.commands, message)) {
-      error = {number, message};
-      return false;
-    }
-    start = end + 1;
-  }
-  return true;
+    if (ParseLine(line, number, script, message)) return true;
+    error = {number, message};
+    return false;
+  });
 }
 
 }  // namespace zizuvu

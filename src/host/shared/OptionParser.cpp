@@ -6,20 +6,31 @@ namespace zizuvu {
 
 namespace {
 
-// --help before and after its options.
-constexpr std::string_view kHelpHead =
+// --help's parts: what each program is, before the options, and what
+// concerns it after them.
+constexpr std::string_view kWindowHead =
     R"(Usage: zizuvu [OPTION]...
 Plays ZIZUVU, the brick-breaking game, in a window, or without one for
 recordings and tests.
 
 )";
 
-constexpr std::string_view kHelpTail =
+constexpr std::string_view kHeadlessHead =
+    R"(Usage: zizuvu-headless [OPTION]...
+Plays ZIZUVU, the brick-breaking game, without a window or a sound device, for
+recordings and tests: every run is headless.
+
+)";
+
+constexpr std::string_view kGameKeys =
     R"(
 Game keys: Left and Right move the paddle; Esc pauses (any key resumes); S
 at the intro's question plays the faster ball; Enter ends a name;
 Ctrl+Break ends the program (exit code 255).
-Window keys: F1 shows the keys (any key hides them); Ctrl+Q quits (exit code
+)";
+
+constexpr std::string_view kWindowKeysAndFiles =
+    R"(Window keys: F1 shows the keys (any key hides them); Ctrl+Q quits (exit code
 0); Alt+Enter full screen; F12 screenshot; Ctrl+F8 sound off and on.
 Gamepad: D-pad or left stick moves; A is Enter; B and Start are Esc; any
 button answers "Press any key".
@@ -32,13 +43,25 @@ over them. --dir and --headless use neither.
 
 Options for the other kind of run are refused. Every output file is a
 different file, and none is the key script or HIGH.DAT.
-
-Exit codes: the game's own (0, 1, 203, 255, run-time errors); 1 when no window
-can be opened; 64 for a bad command line, key script or input file (nothing is
-started); 74 when an output file cannot be made or written (every output is
-checked before the game starts; a file whose writing failed is removed); 124
-when a headless run gave up waiting.
 )";
+
+constexpr std::string_view kHeadlessFiles =
+    R"(
+Files: HIGH.DAT in the current directory (see --dir). Every output file is a
+different file, and none is the key script or HIGH.DAT.
+)";
+
+constexpr std::string_view kExitCodes =
+    R"(
+Exit codes: the game's own (0, 1, 203, 255, run-time errors); 64 for a bad
+command line, key script or input file (nothing is started); 74 when an output
+file cannot be made or written, or standard output cannot take what was asked
+for (every output is checked before the game starts; a file whose writing
+failed is removed); 124 when a headless run gave up waiting.
+)";
+
+constexpr std::string_view kNoWindowCode =
+    "A window run also ends with 1 when no window can be opened.\n";
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
   return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
@@ -47,9 +70,14 @@ std::string BadValue(std::string_view option, std::string_view value, std::strin
 
 }  // namespace
 
-std::string_view HelpText() {
-  static const std::string text = std::string(kHelpHead) + OptionsHelp() + std::string(kHelpTail);
-  return text;
+std::string_view HelpText(Program program) {
+  static const std::string window = std::string(kWindowHead) + OptionsHelp(Program::Zizuvu) +
+                                    std::string(kGameKeys) + std::string(kWindowKeysAndFiles) +
+                                    std::string(kExitCodes) + std::string(kNoWindowCode);
+  static const std::string headless = std::string(kHeadlessHead) + OptionsHelp(Program::Headless) +
+                                      std::string(kGameKeys) + std::string(kHeadlessFiles) +
+                                      std::string(kExitCodes);
+  return program == Program::Zizuvu ? window : headless;
 }
 
 bool ParseOptions(std::span<const std::string_view> args, Options& options, Request& request,

@@ -16,7 +16,8 @@ namespace zizuvu {
 bool ParseOptions(std::span<const std::string_view> args, Options& options, Request& request,
                   std::string& error);
 
-// What --help prints: the options part made from the option table.
-std::string_view HelpText();
+// What --help prints for `program`: its usage, the options it takes from the
+// option table, and the keys, files and exit codes that concern it.
+std::string_view HelpText(Program program = Program::Zizuvu);
 
 }  // namespace zizuvu

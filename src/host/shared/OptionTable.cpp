@@ -316,9 +316,14 @@ std::string Synopsis(const OptionSpec& option) {
   return text;
 }
 
-std::string OptionsHelp() {
+bool Takes(Program program, const OptionSpec& option) {
+  return program == Program::Zizuvu || option.run != RunKind::Window;
+}
+
+std::string OptionsHelp(Program program) {
   std::string help;
   for (const OptionSpec& option : kOptions) {
+    if (!Takes(program, option)) continue;
     // Long names line up whether or not a short one comes first.
     std::string line = (option.shortName.empty() ? "      " : "  ") + Synopsis(option);
     line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 2, ' ');

@@ -8,6 +8,10 @@
 
 namespace zizuvu {
 
+// The program reading the command line: zizuvu, or zizuvu-headless, whose
+// every run is headless and which has no window.
+enum class Program { Zizuvu, Headless };
+
 // What the command line asks for besides a run's options.
 enum class Request { Run, Help, Version, Verify };
 
@@ -47,7 +51,11 @@ const OptionSpec* FindOption(std::string_view name);
 // "-C, --dir DIR", "--seed N", "--headless".
 std::string Synopsis(const OptionSpec& option);
 
-// The options part of --help: a line or more for each option of the table.
-std::string OptionsHelp();
+// Whether `program` takes the option: zizuvu-headless refuses the window's.
+bool Takes(Program program, const OptionSpec& option);
+
+// The options part of --help: a line or more for each option of the table
+// that `program` takes.
+std::string OptionsHelp(Program program);
 
 }  // namespace zizuvu

@@ -14,7 +14,8 @@ inline constexpr double kDefaultMaxSeconds = 3600;
 
 // The program's command line as given (see README.md and OptionTable.cpp),
 // and nothing worked out at run time: the seed a run chooses without --seed
-// is in RunStart, the window's resolved settings in WindowConfig.
+// is in RunStart, the window's resolved settings in WindowConfig. A desktop
+// session alone adds to it where the run keeps its files.
 struct Options {
   bool headless = false;
   std::string directory;              // -C / --dir
@@ -34,6 +35,9 @@ struct Options {
   // The window's options, unset where not given: the settings file lies
   // under them.
   WindowSettings window;
+  // Set by a desktop session when no directory can keep HIGH.DAT: the table
+  // the run plays from memory, never written to disk.
+  std::optional<std::vector<std::uint8_t>> tableInMemory;
 };
 
 }  // namespace zizuvu

@@ -42,9 +42,10 @@ void PacedCore::Sync(Machine& machine) {
     // instead of waiting out its step, and the pacer makes up the time on the
     // steps that follow.
     if (keys_.HasPending() && machine.clock.Now() > lastCall_us_) break;
-    // A break the game has been given but not yet seen ends a pause at once:
-    // the game runs on, unpaced, to where it looks for the break.
-    if (pacer_.Paused() && machine.keyboard.BreakPending()) break;
+    // A break the game has been given but not yet seen ends the program at
+    // once, paused or not: the game runs on, unpaced, to where it looks for
+    // the break (a level's jingle, say, would otherwise play out first).
+    if (machine.keyboard.BreakPending()) break;
     const std::uint64_t wall = platform_.WallNow();
     const std::uint64_t wait = pacer_.WaitFor(machine.clock.Now(), wall);
     if (wait == 0) break;

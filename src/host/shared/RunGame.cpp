@@ -1,6 +1,7 @@
 #include "host/shared/RunGame.h"
 
 #include "game/Game.h"
+#include "highscore/HighFile.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 #include "program/Program.h"
@@ -12,6 +13,9 @@ int RunGame(Host& host, const Options& options, std::uint32_t seed,
             const std::function<void(Game&, int exitCode)>& onEnd) {
   // The program runs in its data directory: main has gone into -C's.
   Machine machine{host, Pacing{options.framesPerSecond}, "."};
+  if (options.tableInMemory) {
+    machine.files.KeepInMemory(std::string(kHighFileName), *options.tableInMemory);
+  }
   Game game{machine, seed};
   int code = 0;
   try {

@@ -68,9 +68,9 @@ void ScriptPlayer::Run(Machine& machine) {
     }
     switch (command->kind) {
       case ScriptCommand::Kind::Type:
-        for (const Key key : command->keys)
+        for (const Key key : script_.KeysOf(*command))
           machine.keyboard.Press(key);
-        actions_.Typed(machine, command->keys);
+        actions_.Typed(machine, script_.KeysOf(*command));
         break;
       case ScriptCommand::Kind::Wait:
         if (remaining_ > 0) return;
@@ -80,10 +80,10 @@ void ScriptPlayer::Run(Machine& machine) {
         if (now < wakeTime_) return;
         break;
       case ScriptCommand::Kind::Shot:
-        actions_.Shot(machine, command->file);
+        actions_.Shot(machine, script_.FileOf(*command));
         break;
       case ScriptCommand::Kind::State:
-        actions_.State(machine, command->file);
+        actions_.State(machine, script_.FileOf(*command));
         break;
       case ScriptCommand::Kind::Break:
         machine.keyboard.PressBreak();

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "host/shared/KeyScript.h"
 #include "platform/Moment.h"
@@ -28,7 +28,7 @@ class ScriptPlayer {
     // quit, or the script ran out.
     virtual void Quit(Machine& machine) = 0;
     // Keys, or the break key, have just gone into the keyboard.
-    virtual void Typed(Machine&, const std::vector<Key>& /*keys*/) {}
+    virtual void Typed(Machine&, std::span<const Key> /*keys*/) {}
     virtual void PressedBreak(Machine&) {}
   };
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zizuvu {
 
@@ -38,8 +39,8 @@ struct WindowConfig {
   bool mute = false;
   bool fullscreen = false;
   bool focusPause = true;
-  // "" for the working directory.
-  std::string screenshotDirectory;
+  // Where F12 tries to save, in order ("" is the working directory).
+  std::vector<std::string> screenshotDirectories;
 };
 
 // `settings` with the defaults under them.

@@ -1,0 +1,72 @@
+#include "host/output/RecordingChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zizuvu {
+namespace {
+
+// A recording's start lines with one of them given as `fps` and `highDat`.
+std::string StartText(const std::string& fps, const std::string& highDat) {
+  return "# version 1.0\n# seed 7\n# fps " + fps + "\n# high-dat " + highDat + "\nkey a\n";
+}
+
+// A table of `bytes` bytes in the recording's hex form.
+std::string HexTable(std::size_t bytes) {
+  std::string hex;
+  for (std::size_t i = 0; i < bytes; ++i)
+    hex += "0" + std::to_string(i % 10);
+  return hex;
+}
+
+struct StartCase {
+  const char* name;
+  std::string fps;
+  std::string highDat;
+  bool good;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecordingStartLines : public testing::TestWithParam<StartCase> {};
+
+TEST_P(RecordingStartLines, AreReadOnlyWhenEveryValueIsOneARunCanHave) {
+  const StartCase& c = GetParam();
+  const RecordingChecks checks = ReadChecks(StartText(c.fps, c.highDat));
+  ASSERT_EQ(checks.start.has_value(), c.good);
+  if (!c.good) return;
+  EXPECT_EQ(checks.start->seed, 7u);
+  EXPECT_EQ(std::to_string(checks.start->framesPerSecond), c.fps);
+  EXPECT_EQ(checks.start->highDat.has_value(), c.highDat != "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingStartLines,
+    testing::Values(StartCase{"TheUsualFrameRate", "120", HexTable(250), true},
+                    StartCase{"NoFrameHeldBack", "0", HexTable(250), true},
+                    StartCase{"TheFastestFrameRate", "100000", HexTable(250), true},
+                    StartCase{"NoHighDat", "120", "none", true},
+                    StartCase{"ANegativeFrameRate", "-1", HexTable(250), false},
+                    StartCase{"AFrameRateTooHigh", "100001", HexTable(250), false},
+                    StartCase{"ATableOfTwice250Bytes", "120", HexTable(500), false},
+                    StartCase{"ATableOneByteShort", "120", HexTable(249), false},
+                    StartCase{"ATableOneByteLong", "120", HexTable(251), false},
+                    StartCase{"AnEmptyTable", "120", "", false},
+                    StartCase{"AnOddHexDigit", "120", HexTable(250) + "0", false}),
+    [](const testing::TestParamInfo<StartCase>& row) { return std::string(row.param.name); });
+
+TEST(RecordingStartLines, WriteAndReadBackTheSameStart) {
+  const RecordingStart start{"1.0", 4294967295u, 0, std::string(250, '\xAB')};
+  const RecordingChecks checks = ReadChecks(StartLines(start));
+  ASSERT_TRUE(checks.start.has_value());
+  EXPECT_EQ(checks.start->version, start.version);
+  EXPECT_EQ(checks.start->seed, start.seed);
+  EXPECT_EQ(checks.start->framesPerSecond, start.framesPerSecond);
+  EXPECT_EQ(checks.start->highDat, start.highDat);
+}
+
+}  // namespace
+}  // namespace zizuvu
