@@ -1,4 +1,4 @@
-#include "host/output/RecordingChecks.h"
+#include "host/shared/RecordingChecks.h"
 
 #include <gtest/gtest.h>
 

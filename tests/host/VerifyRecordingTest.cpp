@@ -7,7 +7,7 @@
 
 #include "ProgramProcess.h"
 #include "host/headless/Verify.h"
-#include "host/output/RecordingChecks.h"
+#include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
 namespace {

@@ -10,19 +10,20 @@ import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const SITE = process.env.ZIZUVU_SITE;
-const BINARY = process.env.ZIZUVU_BINARY;
-const DATA = process.env.ZIZUVU_DATA;
+export const BINARY = process.env.ZIZUVU_BINARY;
+export const DATA = process.env.ZIZUVU_DATA;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // The site on a port of its own; `change(file, body)` may give another body
-// for a file (a new build of the site, say).
-export async function serveSite(change = (file, body) => body) {
+// for a file (a new build of the site, say), and `extra` serves more files
+// by name (a recording to replay).
+export async function serveSite(change = (file, body) => body, extra = {}) {
   const server = createServer((request, response) => {
     const path = normalize(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     const file = path || 'index.html';
     try {
-      const body = change(file, readFileSync(join(SITE, file)));
+      const body = file in extra ? Buffer.from(extra[file]) : change(file, readFileSync(join(SITE, file)));
       response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
       response.end(body);
     } catch {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "game/Game.h"
-#include "host/output/RecordingChecks.h"
+#include "host/shared/RecordingChecks.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/StateJson.h"
 #include "platform/Machine.h"

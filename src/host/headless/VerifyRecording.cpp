@@ -6,7 +6,7 @@
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
 #include "host/headless/Verify.h"
-#include "host/output/RecordingChecks.h"
+#include "host/shared/RecordingChecks.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/RunGame.h"
 

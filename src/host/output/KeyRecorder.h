@@ -5,19 +5,21 @@
 #include <string_view>
 
 #include "host/output/OutputFile.h"
-#include "host/output/RecordingChecks.h"
+#include "host/shared/RecordingChecks.h"
+#include "host/shared/RecordingText.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {
 
-// Writes the player's keys as a key script: each batch of keys after an `at`
-// line with the virtual time the keys went into the keyboard buffer, so that
-// `zizuvu --headless --seed N --keys FILE` plays the same game again. Comment
-// lines before and after the keys say how the run began and ended, which
-// `zizuvu --verify` checks. Each line goes to the file at once. When a write fails the recorder
-// says so on standard error once, records nothing more, and Close removes the file.
+// Writes the player's keys as a key recording (RecordingText) to a file,
+// each piece at once. When a write fails the recorder says so on standard
+// error once, records nothing more, and Close removes the file.
 class KeyRecorder {
  public:
+  KeyRecorder();
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
   // False when the file cannot be made (the reason is in Error()).
   bool Open(const std::string& path, const RecordingStart& start);
   bool IsOpen() const { return out_.IsOpen(); }
@@ -34,14 +36,11 @@ class KeyRecorder {
   const std::string& Error() const { return out_.Error(); }
 
  private:
-  void At(std::uint64_t t_us);
-  void Line(std::string_view text);
-  void Text(std::string_view text);
+  void Write(std::string_view piece);
 
   OutputFile out_;
   std::string path_;
-  std::string line_;
-  std::uint64_t last_ = 0;
+  RecordingText text_;
 };
 
 }  // namespace zizuvu

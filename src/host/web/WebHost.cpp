@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "game/Game.h"
@@ -34,29 +35,53 @@ WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sa
                   : nullptr),
       automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
       core_(*this),
-      synth_(volume_, sampleRate) {
-  if (!Fast() && script) core_.PlayScript(std::move(*script), *this);
+      synth_(volume_, sampleRate),
+      recordingText_([this](std::string_view piece) { recording_ += piece; }) {
+  if (Fast()) return;
+  if (script) core_.PlayScript(std::move(*script), *this);
+  core_.SetListener(this);
 }
 
 WebHost::~WebHost() = default;
 
-std::uint64_t WebHost::WallNow() const {
+// The page's own time, in microseconds.
+std::uint64_t WebHost::PageNow() const {
   return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
 }
 
-void WebHost::Start(Game& game) {
+// The paced core's wall clock: the page's time, run faster in a fast replay.
+std::uint64_t WebHost::WallNow() const {
+  return static_cast<std::uint64_t>(wallBase_us_ +
+                                    (static_cast<double>(PageNow()) - speedSince_us_) * speed_);
+}
+
+void WebHost::SetSpeed(double speed) {
+  wallBase_us_ = static_cast<double>(WallNow());
+  speedSince_us_ = static_cast<double>(PageNow());
+  speed_ = speed;
+}
+
+void WebHost::Hold(bool held) {
+  held_ = held;
+  core_.SetPaused(!active_ || held_);
+}
+
+void WebHost::Start(Game& game, std::uint32_t seed) {
   game_ = &game;
   // The page redraws only what changed.
   game.machine.trackChanges = true;
-  lastYield_us_ = WallNow();
+  lastYield_us_ = PageNow();
   if (Fast()) {
     automation_.Tick(game.machine);
   } else {
+    recordingText_.Start(
+        {std::string(ProgramVersion()), seed, options_.framesPerSecond, ReadHighDat(options_)});
     core_.Start(game.machine);
   }
 }
 
 void WebHost::Finish(Game& game) {
+  if (!Fast()) recordingText_.End(EndOf(game));
   pictures_[""] = RenderScreen(game.machine, true);
   KeepState("", game.machine);
   // The program has gone back to the text screen, as it would under DOS.
@@ -88,7 +113,7 @@ void WebHost::AfterStep(Machine& machine) {
 }
 
 void WebHost::YieldNowAndThen(Machine& machine) {
-  const std::uint64_t now = WallNow();
+  const std::uint64_t now = PageNow();
   if (now - lastYield_us_ < kLongestRunMicroseconds) return;
   if (Fast()) screen_.Present(machine, core_.CursorVisible(machine), now, true);
   PageWait(0, false);
@@ -96,13 +121,15 @@ void WebHost::YieldNowAndThen(Machine& machine) {
 }
 
 void WebHost::PageWait(int milliseconds, bool wakeOnKey) {
-  // The page hears the sound once a wake-up, all it could not hear before.
+  // The page hears the sound once a wake-up, all it could not hear before;
+  // a replay played faster than real time is silent.
+  if (speed_ != 1) pendingSound_.clear();
   if (!pendingSound_.empty()) {
     page_play(pendingSound_.data(), static_cast<int>(pendingSound_.size()));
     pendingSound_.clear();
   }
   page_wait(milliseconds, wakeOnKey ? 1 : 0);
-  lastYield_us_ = WallNow();
+  lastYield_us_ = PageNow();
 }
 
 void WebHost::OnMoment(Machine& machine, Moment moment) {
@@ -137,9 +164,10 @@ void WebHost::WriteStdout(std::string_view text) {
   std::fflush(stdout);
 }
 
-void WebHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
+void WebHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t) {
   FeedSound(sound_us);
-  screen_.Present(machine, core_.CursorVisible(machine), wall);
+  // Pictures at the page's own pace, however fast a replay runs.
+  screen_.Present(machine, core_.CursorVisible(machine), PageNow());
 }
 
 void WebHost::Pump(Machine&) {
@@ -147,13 +175,13 @@ void WebHost::Pump(Machine&) {
 }
 
 void WebHost::Wait(Machine& machine, std::uint64_t microseconds) {
-  PageWait(static_cast<int>((microseconds + 999) / 1000), true);
+  PageWait(static_cast<int>(std::ceil(static_cast<double>(microseconds) / speed_ / 1000)), true);
   Pump(machine);
 }
 
 void WebHost::WaitWhilePaused(Machine& machine) {
   if (stopRequested_) throw ProgramExit{0};
-  screen_.Present(machine, core_.CursorVisible(machine), WallNow());
+  screen_.Present(machine, core_.CursorVisible(machine), PageNow());
   PageWait(kPausedWaitMilliseconds, true);
 }
 
@@ -188,8 +216,20 @@ void WebHost::PressBreak() {
 }
 
 void WebHost::SetActive(bool active) {
-  core_.SetPaused(!active);
+  active_ = active;
+  core_.SetPaused(!active_ || held_);
 }
+
+void WebHost::Keys(std::uint64_t t_us, std::span<const Key> keys) {
+  recordingText_.Keys(t_us, keys);
+}
+
+void WebHost::Break(std::uint64_t t_us) {
+  recordingText_.Break(t_us);
+}
+
+// The page has no key for a screenshot: none is ever asked for.
+void WebHost::Shot(Machine&, std::uint64_t) {}
 
 const std::vector<std::uint8_t>& WebHost::Picture(const std::string& name) {
   if (name.empty() && game_) pictures_[""] = RenderScreen(game_->machine, true);

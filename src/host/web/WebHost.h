@@ -13,6 +13,7 @@
 #include "host/shared/KeyTable.h"
 #include "host/shared/Options.h"
 #include "host/shared/PacedCore.h"
+#include "host/shared/RecordingText.h"
 #include "host/shared/ScriptPlayer.h"
 #include "host/shared/SpeakerSynth.h"
 #include "host/web/WebScreen.h"
@@ -31,12 +32,16 @@ struct Game;
 // instead: only the key script types, virtual time runs as fast as the
 // machine allows, and a wait for a key that the script will never type
 // gives up (exit code 124); the page still gets its turn now and then.
-class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::Actions {
+class WebHost : public Host,
+                private PacedCore::Platform,
+                private ScriptPlayer::Actions,
+                private KeyQueue::Listener {
  public:
   WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate);
   ~WebHost() override;
 
-  void Start(Game& game);
+  // `seed` is the run's, for the recording of the game.
+  void Start(Game& game, std::uint32_t seed);
   // The picture and state as the program left them, for the page to ask for.
   void Finish(Game& game);
 
@@ -56,6 +61,14 @@ class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::
   void ToggleMute();
   // Ends the run at the next host point (a new HIGH.DAT was loaded).
   void Stop() { stopRequested_ = true; }
+  // A replay's controls: how many times as fast as real time the game runs
+  // (the sound is heard at 1 only), and held still or not.
+  void SetSpeed(double speed);
+  void Hold(bool held);
+
+  // The game played so far as --record writes it; empty in fast=1, where
+  // only the script types.
+  const std::string& Recording() const { return recording_; }
 
   // The screen as --screenshot writes it, in colour indices, and the state
   // as the script's `state` writes it: now (or as the program left them), or
@@ -67,6 +80,7 @@ class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::
  private:
   bool Fast() const { return options_.headless; }
 
+  std::uint64_t PageNow() const;
   // The paced core's platform.
   std::uint64_t WallNow() const override;
   void Pump(Machine& machine) override;
@@ -83,6 +97,11 @@ class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::
   // The game's state now as the script's `state` writes it, kept by `name`.
   void KeepState(const std::string& name, const Machine& machine);
 
+  // The keys as they go into the keyboard buffer, for the recording.
+  void Keys(std::uint64_t t_us, std::span<const Key> keys) override;
+  void Break(std::uint64_t t_us) override;
+  void Shot(Machine& machine, std::uint64_t t_us) override;
+
   void Shot(Machine& machine, const std::string& file) override;
   void State(Machine& machine, const std::string& file) override;
   void Quit(Machine& machine) override;
@@ -98,11 +117,20 @@ class WebHost : public Host, private PacedCore::Platform, private ScriptPlayer::
   WebScreen screen_;
   bool stopRequested_ = false;
   std::uint64_t lastYield_us_ = 0;
+  bool active_ = true;
+  bool held_ = false;
+  // WallNow is wallBase_us_ plus the page's time since speedSince_us_, times speed_.
+  double speed_ = 1;
+  double wallBase_us_ = 0;
+  double speedSince_us_ = 0;
 
   SpeakerSynth synth_;
   bool muted_ = false;
   std::array<std::int16_t, 2048> samples_{};
   std::vector<std::int16_t> pendingSound_;  // rendered since the page last had its turn
+
+  std::string recording_;
+  RecordingText recordingText_;
 
   // Taken by the script, by name; "" holds the end's.
   std::map<std::string, std::vector<std::uint8_t>> pictures_;

@@ -13,6 +13,7 @@
 #include "highscore/HighTableCheck.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/OptionParser.h"
+#include "host/shared/RecordingChecks.h"
 #include "host/shared/RunGame.h"
 #include "host/shared/RunStart.h"
 #include "host/shared/ScreenRender.h"
@@ -23,6 +24,7 @@ namespace {
 
 zizuvu::WebHost* host = nullptr;
 bool restartRequested = false;
+std::string lastRecording;  // of the run that ended last
 std::vector<std::uint8_t> rgba;
 char name[256];  // the page writes the name of a script's shot or state here
 
@@ -50,6 +52,35 @@ EMSCRIPTEN_KEEPALIVE void zz_active(int active) {
 
 EMSCRIPTEN_KEEPALIVE void zz_mute() {
   if (host) host->ToggleMute();
+}
+
+EMSCRIPTEN_KEEPALIVE void zz_speed(double speed) {
+  if (host) host->SetSpeed(speed);
+}
+
+EMSCRIPTEN_KEEPALIVE void zz_hold(int held) {
+  if (host) host->Hold(held != 0);
+}
+
+// The game being played, or the one played last, as --record writes it.
+EMSCRIPTEN_KEEPALIVE const char* zz_recording() {
+  return host ? host->Recording().c_str() : lastRecording.c_str();
+}
+
+// What a recording says of its start and end, as JSON for the page that
+// replays it: {"seed":N,"fps":N,"table":"hex" or null,"end_us":N or null};
+// null when the text is no recording.
+EMSCRIPTEN_KEEPALIVE const char* zz_recording_checks(const char* text) {
+  static std::string json;
+  const zizuvu::RecordingChecks checks = zizuvu::ReadChecks(text);
+  if (!checks.start) return "null";
+  const zizuvu::RecordingStart& start = *checks.start;
+  json = "{\"seed\":" + std::to_string(start.seed) +
+         ",\"fps\":" + std::to_string(start.framesPerSecond) + ",\"table\":";
+  json += start.highDat ? '"' + zizuvu::Hex(*start.highDat) + '"' : std::string("null");
+  json +=
+      ",\"end_us\":" + (checks.end ? std::to_string(checks.end->t_us) : std::string("null")) + "}";
+  return json.c_str();
 }
 
 // Starts the program again: at once after its end, or now (a new HIGH.DAT).
@@ -108,8 +139,9 @@ int main(int argc, char** argv) {
     host = &web;
     restartRequested = false;
     const int code = zizuvu::RunGame(
-        web, options, start.seed, [&](zizuvu::Game& game) { web.Start(game); },
+        web, options, start.seed, [&](zizuvu::Game& game) { web.Start(game, start.seed); },
         [&](zizuvu::Game& game, int) { web.Finish(game); });
+    lastRecording = web.Recording();
     if (!restartRequested) {
       page_ended(code);
       while (!restartRequested)

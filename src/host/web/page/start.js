@@ -7,14 +7,17 @@
   const { wait } = parts.wait;
   const { begin, onEnded } = parts.program;
   const { play } = parts.sound;
-  const { placeTable, saved } = parts.storage;
+  const { TABLE, placeTable, saved } = parts.storage;
+  const { fetchRecording, prepare } = parts.replay;
 
   Module.arguments = args;
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
   Module.page = { draw, play, wait, saved, ended: onEnded };
+  (Module.preRun = Module.preRun || []).push(fetchRecording);
   Module.onRuntimeInitialized = () => {
     placeTable();
+    prepare(TABLE);
     writeScript();
     begin();
   };

@@ -1,10 +1,11 @@
 // HIGH.DAT: the program reads and writes it in its own directory; the page
 // keeps a copy in the browser's storage, byte for byte, and downloads or
-// loads the file on request.
+// loads the file on request. The game played is downloaded as a recording.
 (function (parts) {
   'use strict';
   const { say } = parts.status;
   const { restart } = parts.program;
+  const { replaying } = parts.replay;
   const STORAGE_KEY = 'zizuvu.HIGH.DAT';
   const DIRECTORY = '/play';
   const TABLE = DIRECTORY + '/HIGH.DAT';
@@ -52,16 +53,28 @@
     FS.writeFile(TABLE, stored && !tableFault(stored) ? stored : FS.readFile('/defaults/HIGH.DAT'));
   }
   function saved() {
-    storeTable(FS.readFile(TABLE));
+    if (!replaying) storeTable(FS.readFile(TABLE));
   }
 
-  function download() {
-    const blob = new Blob([FS.readFile(TABLE)], { type: 'application/octet-stream' });
+  function offer(bytes, name) {
+    const blob = new Blob([bytes], { type: 'application/octet-stream' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = 'HIGH.DAT';
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+  function download() {
+    offer(FS.readFile(TABLE), 'HIGH.DAT');
+  }
+  // The game as --record writes it, named by when it was saved.
+  function recording() {
+    const text = Module._zz_recording();
+    return new TextDecoder().decode(HEAPU8.subarray(text, HEAPU8.indexOf(0, text)));
+  }
+  function downloadGame() {
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    offer(new TextEncoder().encode(recording()), `zizuvu-${stamp}.rec`);
   }
   async function upload(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
@@ -77,6 +90,7 @@
   }
 
   document.getElementById('download').addEventListener('click', download);
+  document.getElementById('save-game').addEventListener('click', downloadGame);
   document.getElementById('upload').addEventListener('click', () => fileInput.click());
   fileInput.addEventListener('change', (event) => {
     const file = event.target.files[0];
@@ -84,5 +98,5 @@
     if (file) upload(file);
   });
 
-  parts.storage = { placeTable, saved };
+  parts.storage = { TABLE, placeTable, saved, recording };
 })(Module.pageParts = Module.pageParts || {});

@@ -1,12 +1,13 @@
 // The test interface window.zizuvu: the same contract as --headless (the
 // picture as a PNG and the state as JSON, the latest or the one a script
-// took under a name), the program's exit code, when the first picture was
-// drawn and how much sound was played.
+// took under a name), the program's exit code, the game's recording, when
+// the first picture was drawn and how much sound was played.
 (function (parts) {
   'use strict';
   const { WIDTH, HEIGHT, firstFrame } = parts.picture;
   const { ended, hasStarted } = parts.program;
   const { heard, audioState } = parts.sound;
+  const { recording } = parts.storage;
 
   function setName(name) {
     const bytes = new TextEncoder().encode(name.slice(0, 200));
@@ -36,6 +37,10 @@
       setName(name);
       const pointer = Module._zz_state();
       return new TextDecoder().decode(HEAPU8.subarray(pointer, HEAPU8.indexOf(0, pointer)));
+    },
+    // The game played so far, or the last one, as --record writes it.
+    recording() {
+      return hasStarted() ? recording() : null;
     },
     audio() {
       return { samples: heard.samples, peak: heard.peak, rate: Module.sampleRate, state: audioState() };

@@ -46,6 +46,8 @@ std::optional<std::string> ReadHighDat(const Options& options);
 RecordingEnd EndOf(const Game& game);
 
 std::string StartLines(const RecordingStart& start);
+// Bytes as lower-case hexadecimal digits, two a byte, as the high-dat line has them.
+std::string Hex(std::string_view bytes);
 std::string EndLines(const RecordingEnd& end);
 
 // Reads the check lines back. A line that names a check but does not hold a

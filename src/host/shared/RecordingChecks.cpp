@@ -1,4 +1,4 @@
-#include "host/output/RecordingChecks.h"
+#include "host/shared/RecordingChecks.h"
 
 #include <charconv>
 
@@ -47,6 +47,8 @@ std::optional<std::string> ParseHex(std::string_view text) {
   return bytes;
 }
 
+}  // namespace
+
 std::string Hex(std::string_view bytes) {
   std::string text;
   for (const char ch : bytes) {
@@ -56,8 +58,6 @@ std::string Hex(std::string_view bytes) {
   }
   return text;
 }
-
-}  // namespace
 
 std::string_view ProgramVersion() {
   return ZIZUVU_VERSION;
