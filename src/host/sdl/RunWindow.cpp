@@ -17,6 +17,7 @@
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputCheck.h"
 #include "host/sdl/AudioOut.h"
+#include "host/sdl/LateWakeups.h"
 #include "host/sdl/ScreenshotName.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
@@ -120,6 +121,7 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
       SDL_Quit();
       return NoWindow(error);
     }
+    LetLateWakeupsPass();
     KeyRecorder recorder;
     if (!options.recordFile.empty() &&
         !recorder.Open(options.recordFile, {std::string(ProgramVersion()), start.seed,

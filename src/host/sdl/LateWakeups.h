@@ -1,0 +1,13 @@
+#pragma once
+
+namespace zizuvu {
+
+// SDL 2.26 on X11 may wake its event wait with a message sent to a window
+// that is already gone (a wake-up asked for while the window was being
+// destroyed at the end of the run), and Xlib's default answer to the
+// server's "BadWindow" is to end the program with code 1. This lets that
+// one error pass; every other X error goes where it went before. Call once
+// the window is open; it does nothing where the display is not X11.
+void LetLateWakeupsPass();
+
+}  // namespace zizuvu
