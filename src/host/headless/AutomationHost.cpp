@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "game/Game.h"
-#include "host/shared/RecordingChecks.h"
 #include "host/shared/ExitCodes.h"
+#include "host/shared/RecordingChecks.h"
 #include "host/shared/StateJson.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"

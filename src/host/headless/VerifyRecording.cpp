@@ -6,8 +6,8 @@
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
 #include "host/headless/Verify.h"
-#include "host/shared/RecordingChecks.h"
 #include "host/shared/ExitCodes.h"
+#include "host/shared/RecordingChecks.h"
 #include "host/shared/RunGame.h"
 
 namespace zizuvu {
