@@ -90,7 +90,9 @@ echo "   standard error:" && sed 's/^/     /' "$out/game.log"
 cmp -s "$home/.local/share/zizuvu/HIGH.DAT" "$root/usr/share/games/zizuvu/HIGH.DAT" ||
   cmp -s "$home/.local/share/zizuvu/HIGH.DAT" "$root/usr/share/zizuvu/HIGH.DAT" ||
   fail "no copy of the installed table in the data directory"
-picture=$(find "$home/Pictures" -name '*.png' 2>/dev/null | head -n 1 || true)
-[ -n "$picture" ] || fail "F12 saved no screenshot in ~/Pictures"
+# F12 from / goes to ~/Pictures, or to the data directory where a fresh
+# user has no ~/Pictures yet.
+picture=$(find "$home/Pictures" "$home/.local/share/zizuvu" -name '*.png' 2>/dev/null | head -n 1 || true)
+[ -n "$picture" ] || fail "F12 saved no screenshot in ~/Pictures or the data directory"
 cp "$picture" "$out/f12.png"
 echo "PASS: first run from the menu; screens in $out"
