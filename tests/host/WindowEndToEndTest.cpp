@@ -254,15 +254,16 @@ TEST_F(WindowEndToEnd, SoundDeviceOpensOnlyWhenHeardAndFailsInOneLine) {
 // and back puts the window where it stood, at its size, every time.
 TEST_F(WindowEndToEnd, FullScreenAndBackKeepsThePlaceUnderAWindowManager) {
   if (!OnPath("openbox")) GTEST_SKIP() << "openbox is needed to frame the window";
-  ChildProcess manager({"openbox"}, {xvfb_->Variable()}, run_.Dir(), run_.PathOf("openbox.txt"));
-  // It answers for the desktops once it manages the screen.
-  ASSERT_TRUE(WaitFor([&] { return !xvfb_->Xdotool("get_desktop").empty(); }, 30s));
+  // The window is open before the window manager starts, which then takes
+  // it over: a window mapped while openbox is still starting can be lost
+  // to it, and SDL then waits for the map for ever.
   ChildProcess game({ZIZUVU_BINARY, "--seed", "5", "--no-focus-pause"},
                     {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
                     run_.PathOf("out.txt"));
   const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
-  ASSERT_FALSE(window.empty()) << run_.ReadFile("out.txt.err") << run_.ReadFile("openbox.txt");
+  ASSERT_FALSE(window.empty()) << run_.ReadFile("out.txt.err");
   ASSERT_TRUE(WaitForTheIntro(30s));
+  ChildProcess manager({"openbox"}, {xvfb_->Variable()}, run_.Dir(), run_.PathOf("openbox.txt"));
   // The window manager has taken the window when it can make it the active one.
   ASSERT_TRUE(WaitFor(
       [&] {
