@@ -16,6 +16,18 @@ inline std::string LowTable() {
   return table;
 }
 
+// Bytes as a recording's high-dat line spells them: two lower-case
+// hexadecimal digits a byte.
+inline std::string Hex(const std::string& bytes) {
+  std::string hex;
+  for (const char ch : bytes) {
+    const char* digits = "0123456789abcdef";
+    hex += digits[static_cast<unsigned char>(ch) >> 4];
+    hex += digits[static_cast<unsigned char>(ch) & 15];
+  }
+  return hex;
+}
+
 // Runs the real `zizuvu` program in a fresh temporary directory that holds a
 // copy of the game's HIGH.DAT, and reads back what it wrote there.
 class ProgramProcess {

@@ -12,22 +12,12 @@
 namespace zizuvu {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  for (const char ch : bytes) {
-    const char* digits = "0123456789abcdef";
-    hex += digits[static_cast<std::uint8_t>(ch) >> 4];
-    hex += digits[static_cast<std::uint8_t>(ch) & 15];
-  }
-  return hex;
-}
-
 // A recording of this version at `fps` with `keys`, claiming to end at `t_us`.
 std::string Recording(int fps, const std::string& keys, std::uint64_t t_us) {
   return "# zizuvu key recording\n# version " + std::string(ProgramVersion()) +
-         "\n# seed 1\n# fps " + std::to_string(fps) + "\n# high-dat " + Hex(test::LowTable()) +
-         "\n" + keys + "# score 0\n# time-us " + std::to_string(t_us) +
-         "\n# digest 0000000000000000\n";
+         "\n# seed 1\n# fps " + std::to_string(fps) + "\n# high-dat " +
+         test::Hex(test::LowTable()) + "\n" + keys + "# score 0\n# time-us " +
+         std::to_string(t_us) + "\n# digest 0000000000000000\n";
 }
 
 // Replays in a scratch directory of its own, as a child of --verify does.

@@ -36,16 +36,6 @@ std::string Replace(std::string text, const std::string& pattern, const std::str
   return std::regex_replace(text, std::regex(pattern), with);
 }
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  for (const char ch : bytes) {
-    const char* digits = "0123456789abcdef";
-    hex += digits[static_cast<std::uint8_t>(ch) >> 4];
-    hex += digits[static_cast<std::uint8_t>(ch) & 15];
-  }
-  return hex;
-}
-
 // A recording with the start lines of `made` that claims a day of the demo
 // played flat out: its replay runs until its processor time is spent.
 std::string ADayFlatOut(const std::string& made) {
@@ -93,8 +83,9 @@ TEST_F(Verify, TheRecordingCarriesItsStartAndEnd) {
       recording_.starts_with("# zizuvu key recording: replay with zizuvu --headless "
                              "--seed 3 --keys FILE\n# version "))
       << recording_;
-  EXPECT_NE(recording_.find("\n# seed 3\n# fps 120\n# high-dat " + Hex(test::LowTable()) + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      recording_.find("\n# seed 3\n# fps 120\n# high-dat " + test::Hex(test::LowTable()) + "\n"),
+      std::string::npos)
       << recording_;
   EXPECT_TRUE(
       std::regex_search(recording_, std::regex("\nquit\n# score " + std::to_string(score_) +
@@ -181,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "mismatch end: no final score, time or digest \\(the file is cut short\\)"},
         BadCase{"AHighDatLineOfTwoTables",
                 [](const std::string& r) {
-                  const std::string table = Hex(test::LowTable());
+                  const std::string table = test::Hex(test::LowTable());
                   return Replace(r, "# high-dat " + table, "# high-dat " + table + table);
                 },
                 1, "mismatch start: the seed, frame rate or HIGH\\.DAT line is damaged"},
@@ -264,7 +255,7 @@ TEST_F(Verify, ALongerHighDatIsRecordedAsTheTableTheGameReads) {
   ProgramProcess run;
   run.WriteFile("HIGH.DAT", test::LowTable() + std::string(300, 'x'));
   ASSERT_EQ(run.RunScript(kGame, "--seed 3 --record rec.keys"), 0) << run.Stderr();
-  EXPECT_NE(run.ReadFile("rec.keys").find("\n# high-dat " + Hex(test::LowTable()) + "\n"),
+  EXPECT_NE(run.ReadFile("rec.keys").find("\n# high-dat " + test::Hex(test::LowTable()) + "\n"),
             std::string::npos)
       << run.ReadFile("rec.keys");
   EXPECT_EQ(run.Run("--verify rec.keys"), 0) << run.Stdout();

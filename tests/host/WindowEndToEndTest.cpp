@@ -56,6 +56,19 @@ class WindowEndToEnd : public ::testing::Test {
     return WaitFor([&] { return Colour(0x00, 0x00, 0xAA).count > 200'000; }, limit);
   }
 
+  // Waits for the game's window to show the intro (the sound starts once the
+  // first picture is on the screen), then presses Ctrl+Q. The keys go to the
+  // focused window as the keyboard's own: a key sent to the window alone can
+  // reach it before the focus does, and SDL then forgets the Ctrl held, as
+  // the keyboard says none is.
+  void QuitAtTheIntro(const ChildProcess& game) const {
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForTheIntro(30s));
+    xvfb_->Focus(window);
+    xvfb_->Xdotool("key ctrl+q");
+  }
+
   // The title's high-score table in light magenta, the intro's blue gone.
   bool WaitForTheTitle(std::chrono::seconds limit) const {
     return WaitFor(
@@ -208,15 +221,7 @@ TEST_F(WindowEndToEnd, ClosesCleanlyBesideARealSoundDriver) {
     SCOPED_TRACE("round " + std::to_string(round));
     ChildProcess game({ZIZUVU_BINARY, "--seed", "5"}, {xvfb_->Variable(), "SDL_AUDIODRIVER=alsa"},
                       run_.Dir(), run_.PathOf("out.txt"));
-    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
-    ASSERT_FALSE(window.empty());
-    // The sound starts once the first picture is on the screen.
-    ASSERT_TRUE(WaitForTheIntro(30s));
-    // Keys sent to the focused window as the keyboard's own: a key sent to
-    // the window alone can reach it before the focus does, and SDL then
-    // forgets the Ctrl held, as the keyboard says none is.
-    xvfb_->Focus(window);
-    xvfb_->Xdotool("key ctrl+q");
+    ASSERT_NO_FATAL_FAILURE(QuitAtTheIntro(game));
     ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
     EXPECT_EQ(run_.ReadFile("out.txt.err").find("X Error"), std::string::npos);
   }
@@ -231,14 +236,7 @@ TEST_F(WindowEndToEnd, SoundDeviceOpensOnlyWhenHeardAndFailsInOneLine) {
     if (muted) args.push_back("--mute");
     ChildProcess game(args, {xvfb_->Variable(), "SDL_AUDIODRIVER=alsa"}, run_.Dir(),
                       run_.PathOf("out.txt"));
-    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(WaitForTheIntro(30s));
-    // Keys sent to the focused window as the keyboard's own: a key sent to
-    // the window alone can reach it before the focus does, and SDL then
-    // forgets the Ctrl held, as the keyboard says none is.
-    xvfb_->Focus(window);
-    xvfb_->Xdotool("key ctrl+q");
+    ASSERT_NO_FATAL_FAILURE(QuitAtTheIntro(game));
     ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
     const std::string errors = run_.ReadFile("out.txt.err");
     EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;

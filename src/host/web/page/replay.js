@@ -7,6 +7,7 @@
   'use strict';
   const { args, replay, REPLAY } = parts.options;
   const { say } = parts.status;
+  const { textAt, withBytes } = parts.memory;
   const FLAT_OUT = 1000;  // times real time: as fast as the machine goes
   const bar = document.getElementById('replay');
   const holdButton = document.getElementById('hold');
@@ -20,11 +21,7 @@
   }
   function readChecks(recording) {
     const bytes = new TextEncoder().encode(recording + '\0');
-    const pointer = Module._malloc(bytes.length);
-    HEAPU8.set(bytes, pointer);
-    const json = Module._zz_recording_checks(pointer);
-    Module._free(pointer);
-    return JSON.parse(new TextDecoder().decode(HEAPU8.subarray(json, HEAPU8.indexOf(0, json))));
+    return JSON.parse(textAt(withBytes(bytes, (pointer) => Module._zz_recording_checks(pointer))));
   }
 
   // Before the program's runtime starts: the recording fetched.

@@ -6,6 +6,7 @@
   const { say } = parts.status;
   const { restart } = parts.program;
   const { replaying } = parts.replay;
+  const { textAt, withBytes } = parts.memory;
   const STORAGE_KEY = 'zizuvu.HIGH.DAT';
   const DIRECTORY = '/play';
   const TABLE = DIRECTORY + '/HIGH.DAT';
@@ -36,12 +37,7 @@
 
   // Why `bytes` are not a table the game could have written, or ''.
   function tableFault(bytes) {
-    const pointer = Module._malloc(Math.max(1, bytes.length));
-    HEAPU8.set(bytes, pointer);
-    const text = Module._zz_table_fault(pointer, bytes.length);
-    const fault = new TextDecoder().decode(HEAPU8.subarray(text, HEAPU8.indexOf(0, text)));
-    Module._free(pointer);
-    return fault;
+    return textAt(withBytes(bytes, (pointer, length) => Module._zz_table_fault(pointer, length)));
   }
 
   // The program's directory, holding the stored table if it is whole, else
@@ -69,8 +65,7 @@
   }
   // The game as --record writes it, named by when it was saved.
   function recording() {
-    const text = Module._zz_recording();
-    return new TextDecoder().decode(HEAPU8.subarray(text, HEAPU8.indexOf(0, text)));
+    return textAt(Module._zz_recording());
   }
   function downloadGame() {
     const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);

@@ -8,6 +8,7 @@
   const { ended, hasStarted } = parts.program;
   const { heard, audioState } = parts.sound;
   const { recording } = parts.storage;
+  const { textAt } = parts.memory;
 
   function setName(name) {
     const bytes = new TextEncoder().encode(name.slice(0, 200));
@@ -36,7 +37,7 @@
       if (!hasStarted()) return null;
       setName(name);
       const pointer = Module._zz_state();
-      return new TextDecoder().decode(HEAPU8.subarray(pointer, HEAPU8.indexOf(0, pointer)));
+      return textAt(pointer);
     },
     // The game played so far, or the last one, as --record writes it.
     recording() {
