@@ -10,6 +10,10 @@
 #   headless   the automation host
 #   sdl        the window
 #   web        the page
+#   hall       the replay of a submitted recording, in a child process
+#   store      the hall of fame's database
+#   server     zizuvu-server: the hall of fame on the web
+#   client     submitting recordings to a hall of fame
 #
 # Each layer compiles against a view of its own: a folder of the build that
 # holds, file by file, links to the sources of its own folders and of the
@@ -30,6 +34,10 @@ set(ZIZUVU_LAYER_desktop_FOLDERS host/desktop)
 set(ZIZUVU_LAYER_headless_FOLDERS host/headless)
 set(ZIZUVU_LAYER_sdl_FOLDERS host/sdl)
 set(ZIZUVU_LAYER_web_FOLDERS host/web)
+set(ZIZUVU_LAYER_hall_FOLDERS host/hall)
+set(ZIZUVU_LAYER_store_FOLDERS host/store)
+set(ZIZUVU_LAYER_server_FOLDERS host/server)
+set(ZIZUVU_LAYER_client_FOLDERS host/client)
 
 # What each layer may see below itself.
 set(ZIZUVU_LAYER_platform_BELOW)
@@ -41,6 +49,10 @@ set(ZIZUVU_LAYER_desktop_BELOW shared program game platform)
 set(ZIZUVU_LAYER_headless_BELOW output shared program game platform)
 set(ZIZUVU_LAYER_sdl_BELOW desktop output shared program game platform)
 set(ZIZUVU_LAYER_web_BELOW shared program game platform)
+set(ZIZUVU_LAYER_hall_BELOW headless output shared program game platform)
+set(ZIZUVU_LAYER_store_BELOW)
+set(ZIZUVU_LAYER_server_BELOW store hall headless output shared program game platform)
+set(ZIZUVU_LAYER_client_BELOW shared program game platform)
 
 # Makes the view `view` of the folders `layers` can see, each file a link.
 function(zizuvu_make_view view)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "host/hall/ReplayReport.h"
+
+namespace zizuvu {
+
+struct ReplayLimits {
+  double wallSeconds = 60;                           // killed past this, whatever it is doing
+  std::size_t memoryBytes = std::size_t{512} << 20;  // address space
+};
+
+// The option that makes a program run RunReplayChild instead of itself.
+inline constexpr std::string_view kReplayChildOption = "--replay-child";
+
+// Replays `text` in a child process: `program kReplayChildOption`, the
+// recording on its standard input and the report on its standard output.
+// The child keeps no file but those two pipes and can open none. A child
+// that runs past its limits or dies gives a Mismatch verdict with field
+// "replay" saying how it ended; `unavailable` is set instead when no child
+// could be started at all (the machine is out of processes or memory).
+struct ChildReplay {
+  ReplayReport report;
+  bool unavailable = false;
+};
+ChildReplay ReplayInChild(const std::string& program, std::string_view text,
+                          const ReplayLimits& limits = {});
+
+// The child's side: limits itself, reads the recording from standard input,
+// replays it and writes the report to standard output. Returns the exit code.
+int RunReplayChild(const ReplayLimits& limits = {});
+
+}  // namespace zizuvu

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zizuvu {
+
+// A game that ended in a verified recording, as the replay saw it.
+struct StoredGame {
+  int score = 0;
+  int level = 0;
+  std::optional<std::string> name;   // UTF-8; none when the game asked for no name
+  std::uint64_t virtualUs = 0;       // from its start at the title to its end
+  std::string digest;                // the same game in another recording has the same digest
+  std::optional<std::int64_t> rank;  // filled in when read back: none when another run ranks it
+};
+
+struct NewRun {
+  std::string digest;  // SHA-256 of the recording, hex
+  std::string version;
+  int pace = 100;
+  std::int64_t received = 0;  // Unix seconds
+  std::string recording;
+  std::vector<StoredGame> games;
+};
+
+struct StoredRun {
+  std::int64_t id = 0;
+  bool existed = false;  // the same recording was stored before
+  std::string digest;
+  std::string version;
+  int pace = 100;
+  std::int64_t received = 0;
+  std::vector<StoredGame> games;  // in the order they were played, each with its rank
+};
+
+struct BoardQuery {
+  int pace = 100;
+  std::int64_t since = 0;  // Unix seconds; 0 for all time
+  int limit = 20;
+  int offset = 0;
+};
+
+struct BoardEntry {
+  std::int64_t rank = 0;
+  std::string name;  // empty when the game asked for no name
+  int score = 0;
+  int level = 0;
+  std::int64_t received = 0;
+  std::int64_t run = 0;
+};
+
+struct Board {
+  std::int64_t total = 0;  // ranked games on this board in this period
+  std::vector<BoardEntry> entries;
+};
+
+// Why the store could not do what was asked: the disk is full, or the
+// database is gone (a server reconnects on the next call).
+struct StoreUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The hall of fame's runs and ranked games, in SQLite or PostgreSQL. Safe to
+// call from several threads at once.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Stores the run and ranks each of its games not ranked before, all or
+  // nothing; a recording stored before gives back that run with existed set.
+  virtual StoredRun AddRun(const NewRun& run) = 0;
+  virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
+  virtual std::optional<std::string> Recording(std::int64_t id) = 0;
+  virtual Board ReadBoard(const BoardQuery& query) = 0;
+  // Changes whenever a run is added by this or another server: a cache of
+  // boards is good as long as this stays the same.
+  virtual std::int64_t Generation() = 0;
+};
+
+// "postgresql://..." or "postgres://..." opens PostgreSQL, anything else is
+// an SQLite file (WAL mode). Runs the schema migrations the database lacks.
+// Throws StoreUnavailable when it cannot open or migrate.
+std::unique_ptr<Store> OpenStore(const std::string& where);
+
+}  // namespace zizuvu
