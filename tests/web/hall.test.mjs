@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { launch, openPage, sendSiteFile, serveSite, verifyNative } from './site.mjs';
 
 const HEALTH = { status: 'ok', service: 'zizuvu-hall', version: '1.0.0' };
-const RANKED = { id: 17, score: 0, rank: 3, board: 100, games: [], url: '/runs/17' };
+const RANKED = { id: 17, score: 1234, rank: 3, board: 100, games: [], url: '/runs/17' };
 
 // A hall on a port of its own: the site under /play/, the health as
 // `health` (null: none), and runs answered by `answer(body)` as
@@ -115,7 +115,7 @@ test('with a hall of fame, a game over offers the game, and only the click sends
 
   await page.click('#hall-submit');
   await page.waitForFunction(() => document.getElementById('hall-text').textContent.startsWith('Rank'));
-  assert.equal(await page.textContent('#hall-text'), 'Rank 3 on the board \u2014 score 0');
+  assert.equal(await page.textContent('#hall-text'), 'Rank 3 on the board \u2014 score 1234');
   assert.deepEqual(await page.$$eval('#hall-links a', (links) => links.map((a) => a.href)),
     [`${hall.origin}/`, `${hall.origin}/runs/17`]);
   assert.deepEqual(hall.api(), ['GET /api/v1/health', 'POST /api/v1/runs']);
@@ -123,16 +123,20 @@ test('with a hall of fame, a game over offers the game, and only the click sends
   const sent = hall.requests.find((r) => r.method === 'POST');
   assert.equal(sent.type, 'text/plain');
   assert.match(sent.body, /^# zizuvu key recording/);
-  assert.match(sent.body, /\nquit\n# score 0\n# time-us \d+\n# digest [0-9a-f]{16}\n$/);
+  const ending = /\nquit\n# score (\d+)\n# time-us \d+\n# digest [0-9a-f]{16}\n$/;
+  assert.match(sent.body, ending);
+  const [, score] = sent.body.match(ending);
   const verdict = verifyNative(sent.body);
   assert.equal(verdict.status, 0, verdict.stdout + verdict.stderr);
-  assert.match(verdict.stdout, /page\.rec: ok score 0/);
+  assert.match(verdict.stdout, new RegExp(`page\\.rec: ok score ${score} `));
 
   // The program goes on after the game: the cut was a copy, not its end.
   assert.equal((await state(page)).mode, 'graphics');
   assert.deepEqual(page.errors, []);
 });
 
+// From the keyboard too: Alt+H goes to the bar, Enter submits, the keyboard
+// stays in the bar, and Esc leaves it for the game.
 test('a server\'s reason shows as text, markup and all', async (t) => {
   const reason = 'mismatch score: <b>recorded</b> <img src=x onerror="window.hacked=1">';
   const hall = await fakeHall(HEALTH, () => ({ status: 422,
@@ -142,12 +146,22 @@ test('a server\'s reason shows as text, markup and all', async (t) => {
   t.after(() => context.close());
   const page = await openPage(context, hall.page);
   await playToGameOver(page);
-  await page.click('#hall-submit');
+  await page.keyboard.press('Alt+KeyH');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'hall-submit');
+  await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('hall-text').textContent.startsWith('Not'));
   assert.equal(await page.textContent('#hall-text'), `Not ranked: ${reason}`);
   assert.equal(await page.$$eval('#hall b, #hall img', (found) => found.length), 0);
   assert.equal(await page.evaluate(() => window.hacked), undefined);
   assert.equal(await page.$$eval('#hall-links a', (links) => links.length), 0);
+
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'hall-close');
+  await page.keyboard.press('Escape');
+  assert.equal(await barShown(page), false);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  // The title cycles on: no key reached the game, which a key ends.
+  const cycles = (await state(page)).AttractCycles;
+  await waitFor(page, new Function('s', `return s.AttractCycles >= ${cycles + 2};`));
 });
 
 test('a hall of fame set in the settings is kept and used; an address that is none is refused',

@@ -139,6 +139,12 @@
     look();
   }
 
+  // Alt+H, which the game ignores, takes the keyboard to the bar.
+  window.addEventListener('keydown', (event) => {
+    if (bar.hidden || !event.altKey || event.ctrlKey || event.code !== 'KeyH') return;
+    event.preventDefault();
+    (submitButton.hidden ? closeButton : submitButton).focus();
+  });
   submitButton.addEventListener('click', submit);
   closeButton.addEventListener('click', close);
   bar.addEventListener('keydown', (event) => {
