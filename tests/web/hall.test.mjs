@@ -175,20 +175,23 @@ test('a hall of fame set in the settings is kept and used; an address that is no
     const page = await openPage(context, `${site.url}?seed=5`);
     await waitFor(page, (s) => s && s.mode === 'text');
     await page.click('#settings summary');
-    for (const bad of ['ftp://example.org/', 'not an address']) {
-      await page.fill('#hall-url', bad);
+    const enter = async (address) => {
+      await page.fill('#hall-url', '');
+      await page.type('#hall-url', address);
       await page.press('#hall-url', 'Enter');
+    };
+    for (const bad of ['ftp://example.org/', 'not an address']) {
+      await enter(bad);
       assert.equal(await page.getAttribute('#hall-url', 'aria-invalid'), 'true');
       assert.match(await page.textContent('#message'), /is not an http or https address/);
       assert.equal(await page.evaluate(() => localStorage.getItem('zizuvu.hall')), null);
     }
-    await page.fill('#hall-url', `${hall.origin}/`);
-    await page.press('#hall-url', 'Enter');
+    await enter(`${hall.origin}/`);
     assert.equal(await page.getAttribute('#hall-url', 'aria-invalid'), 'false');
     assert.equal(await page.evaluate(() => localStorage.getItem('zizuvu.hall')), hall.origin);
 
-    // Typed into the field, the keys were the field's, not the game's.
-    assert.equal((await state(page)).mode, 'text');
+    // Typed into the field, the keys were the field's: the game recorded none.
+    assert.doesNotMatch(await page.evaluate(() => window.zizuvu.recording()), /^key /m);
 
     await page.reload();
     assert.equal(await page.inputValue('#hall-url'), hall.origin);
