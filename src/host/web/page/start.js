@@ -9,7 +9,7 @@
   const { play } = parts.sound;
   const { TABLE, placeTable, saved } = parts.storage;
   const { fetchRecording, prepare } = parts.replay;
-  const { gameOver } = parts.hall;
+  const { gameOver } = parts.offer;
 
   Module.arguments = args;
   Module.print = (text) => console.log(text);
