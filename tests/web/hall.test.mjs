@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
-import { launch, openPage, sendSiteFile, serveSite, verifyNative } from './site.mjs';
+import { beatableTable, launch, openPage, sendSiteFile, serveSite, verifyNative } from './site.mjs';
 
 const HEALTH = { status: 'ok', service: 'zizuvu-hall', version: '1.0.0' };
 const RANKED = { id: 17, score: 1234, rank: 3, board: 100, games: [], url: '/runs/17' };
@@ -63,18 +63,25 @@ const waitFor = (page, test) =>
     test.toString(), { timeout: 60000 });
 
 // A game played with real keys to its end: into play with the paddle held
-// to the left, where seed 5's balls all fall past it, until the title is
+// to the left, where seed 5's balls all fall past it, `name` typed when the
+// score enters the table (an entry with no name yet), until the title is
 // back with no ships left: its colour cycles counted again from 0, where
 // the game's start left them at 1 or more.
-async function playToGameOver(page) {
+async function playToGameOver(page, name) {
   await waitFor(page, (s) => s && s.mode === 'text');
   await page.keyboard.press('Space');
   await waitFor(page, (s) => s.mode === 'graphics' && s.AttractCycles > 0);
   await page.keyboard.press('Space');
   await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0);
   await page.keyboard.down('ArrowLeft');
-  await waitFor(page, (s) => s.Ships === 0 && !s.DemoMode && s.AttractCycles === 0);
+  await waitFor(page, (s) => s.Ships === 0);
   await page.keyboard.up('ArrowLeft');
+  if (name) {
+    await waitFor(page, (s) => s.HighScores.slice(0, 10).some((entry) => entry.Name.length === 0));
+    await page.keyboard.type(name);
+    await page.keyboard.press('Enter');
+  }
+  await waitFor(page, (s) => s.Ships === 0 && !s.DemoMode && s.AttractCycles === 0);
 }
 
 const barShown = (page) => page.isVisible('#hall');
@@ -97,13 +104,25 @@ for (const where of [
   });
 }
 
-test('with a hall of fame, a game over offers the game, and only the click sends it', async (t) => {
+for (const played of [
+  { name: 'a game over' },
+  { name: 'a game over with a name entered in the table', table: beatableTable(), player: 'Ace' },
+]) {
+  test(`with a hall of fame, ${played.name} offers the game, and only the click sends it`,
+    (t) => offerAndSend(t, played));
+}
+
+async function offerAndSend(t, played) {
   const hall = await fakeHall(HEALTH);
   t.after(() => hall.close());
   const context = await browser.newContext();
   t.after(() => context.close());
+  if (played.table) {
+    await context.addInitScript((table) => localStorage.setItem('zizuvu.HIGH.DAT', table),
+      played.table.toString('base64'));
+  }
   const page = await openPage(context, hall.page);
-  await playToGameOver(page);
+  await playToGameOver(page, played.player);
   assert.equal(await barShown(page), true);
   assert.equal(await page.textContent('#hall-text'), 'Submit this game to the hall of fame?');
 
@@ -129,11 +148,17 @@ test('with a hall of fame, a game over offers the game, and only the click sends
   const verdict = verifyNative(sent.body);
   assert.equal(verdict.status, 0, verdict.stdout + verdict.stderr);
   assert.match(verdict.stdout, new RegExp(`page\\.rec: ok score ${score} `));
+  if (played.player) {
+    // The held arrow's last repeats may come first: an arrow key reads as
+    // 'K' in a name, as it always did.
+    const best = String.fromCharCode(...(await state(page)).HighScores[0].Name);
+    assert.ok(best.endsWith(played.player), `the table the cut ends with holds ${best}`);
+  }
 
   // The program goes on after the game: the cut was a copy, not its end.
   assert.equal((await state(page)).mode, 'graphics');
   assert.deepEqual(page.errors, []);
-});
+}
 
 // From the keyboard too: Alt+H goes to the bar, Enter submits, the keyboard
 // stays in the bar, and Esc leaves it for the game.
