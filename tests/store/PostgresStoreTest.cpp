@@ -49,7 +49,7 @@ TEST_F(PostgresStore, AConnectionEndedByTheServerIsReopened) {
   EXPECT_EQ(store->ReadBoard({}).total, 3);
 }
 
-TEST_F(PostgresStore, AServerThatCannotBeReachedIsUnavailable) {
+TEST(PostgresStoreOpening, AServerThatCannotBeReachedIsUnavailable) {
   EXPECT_THROW(OpenStore("postgresql://test@/postgres?host=/nonexistent-zizuvu&port=1"),
                StoreUnavailable);
 }

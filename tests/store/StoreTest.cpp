@@ -9,6 +9,8 @@
 namespace zizuvu::test {
 namespace {
 
+using Ranks = std::vector<std::optional<std::int64_t>>;
+
 // Every case runs on SQLite and on PostgreSQL alike.
 class StoreTest : public ::testing::TestWithParam<StoreKind> {
  protected:
@@ -19,8 +21,8 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
     store_ = OpenStore(database_->Where());
   }
 
-  std::vector<std::optional<std::int64_t>> Ranks(std::int64_t id) {
-    std::vector<std::optional<std::int64_t>> ranks;
+  Ranks RanksOf(std::int64_t id) {
+    Ranks ranks;
     for (const StoredGame& game : store_->Run(id).value().games)
       ranks.push_back(game.rank);
     return ranks;
@@ -29,8 +31,6 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
   std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<Store> store_;
 };
-
-using Ranks = std::vector<std::optional<std::int64_t>>;
 
 TEST_P(StoreTest, AddsARunAndReadsItBack) {
   const NewRun run = MakeRun("at 0 key 1\nat 5 key 2\n",
@@ -50,7 +50,7 @@ TEST_P(StoreTest, AddsARunAndReadsItBack) {
   EXPECT_EQ(added.games[0].virtualUs, 61'500'000u);
   EXPECT_EQ(added.games[0].digest, "g1");
   EXPECT_EQ(added.games[1].name, std::nullopt);
-  EXPECT_EQ(Ranks{added.games[0].rank, added.games[1].rank}, (Ranks{2, 1}));
+  EXPECT_EQ((Ranks{added.games[0].rank, added.games[1].rank}), (Ranks{2, 1}));
 
   const std::optional<StoredRun> read = store_->Run(added.id);
   ASSERT_TRUE(read.has_value());
@@ -60,7 +60,7 @@ TEST_P(StoreTest, AddsARunAndReadsItBack) {
   EXPECT_EQ(read->games[1].score, 500);
   EXPECT_EQ(read->games[1].level, 6);
   EXPECT_EQ(read->games[1].digest, "g2");
-  EXPECT_EQ(Ranks(added.id), (Ranks{2, 1}));
+  EXPECT_EQ(RanksOf(added.id), (Ranks{2, 1}));
   EXPECT_EQ(store_->Recording(added.id), run.recording);
 
   EXPECT_EQ(store_->Run(added.id + 1), std::nullopt);
@@ -95,7 +95,7 @@ TEST_P(StoreTest, AGameRankedByAnEarlierRunIsNotRankedAgain) {
       store_->AddRun(MakeRun("session and more", {MakeGame("g1", 300), MakeGame("g2", 200)}));
   EXPECT_FALSE(longer.existed);
   EXPECT_EQ((Ranks{longer.games[0].rank, longer.games[1].rank}), (Ranks{std::nullopt, 2}));
-  EXPECT_EQ(Ranks(first.id), (Ranks{1}));
+  EXPECT_EQ(RanksOf(first.id), (Ranks{1}));
 
   const Board board = store_->ReadBoard({});
   EXPECT_EQ(board.total, 2);
@@ -115,7 +115,7 @@ TEST_P(StoreTest, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
   }
   Ranks ranks;
   for (std::int64_t id : runs)
-    ranks.push_back(Ranks(id).at(0));
+    ranks.push_back(RanksOf(id).at(0));
   EXPECT_EQ(ranks, expected);
 
   const Board board = store_->ReadBoard({});
@@ -257,8 +257,8 @@ TEST_P(StoreTest, TwoStoresOnOneDatabaseStoreARecordingOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         [](const auto& info) {
-                           return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+                         [](const auto& instance) {
+                           return instance.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
                          });
 
 }  // namespace

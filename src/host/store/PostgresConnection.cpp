@@ -41,6 +41,9 @@ PostgresConnection::PostgresConnection(const std::string& url) {
     PQfinish(connection_);
     throw StoreUnavailable(message);
   }
+  // The schema's CREATE ... IF NOT EXISTS tells when it skips: not news.
+  PQsetNoticeProcessor(
+      connection_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresConnection::~PostgresConnection() {
