@@ -17,8 +17,9 @@ FUZZ_SECONDS ?= 20
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox
+BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
+	libsqlite3-dev libpq-dev
+TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -80,8 +81,9 @@ deb: deb-deps
 	cp $(DEB_BUILD)/zizuvu_*.deb .
 	lintian --fail-on error $(DEB_BUILD)/zizuvu_*.changes
 
+# The store's tests run against PostgreSQL too, on a cluster of their own.
 test: test-deps build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CURDIR)/tests/hall/with-postgres.sh ctest --output-on-failure -j $(JOBS)
 	$(MAKE) web-test
 
 web-deps:
