@@ -23,10 +23,14 @@ TEST(SettingsParse, ReadsEverySettingWithCommentsAndSpacing) {
                                           "\n"
                                           "mute = yes\n"
                                           "fullscreen = no\n"
+                                          "hall-of-fame = https://hall.example/zizuvu/ \n"
                                           "focus-pause = off");
   EXPECT_TRUE(file.warnings.empty());
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings, (Settings{ScaleMode::Integer, 35, true, false, false}));
+  EXPECT_EQ(file.settings,
+            (Settings{ScaleMode::Integer, 35, true, false, false, "https://hall.example/zizuvu/"}));
+  EXPECT_EQ(WindowConfigOf(file.settings).hallOfFame, "https://hall.example/zizuvu/");
+  EXPECT_EQ(WindowConfigOf(Settings{}).hallOfFame, "") << "no hall of fame unless one is set";
 }
 
 struct BadLine {
@@ -66,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"BadMode", "scale-mode = blurry", "sharp, integer or stretch"},
                     BadLine{"VolumeTooLoud", "volume = 101", "0..100"},
                     BadLine{"VolumeNotANumber", "volume = loud", "0..100"},
-                    BadLine{"BadFlag", "fullscreen = maybe", "yes or no"}),
+                    BadLine{"BadFlag", "fullscreen = maybe", "yes or no"},
+                    BadLine{"HallNotHttp", "hall-of-fame = ftp://hall.example/",
+                            "bad value 'ftp://hall.example/' for 'hall-of-fame' (an http:// or "
+                            "https:// address); ignored"},
+                    BadLine{"HallWithSpace", "hall-of-fame = http://hall example/",
+                            "(an http:// or https:// address); ignored"},
+                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
 
 TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {

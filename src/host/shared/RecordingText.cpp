@@ -42,10 +42,14 @@ void RecordingText::Shot(std::uint64_t t_us, const std::string& file) {
   Line("shot \"" + file + "\"");
 }
 
+std::string RecordingText::EndText(const RecordingEnd& end) const {
+  std::string text = end.t_us != last_ ? "at " + std::to_string(end.t_us) + "\n" : "";
+  return text + "quit\n" + EndLines(end);
+}
+
 void RecordingText::End(const RecordingEnd& end) {
-  At(end.t_us);
-  Line("quit");
-  sink_(EndLines(end));
+  sink_(EndText(end));
+  last_ = end.t_us;
 }
 
 }  // namespace zizuvu

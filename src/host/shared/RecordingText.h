@@ -30,6 +30,8 @@ class RecordingText {
   void Shot(std::uint64_t t_us, const std::string& file);
   // The run ended: the replay runs until then and must end the same.
   void End(const RecordingEnd& end);
+  // What End(end) would write now, writing nothing.
+  std::string EndText(const RecordingEnd& end) const;
 
  private:
   void At(std::uint64_t t_us);
