@@ -15,6 +15,7 @@
 #include "host/output/KeyRecorder.h"
 #include "host/shared/PacedCore.h"
 #include "host/shared/RecordingChecks.h"
+#include "platform/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 #include "program/Program.h"

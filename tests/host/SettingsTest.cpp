@@ -54,7 +54,8 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
       << file.warnings[0];
   EXPECT_NE(file.warnings[0].find(GetParam().warning), std::string::npos) << file.warnings[0];
   EXPECT_FALSE(file.writable) << "the user's text is not overwritten";
-  EXPECT_EQ(file.settings, (Settings{std::nullopt, std::nullopt, true, std::nullopt, false}));
+  EXPECT_EQ(file.settings,
+            (Settings{std::nullopt, std::nullopt, true, std::nullopt, false, std::nullopt}));
 }
 
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
@@ -83,7 +84,8 @@ TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");
   EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings, (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt}));
+  EXPECT_EQ(file.settings,
+            (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 // A file's words reach the terminal only quoted: cut short, control codes
@@ -122,19 +124,21 @@ TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
 }
 
 TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
-  const Settings file{ScaleMode::Stretch, 40, true, true, false};
+  const Settings file{ScaleMode::Stretch, 40, true, true, false, "http://hall.example/"};
   const WindowConfig fromFile = WindowConfigOf(WindowSettings{}.Over(file));
   EXPECT_EQ(fromFile.scaleMode, ScaleMode::Stretch);
   EXPECT_EQ(fromFile.volume, 40);
   EXPECT_TRUE(fromFile.mute);
   EXPECT_TRUE(fromFile.fullscreen);
   EXPECT_FALSE(fromFile.focusPause);
+  EXPECT_EQ(fromFile.hallOfFame, "http://hall.example/");
 
   // What the command line gives wins; the rest comes from the file.
   WindowSettings commandLine;
   commandLine.volume = 70;
   commandLine.focusPause = true;
-  EXPECT_EQ(commandLine.Over(file), (Settings{ScaleMode::Stretch, 70, true, true, true}));
+  EXPECT_EQ(commandLine.Over(file),
+            (Settings{ScaleMode::Stretch, 70, true, true, true, "http://hall.example/"}));
 
   const WindowConfig untouched = WindowConfigOf(WindowSettings{}.Over(Settings{}));
   EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);
@@ -213,7 +217,8 @@ TEST_F(SettingsStorage, ASaveOfChangesGoesOntoTheFileAsItStandsThen) {
   EXPECT_EQ(SaveSettingsChanges(Path(), fullscreen), "");
   std::ofstream(Path(), std::ios::app) << "volume = 12\n";
   EXPECT_EQ(SaveSettingsChanges(Path(), mute), "");
-  EXPECT_EQ(ReadSettings(Path()).settings, (Settings{std::nullopt, 12, true, true, std::nullopt}));
+  EXPECT_EQ(ReadSettings(Path()).settings,
+            (Settings{std::nullopt, 12, true, true, std::nullopt, std::nullopt}));
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
       << "no temporary or lock file left";
 }

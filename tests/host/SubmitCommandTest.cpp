@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "HttpStub.h"
 #include "ProgramProcess.h"
@@ -84,8 +85,10 @@ TEST(SubmitCommand, ABadCommandLineSendsNothing) {
   HttpStub stub(Judge);
   ProgramProcess run;
   run.WriteFile("a.keys", "# good one\n");
-  for (const std::string& args : {"--submit ftp://127.0.0.1/ a.keys", "--submit " + stub.Url(),
-                                  "--submit", "--headless --submit " + stub.Url() + " a.keys"}) {
+  const std::vector<std::string> commandLines = {"--submit ftp://127.0.0.1/ a.keys",
+                                                 "--submit " + stub.Url(), "--submit",
+                                                 "--headless --submit " + stub.Url() + " a.keys"};
+  for (const std::string& args : commandLines) {
     SCOPED_TRACE(args);
     EXPECT_EQ(run.Run(args), exit_code::kUsage);
     EXPECT_EQ(run.Stdout(), "");

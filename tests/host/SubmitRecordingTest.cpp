@@ -135,11 +135,11 @@ TEST(SubmitRecording, FollowsRedirectsOnlyOnItsOwnScheme) {
   EXPECT_EQ(requests[1].method, "POST");
   EXPECT_EQ(requests[1].body, kRecording);
 
-  for (const std::string& elsewhere :
+  for (const char* elsewhere :
        {"https://127.0.0.1:1/", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
     SCOPED_TRACE(elsewhere);
     HttpStub away([&](const StubRequest&) {
-      return "HTTP/1.1 302 Found\r\nLocation: " + elsewhere +
+      return std::string("HTTP/1.1 302 Found\r\nLocation: ") + elsewhere +
              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     });
     const Submission stopped = SubmitRecording(away.Url(), kRecording, kQuick);
