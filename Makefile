@@ -18,7 +18,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-	libsqlite3-dev libpq-dev
+	libsqlite3-dev libpq-dev libcurl4-openssl-dev nlohmann-json3-dev
 TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format

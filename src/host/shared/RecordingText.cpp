@@ -44,6 +44,7 @@ void RecordingText::Shot(std::uint64_t t_us, const std::string& file) {
 
 void RecordingText::End(const RecordingEnd& end) {
   sink_(Ending(end));
+  last_ = end.t_us;
 }
 
 std::string RecordingText::Ending(const RecordingEnd& end) const {
