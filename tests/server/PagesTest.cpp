@@ -37,7 +37,7 @@ TEST(BoardPage, ListsEachGameWithItsWatchLinkAndEscapesNames) {
 
 TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
   const BoardRequest request{.pace = 90, .period = "week", .limit = 10, .offset = 10};
-  const std::string page = BoardPage(request, Board{.total = 35});
+  const std::string page = BoardPage(request, Board{.total = 35, .entries = {}});
   for (const char* link : {"/?pace=90&amp;period=all&amp;limit=10&amp;offset=0\"",
                            "/?pace=90&amp;period=day&amp;limit=10&amp;offset=0\"",
                            "/?pace=100&amp;period=week&amp;limit=10&amp;offset=0\"",
@@ -48,7 +48,7 @@ TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
   EXPECT_NE(page.find("<b>week</b>"), std::string::npos);
   EXPECT_NE(page.find("<b>90%</b>"), std::string::npos);
   // The last page has nothing lower.
-  const std::string last = BoardPage({.offset = 20}, Board{.total = 35});
+  const std::string last = BoardPage({.offset = 20}, Board{.total = 35, .entries = {}});
   EXPECT_NE(last.find("&lt; higher"), std::string::npos);
   EXPECT_EQ(last.find("lower &gt;"), std::string::npos);
 }

@@ -16,9 +16,9 @@ std::string Link(const BoardRequest& request) {
          "&amp;offset=" + std::to_string(request.offset);
 }
 
-// A link to `to`, or its label alone when it is the page shown.
+// A link to the board `to`, or its label alone when it is the board shown.
 std::string NavItem(const BoardRequest& shown, const BoardRequest& to, const std::string& label) {
-  if (shown.Key() == to.Key()) return "<b>" + label + "</b>";
+  if (shown.pace == to.pace && shown.period == to.period) return "<b>" + label + "</b>";
   return "<a href=\"" + Link(to) + "\">" + label + "</a>";
 }
 
