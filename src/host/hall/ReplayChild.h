@@ -9,8 +9,9 @@
 namespace zizuvu {
 
 struct ReplayLimits {
-  double wallSeconds = 60;                           // killed past this, whatever it is doing
-  std::size_t memoryBytes = std::size_t{512} << 20;  // address space
+  std::size_t recordingBytes = std::size_t{1} << 20;  // the largest recording taken
+  double wallSeconds = 60;                            // killed past this, whatever it is doing
+  std::size_t memoryBytes = std::size_t{512} << 20;   // address space
 };
 
 // The option that makes a program run RunReplayChild instead of itself.

@@ -122,6 +122,7 @@ void AutomationHost::OnMoment(Machine& machine, Moment moment) {
   if (trace_.IsOpen() && game_ && (options_.traceMoments >> static_cast<int>(moment) & 1)) {
     Trace(machine, moment);
   }
+  if (watcher_ && game_) watcher_(moment, game_->state, machine.clock.Now());
   if (player_) player_->OnMoment(machine, moment);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,10 @@ class AutomationHost : public Host {
   void LimitProcessorTime(double seconds);
   bool SpentProcessorTime() const { return processorLimit_ && processorLimit_->Spent(); }
 
+  // Called at every moment of the game, with its state and virtual time.
+  using MomentWatcher = std::function<void(Moment, const GameState&, std::uint64_t t_us)>;
+  void WatchMoments(MomentWatcher watcher) { watcher_ = std::move(watcher); }
+
   // RunGame's two looks at the game.
   void Start(Game& game);
   int Finish(Game& game, int exitCode);
@@ -72,6 +77,7 @@ class AutomationHost : public Host {
   AutomationClock clock_;
   std::optional<ProcessorTimeLimit> processorLimit_;
   Game* game_ = nullptr;
+  MomentWatcher watcher_;
 
   SpeakerLogWriter speakerLog_;
   OutputFile trace_;

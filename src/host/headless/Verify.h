@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/headless/AutomationHost.h"
 #include "host/shared/Options.h"
 
 namespace zizuvu {
@@ -34,9 +35,13 @@ struct ReplayBudget {
 // the game may save it. Screenshots and states the recording asks for are
 // left out. The replay stops a second of virtual time past the recorded end
 // (options.maxSeconds instead, when given) and when it has spent its budget
-// of processor time.
+// of processor time. `watcher`, when given, sees every moment of the replay.
 Verdict VerifyRecording(std::string_view text, const Options& options,
-                        const ReplayBudget& budget = {});
+                        const ReplayBudget& budget = {},
+                        const AutomationHost::MomentWatcher& watcher = {});
+
+// The field a mismatch names ("score", "time", ...); empty for other verdicts.
+std::string_view MismatchField(const Verdict& verdict);
 
 // zizuvu --verify FILE...: each file replayed in a child process in its own
 // scratch directory, options.jobs at a time; one line per file in the order

@@ -84,7 +84,16 @@ double ReplayBudget::ProcessorSecondsFor(std::uint64_t recorded_us) const {
                   mostSeconds);
 }
 
-Verdict VerifyRecording(std::string_view text, const Options& options, const ReplayBudget& budget) {
+std::string_view MismatchField(const Verdict& verdict) {
+  constexpr std::string_view kMismatch = "mismatch ";
+  const std::string_view text = verdict.text;
+  if (verdict.kind != Verdict::Kind::Mismatch || !text.starts_with(kMismatch)) return {};
+  const std::string_view rest = text.substr(kMismatch.size());
+  return rest.substr(0, rest.find(':'));
+}
+
+Verdict VerifyRecording(std::string_view text, const Options& options, const ReplayBudget& budget,
+                        const AutomationHost::MomentWatcher& watcher) {
   if (text.empty()) return NotARecording("the file is empty");
   if (!IsText(text)) return NotARecording("binary data, not a key script");
   if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
@@ -129,6 +138,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   AutomationHost host(replay, {checks.start->seed, std::move(script)});
   const double processorSeconds = budget.ProcessorSecondsFor(checks.end->t_us);
   host.LimitProcessorTime(processorSeconds);
+  host.WatchMoments(watcher);
   RecordingEnd replayed;
   int code = 0;
   RunGame(

@@ -8,6 +8,7 @@ namespace zizuvu::exit_code {
 
 inline constexpr int kNoWindow = 1;       // no display, or a build without a window
 inline constexpr int kUsage = 64;         // bad option, value, key script or input file
+inline constexpr int kSoftware = 70;      // a replay could not confine itself
 inline constexpr int kOutputFailed = 74;  // an output file cannot be made or written
 inline constexpr int kGaveUp = 124;       // a headless run gave up waiting
 inline constexpr int kMismatch = 1;       // --verify: a recording did not replay the same

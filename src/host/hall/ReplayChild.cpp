@@ -1,0 +1,182 @@
+#include "host/hall/ReplayChild.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "host/hall/Confinement.h"
+#include "host/hall/ReportText.h"
+#include "host/shared/ExitCodes.h"
+#include "host/shared/ReadFully.h"
+#include "platform/FileDescriptor.h"
+
+namespace zizuvu {
+
+namespace {
+
+// A report names each game in a line of under a hundred bytes; no replay
+// within its time limit ends this many games.
+constexpr std::size_t kLongestReport = std::size_t{4} << 20;
+
+ReplayReport Failed(const std::string& why) {
+  return {{Verdict::Kind::Mismatch, "mismatch replay: " + why}, "replay", {}};
+}
+
+// A scratch directory of its own for each replay; removed when it ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zizuvu-replay-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Starts `program --replay-child` in `directory` with an empty environment,
+// default signal handling, `input` as its standard input, `output` as its
+// standard output and nothing else open. -1 when it cannot start.
+pid_t SpawnChild(const std::string& program, const std::string& directory, int input, int output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const std::string option(kReplayChildOption);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(option.c_str()), nullptr};
+  char* envp[] = {nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return pid;
+}
+
+// Feeds `text` to the child and reads what it writes until it closes its
+// output or the deadline passes. False when the deadline passed.
+bool Exchange(int input, int output, std::string_view text, std::string& answer,
+              std::chrono::steady_clock::time_point deadline) {
+  FileDescriptor in(input), out(output);
+  fcntl(input, F_SETFL, O_NONBLOCK);
+  std::size_t sent = 0;
+  if (text.empty()) in.Reset(-1);
+  char buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd watched[2] = {{output, POLLIN, 0}, {in.IsOpen() ? input : -1, POLLOUT, 0}};
+    if (poll(watched, 2, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      return true;
+    }
+    if (watched[1].revents & (POLLOUT | POLLERR | POLLHUP)) {
+      const ssize_t wrote = write(input, text.data() + sent, text.size() - sent);
+      if (wrote > 0) sent += static_cast<std::size_t>(wrote);
+      if (wrote < 0 && errno != EAGAIN && errno != EINTR) sent = text.size();
+      if (sent == text.size()) in.Reset(-1);
+    }
+    if (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+      const ssize_t got = read(output, buffer, sizeof buffer);
+      if (got == 0) return true;
+      if (got > 0) {
+        if (answer.size() + static_cast<std::size_t>(got) > kLongestReport) return true;
+        answer.append(buffer, static_cast<std::size_t>(got));
+      } else if (errno != EAGAIN && errno != EINTR) {
+        return true;
+      }
+    }
+  }
+}
+
+ReplayReport Judge(int status, bool inTime, const std::string& answer) {
+  if (!inTime) return Failed("it ran past its limit of wall-clock time");
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    if (signal == SIGXCPU || signal == SIGKILL) {
+      return Failed("it ran past its limit of processor time");
+    }
+    return Failed("it ended by signal " + std::to_string(signal));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Failed("it ended without a report");
+  if (auto report = ReadReport(answer)) return std::move(*report);
+  return Failed("its report was unreadable");
+}
+
+}  // namespace
+
+ChildReplay ReplayInChild(const std::string& program, std::string_view text,
+                          const ReplayLimits& limits) {
+  const ScratchDirectory scratch;
+  int input[2], output[2];
+  if (scratch.Path().empty() || pipe2(input, O_CLOEXEC) != 0) return {{}, true};
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    close(input[0]);
+    close(input[1]);
+    return {{}, true};
+  }
+  const pid_t pid = SpawnChild(program, scratch.Path(), input[0], output[1]);
+  close(input[0]);
+  close(output[1]);
+  if (pid < 0) {
+    close(input[1]);
+    close(output[0]);
+    return {{}, true};
+  }
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(limits.wallSeconds));
+  std::string answer;
+  const bool inTime = Exchange(input[1], output[0], text, answer, deadline);
+  if (!inTime) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {Judge(status, inTime, answer), false};
+}
+
+int RunReplayChild(const ReplayLimits& limits) {
+  close_range(3, ~0U, 0);
+  const ReplayBudget budget;
+  if (!ConfineReplay(budget.mostSeconds + 1, limits.memoryBytes)) return exit_code::kSoftware;
+  std::string text(limits.recordingBytes + 1, '\0');
+  const long got = ReadFully(0, text.data(), static_cast<long>(text.size()));
+  if (got < 0) return exit_code::kOutputFailed;
+  text.resize(static_cast<std::size_t>(got));
+  ReplayReport report;
+  if (text.size() > limits.recordingBytes) {
+    report.verdict = {Verdict::Kind::NotARecording, "not a recording: too large"};
+  } else {
+    report = ReplayGames(text, budget);
+  }
+  std::cout << WriteReport(report) << std::flush;
+  return std::cout ? 0 : exit_code::kOutputFailed;
+}
+
+}  // namespace zizuvu

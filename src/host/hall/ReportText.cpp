@@ -1,0 +1,91 @@
+#include "host/hall/ReportText.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace zizuvu {
+
+namespace {
+
+constexpr std::string_view kDigits = "0123456789abcdef";
+
+std::string HexOf(std::string_view bytes) {
+  std::string hex;
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::optional<std::string> BytesOf(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const auto high = kDigits.find(hex[i]);
+    const auto low = kDigits.find(hex[i + 1]);
+    if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
+    bytes += static_cast<char>(high << 4 | low);
+  }
+  return bytes;
+}
+
+// A field of the verdict line that cannot be empty or hold a space.
+std::string Word(std::string_view text) {
+  return text.empty() ? "-" : std::string(text);
+}
+
+}  // namespace
+
+std::string WriteReport(const ReplayReport& report) {
+  std::string text = report.verdict.text;
+  for (char& ch : text) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  std::ostringstream out;
+  out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
+      << text << '\n';
+  for (const EndedGame& game : report.games) {
+    out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
+        << ' ' << (game.name ? HexOf(*game.name) : "-") << '\n';
+  }
+  return out.str();
+}
+
+std::optional<ReplayReport> ReadReport(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  ReplayReport report;
+  if (!std::getline(in, line)) return std::nullopt;
+  {
+    std::istringstream verdict(line);
+    std::string word, field;
+    int kind = -1;
+    if (!(verdict >> word >> kind >> field) || word != "verdict" || kind < 0 ||
+        kind > static_cast<int>(Verdict::Kind::NotARecording)) {
+      return std::nullopt;
+    }
+    report.verdict.kind = static_cast<Verdict::Kind>(kind);
+    report.field = field == "-" ? "" : field;
+    verdict.get();
+    std::getline(verdict, report.verdict.text);
+  }
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string word, name;
+    EndedGame game;
+    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name) ||
+        word != "game") {
+      return std::nullopt;
+    }
+    if (name != "-") {
+      game.name = BytesOf(name);
+      if (!game.name) return std::nullopt;
+    }
+    report.games.push_back(std::move(game));
+  }
+  return report;
+}
+
+}  // namespace zizuvu

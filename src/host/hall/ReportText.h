@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/hall/ReplayReport.h"
+
+namespace zizuvu {
+
+// A replay's report as the replaying child writes it to its parent, one
+// line for the verdict and one for each game:
+//   verdict KIND FIELD TEXT
+//   game SCORE LEVEL START_US END_US NAME_HEX|-
+std::string WriteReport(const ReplayReport& report);
+// None when the text is not such a report.
+std::optional<ReplayReport> ReadReport(std::string_view text);
+
+}  // namespace zizuvu

@@ -1,0 +1,27 @@
+#include "hall/HallRecordings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace zizuvu::test {
+
+std::string NamedGameScript(const std::string& name) {
+  std::ifstream file(ZIZUVU_SOURCE_DIR "/tests/hall/fixtures/named-game.keys");
+  std::stringstream script;
+  script << file.rdbuf();
+  std::string text = script.str();
+  const std::string placeholder = "NAME";
+  text.replace(text.find(placeholder), placeholder.size(), name);
+  return text;
+}
+
+std::string RecordingOf(const std::string& script) {
+  ProgramProcess program;
+  program.WriteFile("HIGH.DAT", LowTable());
+  EXPECT_EQ(program.RunScript(script, "--seed 7 --record game.keys"), 0) << program.Stderr();
+  return program.ReadFile("game.keys");
+}
+
+}  // namespace zizuvu::test

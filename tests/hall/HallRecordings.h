@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "host/ProgramProcess.h"
+
+namespace zizuvu::test {
+
+// A short game from the title, seed 7: three balls lost, one brick, and the
+// name typed at the name entry.
+std::string NamedGameScript(const std::string& name);
+
+// The recording `zizuvu --record` writes of `script` at seed 7 over the low
+// table, in which any score enters.
+std::string RecordingOf(const std::string& script);
+
+}  // namespace zizuvu::test

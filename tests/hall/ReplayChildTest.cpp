@@ -1,0 +1,83 @@
+#include <fcntl.h>
+#include <linux/landlock.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "hall/HallRecordings.h"
+#include "host/hall/Confinement.h"
+#include "host/hall/ReplayChild.h"
+
+namespace zizuvu {
+namespace {
+
+const std::string kChild = ZIZUVU_REPLAY_CHILD;
+
+TEST(ReplayInChild, TellsWhatTheReplayInThisProcessTells) {
+  const std::string text = test::RecordingOf(test::NamedGameScript("Esc\x1b"));
+  const ReplayReport here = ReplayGames(text);
+  const ChildReplay there = ReplayInChild(kChild, text);
+  ASSERT_FALSE(there.unavailable);
+  EXPECT_EQ(there.report.verdict.kind, here.verdict.kind);
+  EXPECT_EQ(there.report.verdict.text, here.verdict.text);
+  ASSERT_EQ(there.report.games.size(), 1u);
+  EXPECT_EQ(there.report.games[0].name, "Esc\x1b");
+  EXPECT_EQ(there.report.games[0].score, here.games[0].score);
+  EXPECT_EQ(there.report.games[0].endUs, here.games[0].endUs);
+}
+
+TEST(ReplayInChild, RefusesWhatIsNoRecording) {
+  for (const std::string& text : {std::string("\x7f"
+                                              "ELF\x02\x01\x01",
+                                              7),
+                                  std::string(), std::string((1 << 20) + 1, 'a')}) {
+    const ChildReplay replay = ReplayInChild(kChild, text);
+    EXPECT_FALSE(replay.unavailable);
+    EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::NotARecording)
+        << replay.report.verdict.text;
+  }
+}
+
+TEST(ReplayInChild, AChildPastItsWallClockLimitIsEndedAndSaysSo) {
+  const ChildReplay replay =
+      ReplayInChild(kChild, test::RecordingOf(test::NamedGameScript("Al")), {.wallSeconds = 0.001});
+  EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Mismatch);
+  EXPECT_EQ(replay.report.field, "replay");
+  EXPECT_NE(replay.report.verdict.text.find("wall-clock"), std::string::npos);
+}
+
+TEST(ReplayInChild, NoProgramToStartIsUnavailable) {
+  EXPECT_TRUE(ReplayInChild("/nonexistent/zizuvu-server", "# zizuvu key recording\n").unavailable);
+}
+
+bool KernelHasLandlock() {
+  return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
+}
+
+// In a child: confined to a scratch directory, it may make files there and
+// open none elsewhere. The exit code tells which step failed.
+TEST(ConfineReplay, KeepsTheReplayInsideItsDirectory) {
+  if (!KernelHasLandlock()) GTEST_SKIP() << "this kernel has no Landlock";
+  char directory[] = "/tmp/zizuvu-confine-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory) != 0 || !ConfineReplay(5, std::size_t{1} << 30)) _exit(10);
+    const int inside = open("HIGH.DAT", O_CREAT | O_WRONLY, 0600);
+    if (inside < 0 || write(inside, "x", 1) != 1) _exit(11);
+    if (open("/etc/passwd", O_RDONLY) >= 0) _exit(12);
+    if (open("/tmp/zizuvu-confine-escape", O_CREAT | O_WRONLY, 0600) >= 0) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  unlink((std::string(directory) + "/HIGH.DAT").c_str());
+  rmdir(directory);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace zizuvu
