@@ -117,13 +117,14 @@ web-run: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(WEB_SITE)
 
 # The browser tests: Debian's chromium driven by playwright-core and Debian's
-# firefox-esr driven by puppeteer-core, both from npm.
+# firefox-esr driven by puppeteer-core, both from npm; hallserver.test.mjs
+# plays against the real zizuvu-server serving the site under /play/.
 web-test: web build
 	@m="$(call missing,$(WEB_TEST_PACKAGES))"; if ! command -v npm >/dev/null; then m="$$m npm"; fi; \
 	  if [ -n "$$m" ]; then echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 	cd tests/web && ZIZUVU_SITE=$(abspath $(WEB_SITE)) ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu \
-	  ZIZUVU_DATA=$(CURDIR)/data node --test
+	  ZIZUVU_SERVER=$(abspath $(BUILD))/zizuvu-server ZIZUVU_DATA=$(CURDIR)/data node --test
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
