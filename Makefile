@@ -8,6 +8,9 @@
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
 # make web     install emscripten if missing and build the browser site in build-web/
 # make web-run build it and serve it on localhost
+# make hall    build zizuvu-server and run the hall of fame on 127.0.0.1:8080
+#              with the browser site from build-web (make web builds it)
+# make hall-test  the hall of fame's tests against the real server and game
 
 BUILD ?= build
 BENCH_BUILD ?= build-bench
@@ -18,7 +21,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-	libsqlite3-dev libpq-dev libcurl4-openssl-dev nlohmann-json3-dev
+	libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev
 TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
@@ -29,6 +32,8 @@ WEB_TEST_PACKAGES := chromium firefox-esr
 WEB_BUILD ?= build-web-obj
 WEB_SITE ?= build-web
 WEB_PORT ?= 8000
+HALL_LISTEN ?= 127.0.0.1:8080
+HALL_DB ?= run/zizuvu-hall.sqlite
 # Debian's emscripten finds its node modules here also under another node.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
@@ -38,7 +43,7 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
 .PHONY: all deps test-deps deb-deps build run install deb test bench bench-window format \
-	check-format fuzz clean web web-deps web-run web-test
+	check-format fuzz clean web web-deps web-run web-test hall hall-test
 
 all: build
 
@@ -84,7 +89,21 @@ deb: deb-deps
 # The store's tests run against PostgreSQL too, on a cluster of their own.
 test: test-deps build
 	cd $(BUILD) && $(CURDIR)/tests/hall/with-postgres.sh ctest --output-on-failure -j $(JOBS)
+	$(MAKE) hall-test
 	$(MAKE) web-test
+
+hall: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target zizuvu-server
+	@mkdir -p $(dir $(HALL_DB))
+	$(BUILD)/zizuvu-server --listen $(HALL_LISTEN) --db $(HALL_DB) --site $(WEB_SITE)
+
+# The hall of fame's tests: node's own test runner, nothing from npm.
+# ZIZUVU_HALL_DB=postgresql://... runs them against that database.
+hall-test: build
+	@if ! command -v node >/dev/null; then echo "Installing nodejs"; \
+	  $(APT) update -q && $(APT) install -y -q nodejs; fi
+	cd tests/hall && ZIZUVU_SERVER=$(abspath $(BUILD))/zizuvu-server \
+	  ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu node --test
 
 web-deps:
 	$(call install,cmake $(WEB_PACKAGES))
@@ -98,13 +117,14 @@ web-run: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 -d $(WEB_SITE)
 
 # The browser tests: Debian's chromium driven by playwright-core and Debian's
-# firefox-esr driven by puppeteer-core, both from npm.
+# firefox-esr driven by puppeteer-core, both from npm; hallserver.test.mjs
+# plays against the real zizuvu-server serving the site under /play/.
 web-test: web build
 	@m="$(call missing,$(WEB_TEST_PACKAGES))"; if ! command -v npm >/dev/null; then m="$$m npm"; fi; \
 	  if [ -n "$$m" ]; then echo "Installing $$m"; $(APT) update -q && $(APT) install -y -q $$m; fi
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 	cd tests/web && ZIZUVU_SITE=$(abspath $(WEB_SITE)) ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu \
-	  ZIZUVU_DATA=$(CURDIR)/data node --test
+	  ZIZUVU_SERVER=$(abspath $(BUILD))/zizuvu-server ZIZUVU_DATA=$(CURDIR)/data node --test
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release

@@ -51,7 +51,7 @@ set(ZIZUVU_LAYER_sdl_BELOW client desktop output shared program game platform)
 set(ZIZUVU_LAYER_web_BELOW shared program game platform)
 set(ZIZUVU_LAYER_hall_BELOW headless output shared program game platform)
 set(ZIZUVU_LAYER_store_BELOW)
-set(ZIZUVU_LAYER_server_BELOW store hall headless output shared program game platform)
+set(ZIZUVU_LAYER_server_BELOW store hall desktop headless output shared program game platform)
 set(ZIZUVU_LAYER_client_BELOW shared program game platform)
 
 # Makes the view `view` of the folders `layers` can see, each file a link.

@@ -15,7 +15,10 @@ set(expected
   usr/share/applications/zizuvu.desktop
   usr/share/metainfo/org.zizuvu.zizuvu.metainfo.xml
   usr/share/man/man6/zizuvu.6
-  usr/share/man/man6/zizuvu-headless.6)
+  usr/share/man/man6/zizuvu-headless.6
+  usr/bin/zizuvu-server
+  usr/share/man/man8/zizuvu-server.8
+  usr/lib/systemd/system/zizuvu-server.service)
 foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/zizuvu.png)
 endforeach()

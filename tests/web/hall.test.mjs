@@ -7,7 +7,8 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
-import { beatableTable, launch, openPage, sendSiteFile, serveSite, verifyNative } from './site.mjs';
+import { beatableTable, launch, openPage, playToGameOver, sendSiteFile, serveSite, state, verifyNative,
+  waitFor } from './site.mjs';
 
 const HEALTH = { status: 'ok', service: 'zizuvu-hall', version: '1.0.0' };
 const RANKED = { id: 17, score: 1234, rank: 3, board: 100, games: [], url: '/runs/17' };
@@ -56,33 +57,6 @@ async function fakeHall(health, answer = () => ({ status: 201, body: RANKED })) 
 let browser;
 before(async () => { browser = await launch(); });
 after(() => browser.close());
-
-const state = (page) => page.evaluate(() => JSON.parse(window.zizuvu.state() || 'null'));
-const waitFor = (page, test) =>
-  page.waitForFunction((source) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null')),
-    test.toString(), { timeout: 60000 });
-
-// A game played with real keys to its end: into play with the paddle held
-// to the left, where seed 5's balls all fall past it, `name` typed when the
-// score enters the table (an entry with no name yet), until the title is
-// back with no ships left: its colour cycles counted again from 0, where
-// the game's start left them at 1 or more.
-async function playToGameOver(page, name) {
-  await waitFor(page, (s) => s && s.mode === 'text');
-  await page.keyboard.press('Space');
-  await waitFor(page, (s) => s.mode === 'graphics' && s.AttractCycles > 0);
-  await page.keyboard.press('Space');
-  await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0);
-  await page.keyboard.down('ArrowLeft');
-  await waitFor(page, (s) => s.Ships === 0);
-  await page.keyboard.up('ArrowLeft');
-  if (name) {
-    await waitFor(page, (s) => s.HighScores.slice(0, 10).some((entry) => entry.Name.length === 0));
-    await page.keyboard.type(name);
-    await page.keyboard.press('Enter');
-  }
-  await waitFor(page, (s) => s.Ships === 0 && !s.DemoMode && s.AttractCycles === 0);
-}
 
 const barShown = (page) => page.isVisible('#hall');
 

@@ -1,6 +1,6 @@
 // What the browser tests share: the site served from localhost, Debian's
-// chromium, the page's console watched for errors, and the native program
-// run headless for comparison.
+// chromium, the page's console watched for errors, a game played in it with
+// real keys, and the native program run headless for comparison.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -9,7 +9,7 @@ import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
-const SITE = process.env.ZIZUVU_SITE;
+export const SITE = process.env.ZIZUVU_SITE;
 export const BINARY = process.env.ZIZUVU_BINARY;
 export const DATA = process.env.ZIZUVU_DATA;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -138,3 +138,29 @@ export function beatableTable() {
   return Buffer.concat(Array(10).fill(record));
 }
 
+export const state = (page) => page.evaluate(() => JSON.parse(window.zizuvu.state() || 'null'));
+export const waitFor = (page, test) =>
+  page.waitForFunction((source) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null')),
+    test.toString(), { timeout: 60000 });
+
+// A game played with real keys to its end: into play with the paddle held
+// to the left, where seed 5's balls all fall past it, `name` typed when the
+// score enters the table (an entry with no name yet), until the title is
+// back with no ships left: its colour cycles counted again from 0, where
+// the game's start left them at 1 or more.
+export async function playToGameOver(page, name) {
+  await waitFor(page, (s) => s && s.mode === 'text');
+  await page.keyboard.press('Space');
+  await waitFor(page, (s) => s.mode === 'graphics' && s.AttractCycles > 0);
+  await page.keyboard.press('Space');
+  await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0);
+  await page.keyboard.down('ArrowLeft');
+  await waitFor(page, (s) => s.Ships === 0);
+  await page.keyboard.up('ArrowLeft');
+  if (name) {
+    await waitFor(page, (s) => s.HighScores.slice(0, 10).some((entry) => entry.Name.length === 0));
+    await page.keyboard.type(name);
+    await page.keyboard.press('Enter');
+  }
+  await waitFor(page, (s) => s.Ships === 0 && !s.DemoMode && s.AttractCycles === 0);
+}

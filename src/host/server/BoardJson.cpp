@@ -1,0 +1,26 @@
+#include "host/server/BoardJson.h"
+
+#include "host/server/Dates.h"
+#include "host/server/PageFrame.h"
+
+namespace zizuvu {
+
+nlohmann::json BoardJson(const BoardRequest& request, const Board& board) {
+  nlohmann::json entries = nlohmann::json::array();
+  for (const BoardEntry& entry : board.entries) {
+    entries.push_back({{"rank", entry.rank},
+                       {"name", entry.name},
+                       {"score", entry.score},
+                       {"level", entry.level},
+                       {"date", IsoDate(entry.received)},
+                       {"run", entry.run},
+                       {"watch", WatchLink(entry.run)}});
+  }
+  return {{"pace", request.pace},
+          {"period", request.period},
+          {"offset", request.offset},
+          {"total", board.total},
+          {"entries", entries}};
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,186 @@
+#include "host/server/HttpSession.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <iostream>
+
+#include "host/server/HttpServer.h"
+#include "host/server/RequestLog.h"
+
+namespace zizuvu {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace net = boost::asio;
+
+namespace {
+
+constexpr const char* kPagePolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
+    "frame-ancestors 'none'; base-uri 'none'";
+
+http::response<http::string_body> Response(Reply& reply, unsigned version, bool head) {
+  http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
+  response.set(http::field::server, "zizuvu-server");
+  response.set(http::field::content_type, reply.contentType);
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Referrer-Policy", "no-referrer");
+  if (reply.page) response.set("Content-Security-Policy", kPagePolicy);
+  if (reply.anyOrigin) {
+    response.set(http::field::access_control_allow_origin, "*");
+    response.set(http::field::access_control_allow_methods, "GET, POST, OPTIONS");
+    response.set(http::field::access_control_allow_headers, "Content-Type");
+  }
+  if (reply.retryAfter) response.set(http::field::retry_after, std::to_string(reply.retryAfter));
+  if (!reply.cacheControl.empty()) response.set(http::field::cache_control, reply.cacheControl);
+  if (!reply.location.empty()) response.set(http::field::location, reply.location);
+  if (head) {
+    response.content_length(reply.body.size());
+  } else {
+    response.body() = std::move(reply.body);
+    response.prepare_payload();
+  }
+  return response;
+}
+
+}  // namespace
+
+HttpSession::HttpSession(net::ip::tcp::socket socket, HttpServer& server)
+    : stream_(std::move(socket)), server_(server) {
+  beast::error_code error;
+  const auto remote = stream_.socket().remote_endpoint(error);
+  address_ = error ? "-" : remote.address().to_string();
+}
+
+HttpSession::~HttpSession() {
+  std::lock_guard lock(server_.sessionsMutex_);
+  server_.sessions_.erase(registered_);
+  --server_.connections_;
+}
+
+void HttpSession::Start() {
+  {
+    std::lock_guard lock(server_.sessionsMutex_);
+    registered_ = server_.sessions_.insert(server_.sessions_.end(), weak_from_this());
+  }
+  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+}
+
+void HttpSession::StopIfIdle() {
+  net::post(stream_.get_executor(), [self = shared_from_this()] {
+    if (!self->busy_) self->Close();
+  });
+}
+
+void HttpSession::ReadHeader() {
+  if (server_.stopping_) return Close();
+  parser_.emplace();
+  parser_->header_limit(static_cast<std::uint32_t>(server_.limits_.headerBytes));
+  parser_->body_limit(server_.limits_.bodyBytes);
+  method_ = target_ = "-";
+  stream_.expires_after(server_.limits_.requestTime);
+  http::async_read_header(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
+}
+
+void HttpSession::OnHeader(beast::error_code error) {
+  start_ = std::chrono::steady_clock::now();
+  if (error == http::error::header_limit)
+    return Refuse(431, "too large", "the request's headers are too large");
+  if (error == http::error::end_of_stream || error == beast::error::timeout ||
+      error == net::error::operation_aborted || error == net::error::connection_reset ||
+      error == http::error::partial_message || error == net::error::eof) {
+    return Close();
+  }
+  if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
+  const auto& request = parser_->get();
+  method_ = std::string(request.method_string());
+  target_ = std::string(request.target());
+  if (const auto length = parser_->content_length();
+      length && *length > server_.limits_.bodyBytes) {
+    return Refuse(413, "too large", "a recording holds at most 1 MiB");
+  }
+  if (beast::iequals(request[http::field::expect], "100-continue")) {
+    auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
+    response_ = go;
+    return http::async_write(stream_, *go,
+                             [self = shared_from_this()](beast::error_code failed, std::size_t) {
+                               if (failed) return self->Close();
+                               self->ReadBody();
+                             });
+  }
+  ReadBody();
+}
+
+void HttpSession::ReadBody() {
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnBody(error); });
+}
+
+void HttpSession::OnBody(beast::error_code error) {
+  if (error == http::error::body_limit)
+    return Refuse(413, "too large", "a recording holds at most 1 MiB");
+  if (error == beast::error::timeout || error == net::error::operation_aborted ||
+      error == net::error::connection_reset || error == http::error::partial_message ||
+      error == http::error::end_of_stream || error == net::error::eof) {
+    return Close();
+  }
+  if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
+  auto& request = parser_->get();
+  busy_ = true;
+  head_ = request.method() == http::verb::head;
+  keepAlive_ = request.keep_alive();
+  HallRequest asked{.method = head_ ? "GET" : method_,
+                    .target = target_,
+                    .body = std::move(request.body()),
+                    .address = address_};
+  // The reply may come from a worker thread: it is written on this
+  // connection's strand, and the io_context runs until it is.
+  auto work = net::make_work_guard(stream_.get_executor());
+  server_.hall_.Handle(asked, [self = shared_from_this(), work](Reply reply) {
+    net::post(self->stream_.get_executor(),
+              [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+  });
+}
+
+void HttpSession::Refuse(unsigned status, std::string_view error, std::string_view message) {
+  busy_ = true;
+  keepAlive_ = false;
+  head_ = false;
+  Write(ErrorReply(status, error, message));
+}
+
+void HttpSession::Write(Reply reply) {
+  const unsigned status = reply.status;
+  const bool close = !keepAlive_ || server_.stopping_;
+  auto response = std::make_shared<http::response<http::string_body>>(
+      Response(reply, parser_ ? parser_->get().version() : 11, head_));
+  response->keep_alive(!close);
+  response_ = response;
+  const double milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  std::cerr << RequestLogLine(method_, target_, status, milliseconds, address_) + "\n";
+  stream_.expires_after(server_.limits_.replyTime);
+  http::async_write(stream_, *response,
+                    [self = shared_from_this(), close](beast::error_code error, std::size_t) {
+                      self->OnWrite(error, close);
+                    });
+}
+
+void HttpSession::OnWrite(beast::error_code error, bool close) {
+  busy_ = false;
+  response_.reset();
+  if (error || close) return Close();
+  ReadHeader();
+}
+
+void HttpSession::Close() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+  stream_.close();
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/server/Reply.h"
+
+namespace zizuvu {
+
+class HttpServer;
+
+// One client's connection: reads its requests one after the other, each
+// within the server's deadline and limits, and writes the hall's replies.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server);
+  ~HttpSession();
+
+  // Registers the session with its server and reads its first request.
+  void Start();
+  // Closes the connection unless a request is being answered.
+  void StopIfIdle();
+
+ private:
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+  void ReadHeader();
+  void OnHeader(boost::beast::error_code error);
+  void ReadBody();
+  void OnBody(boost::beast::error_code error);
+  void Refuse(unsigned status, std::string_view error, std::string_view message);
+  void Write(Reply reply);
+  void OnWrite(boost::beast::error_code error, bool close);
+  void Close();
+
+  boost::beast::tcp_stream stream_;
+  HttpServer& server_;
+  std::string address_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<Parser> parser_;
+  std::string method_ = "-", target_ = "-";
+  bool head_ = false;
+  bool keepAlive_ = false;
+  bool busy_ = false;  // a request read and not yet answered
+  std::chrono::steady_clock::time_point start_;
+  std::shared_ptr<void> response_;  // what is being written
+  std::list<std::weak_ptr<HttpSession>>::iterator registered_;
+};
+
+}  // namespace zizuvu

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+// A run's games as the API lists them: score, level, name (or null),
+// seconds and rank (or null).
+nlohmann::json GamesJson(const std::vector<StoredGame>& games);
+
+// GET /api/v1/runs/ID
+nlohmann::json RunJson(const StoredRun& run);
+
+// What a submission answers: the run, its best game's score and rank on the
+// board of its pace (null for both without a game), and where it is shown.
+nlohmann::json SubmittedJson(const StoredRun& run);
+
+}  // namespace zizuvu

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+// A run's page: its games with their ranks, its date, version, pace and
+// digest, where to watch it and its keys.
+std::string RunPage(const StoredRun& run);
+
+}  // namespace zizuvu

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zizuvu {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  unsigned short port = 8080;
+  std::string db;    // empty: zizuvu-hall.sqlite in the data directory
+  std::string site;  // the browser build served under /play/
+  unsigned workers = 0;
+  unsigned ratePerMinute = 30;
+  bool help = false;
+  bool version = false;
+};
+
+// Reads zizuvu-server's command line (without the program name) over the
+// defaults already in `options`. On a bad option or value it returns false
+// with a one-line `error` naming it.
+bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& options,
+                        std::string& error);
+
+// What zizuvu-server --help prints.
+std::string_view ServerHelpText();
+
+// Where the database lives when --db is not given: $STATE_DIRECTORY (set by
+// systemd), else $XDG_DATA_HOME/zizuvu (~/.local/share/zizuvu); empty when
+// neither is known.
+std::string DefaultDatabase(const char* stateDirectory, const char* dataHome, const char* home);
+
+}  // namespace zizuvu

@@ -1,0 +1,54 @@
+#include "host/server/SiteFiles.h"
+
+#include <array>
+#include <filesystem>
+#include <utility>
+
+#include "host/server/QueryString.h"
+
+namespace zizuvu {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> SiteFile(const std::string& root, std::string_view path) {
+  const std::string decoded = PercentDecode(path, false);
+  if (decoded.find('\0') != std::string::npos || decoded.find('\\') != std::string::npos)
+    return std::nullopt;
+  fs::path relative(decoded);
+  for (const fs::path& part : relative)
+    if (part == "..") return std::nullopt;
+  std::error_code error;
+  const fs::path base = fs::canonical(root, error);
+  if (error) return std::nullopt;
+  fs::path file = base / relative.relative_path();
+  if (decoded.empty() || decoded.back() == '/') file /= "index.html";
+  const fs::path resolved = fs::canonical(file, error);
+  if (error || !fs::is_regular_file(resolved, error)) return std::nullopt;
+  const auto [baseEnd, inside] =
+      std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+  if (baseEnd != base.end()) return std::nullopt;
+  return resolved.string();
+}
+
+std::string_view MimeType(std::string_view fileName) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kTypes{{
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".wasm", "application/wasm"},
+      {".webmanifest", "application/manifest+json"},
+      {".json", "application/json"},
+      {".css", "text/css; charset=utf-8"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".keys", "text/plain; charset=utf-8"},
+      {".dat", "application/octet-stream"},
+  }};
+  for (const auto& [ending, type] : kTypes)
+    if (fileName.ends_with(ending)) return type;
+  return "application/octet-stream";
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "host/hall/ReplayChild.h"
+#include "host/server/Reply.h"
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+// The most a submitted recording may hold.
+inline constexpr std::size_t kMostRecordingBytes = std::size_t{1} << 20;
+
+// The pace a recording was played at: its "# pace P" line, 50..99; 100 (full
+// speed) without one or with another value.
+int RecordingPace(std::string_view text);
+
+// What refuses a recording before any replay: one recorded by another
+// version (409, naming both). None when it may be replayed.
+std::optional<Reply> RefuseBeforeReplay(std::string_view text);
+
+using Replayer = std::function<ChildReplay(std::string_view text)>;
+
+// Replays the recording and stores its run: 201 with the new run, 200 with
+// the one stored before from the same recording; 400 for what is no
+// recording, 422 for one that does not replay the same, 503 when the replay
+// or the store is out of reach. `now` is the run's date, in Unix seconds.
+Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay,
+                      std::int64_t now);
+
+}  // namespace zizuvu

@@ -1,0 +1,44 @@
+#include "host/server/WorkQueue.h"
+
+namespace zizuvu {
+
+WorkQueue::WorkQueue(unsigned threads, std::size_t mostWaiting) : mostWaiting_(mostWaiting) {
+  for (unsigned i = 0; i < threads; ++i)
+    threads_.emplace_back([this] { Work(); });
+}
+
+WorkQueue::~WorkQueue() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  ready_.notify_all();
+  for (std::thread& thread : threads_)
+    thread.join();
+}
+
+bool WorkQueue::TryPost(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (jobs_.size() >= mostWaiting_) return false;
+    jobs_.push_back(std::move(job));
+  }
+  ready_.notify_one();
+  return true;
+}
+
+void WorkQueue::Work() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+  }
+}
+
+}  // namespace zizuvu

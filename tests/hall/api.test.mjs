@@ -1,0 +1,169 @@
+// The API as hall-of-fame clients use it: submissions and what they answer,
+// the board, runs and their keys.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, record, gameScript, submit, get } from './server.mjs';
+
+let server;
+let recording;
+
+before(async () => {
+  server = await startServer();
+  recording = record({ seed: 11, script: gameScript('ALICE') });
+});
+after(async () => {
+  const end = await server.stop();
+  assert.equal(end.code, 0);
+});
+
+test('a new recording is stored and ranked; the same one again gives the same run', async () => {
+  const first = await submit(server, recording, { 'Content-Type': 'text/plain' });
+  assert.equal(first.status, 201, first.text);
+  assert.equal(first.headers.get('access-control-allow-origin'), '*');
+  const run = first.json;
+  assert.equal(typeof run.id, 'number');
+  assert.equal(run.url, `/runs/${run.id}`);
+  assert.equal(run.board, 100);
+  assert.equal(run.games.length, 1);
+  const [game] = run.games;
+  assert.equal(game.name, 'ALICE');
+  assert.equal(run.score, game.score);
+  assert.equal(run.rank, game.rank);
+  assert.ok(game.rank >= 1);
+  assert.ok(game.seconds > 1);
+  assert.equal(game.score, Number(/# score (\d+)/.exec(recording)[1]));
+
+  const again = await submit(server, recording);
+  assert.equal(again.status, 200, again.text);
+  assert.equal(again.json.id, run.id);
+
+  const stored = await get(server, `/api/v1/runs/${run.id}`);
+  assert.equal(stored.status, 200);
+  const body = JSON.parse(stored.text);
+  assert.equal(body.id, run.id);
+  assert.equal(body.version, /# version (\S+)/.exec(recording)[1]);
+  assert.equal(body.pace, 100);
+  assert.match(body.digest, /^[0-9a-f]{64}$/);
+  assert.match(body.date, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/);
+  assert.deepEqual(body.games, run.games);
+
+  const keys = await get(server, `/runs/${run.id}.keys`);
+  assert.equal(keys.status, 200);
+  assert.equal(keys.headers.get('content-type'), 'text/plain; charset=utf-8');
+  assert.equal(keys.text, recording);
+
+  const board = JSON.parse((await get(server, '/api/v1/board')).text);
+  const entry = board.entries.find((e) => e.run === run.id);
+  assert.deepEqual(entry, {
+    rank: game.rank, name: 'ALICE', score: game.score, level: game.level, date: body.date,
+    run: run.id, watch: `/play/?replay=/runs/${run.id}.keys`,
+  });
+  assert.equal(board.pace, 100);
+  assert.equal(board.period, 'all');
+  assert.equal(board.offset, 0);
+  assert.ok(board.total >= 1);
+});
+
+test('the same game inside a longer recording of its session is ranked once', async () => {
+  const script = gameScript('BOB');
+  const short = record({ seed: 12, script });
+  const long = record({ seed: 12, script: script + 'key Space\nwait serve\nwait lost 3\nwait name\ntext "BOB"\nkey Enter\nwait saved\nwait title\n' });
+  const first = await submit(server, short);
+  assert.equal(first.status, 201, first.text);
+  const second = await submit(server, long);
+  assert.equal(second.status, 201, second.text);
+  assert.notEqual(second.json.id, first.json.id);
+  assert.equal(second.json.games.length, 2);
+  assert.equal(second.json.games[0].rank, null);  // ranked with the first run
+  assert.ok(second.json.games[1].rank >= 1);
+});
+
+test('a run without an ended game is stored with no score and no rank', async () => {
+  const idle = record({ seed: 13, script: 'wait intro\nkey Space\nwait title\n' });
+  const answer = await submit(server, idle);
+  assert.equal(answer.status, 201, answer.text);
+  assert.equal(answer.json.score, null);
+  assert.equal(answer.json.rank, null);
+  assert.deepEqual(answer.json.games, []);
+});
+
+test('a practice pace ranks on the board of that pace', async () => {
+  const paced = record({ seed: 14, script: gameScript('SLOW') }).replace('# fps 120\n', '# fps 120\n# pace 75\n');
+  const answer = await submit(server, paced);
+  // The pace line is a comment: the replay is the same, the board another.
+  assert.equal(answer.status, 201, answer.text);
+  assert.equal(answer.json.board, 75);
+  const board = JSON.parse((await get(server, '/api/v1/board?pace=75')).text);
+  assert.deepEqual(board.entries.map((e) => e.name), ['SLOW']);
+  const full = JSON.parse((await get(server, '/api/v1/board?pace=100&limit=100')).text);
+  assert.ok(!full.entries.some((e) => e.name === 'SLOW'));
+});
+
+test('what is no recording is refused with 400', async () => {
+  for (const body of ['', 'hello\n', Buffer.from([0, 1, 2, 255, 254, 0x80, 10, 13]),
+    recording.slice(0, Math.floor(recording.length / 2))]) {
+    const answer = await submit(server, body);
+    assert.equal(answer.status, 400, answer.text);
+    assert.equal(answer.json.error, 'not a recording');
+    assert.equal(typeof answer.json.message, 'string');
+  }
+});
+
+test('a recording by another version is refused with 409 naming both', async () => {
+  const version = /# version (\S+)/.exec(recording)[1];
+  const other = recording.replace(`# version ${version}`, '# version 0.9.0');
+  const answer = await submit(server, other);
+  assert.equal(answer.status, 409, answer.text);
+  assert.deepEqual(answer.json, {
+    error: 'version', recorded: '0.9.0', server: version,
+    message: `recorded by 0.9.0, this server plays ${version}`,
+  });
+});
+
+test('a recording whose checks the keys do not bear out is refused with 422', async () => {
+  const score = Number(/# score (\d+)/.exec(recording)[1]);
+  const answer = await submit(server, recording.replace(`# score ${score}`, `# score ${score + 10}`));
+  assert.equal(answer.status, 422, answer.text);
+  assert.equal(answer.json.error, 'mismatch');
+  assert.equal(answer.json.field, 'score');
+  assert.match(answer.json.message, /score/);
+});
+
+test('a high-score table of the wrong size is refused', async () => {
+  const answer = await submit(server, recording.replace(/# high-dat ([0-9a-f]+)/, (line, hex) => `# high-dat ${hex}00`));
+  assert.ok([400, 422].includes(answer.status), answer.text);
+});
+
+test('bad board queries are refused with 400, SQL and all', async () => {
+  for (const query of ['limit=0', 'limit=101', 'offset=-1', 'offset=100001', 'pace=49',
+    'period=year', "pace=100%27%20OR%201=1--", 'limit=1;DROP%20TABLE%20runs', 'period=all%27']) {
+    const answer = await get(server, `/api/v1/board?${query}`);
+    assert.equal(answer.status, 400, query);
+    assert.equal(JSON.parse(answer.text).error, 'bad query');
+  }
+  const paged = JSON.parse((await get(server, '/api/v1/board?limit=1&offset=0&period=day')).text);
+  assert.equal(paged.entries.length, 1);
+  assert.equal(paged.period, 'day');
+});
+
+test('unknown runs and paths are 404', async () => {
+  for (const path of ['/api/v1/runs/999999', '/api/v1/runs/abc', '/api/v1/runs/-1', '/runs/0.keys',
+    '/runs/999999.keys', '/nothing', '/api/v1/runs/1%27%20OR%201=1']) {
+    assert.equal((await get(server, path)).status, 404, path);
+  }
+});
+
+test('the health check says the service is up', async () => {
+  const answer = await get(server, '/api/v1/health');
+  assert.equal(answer.status, 200);
+  const body = JSON.parse(answer.text);
+  assert.equal(body.status, 'ok');
+  assert.equal(body.service, 'zizuvu-hall');
+  assert.equal(body.version, /# version (\S+)/.exec(recording)[1]);
+});
+
+test('each request leaves one line in the log', async () => {
+  await get(server, '/api/v1/health?x=%0aforged');
+  const lines = server.log().split('\n').filter((l) => l.includes('/api/v1/health'));
+  assert.ok(lines.some((l) => /^GET \/api\/v1\/health\?x=%0aforged 200 [\d.]+ms 127\.0\.0\.1$/.test(l)), lines.join('\n'));
+});

@@ -1,0 +1,124 @@
+// Starts the real zizuvu-server on 127.0.0.1 with a port of its own choosing
+// and a database of its own, and makes recordings with the real game.
+//   ZIZUVU_SERVER   the server (default: build/zizuvu-server)
+//   ZIZUVU_BINARY   the game (default: build/zizuvu)
+//   ZIZUVU_HALL_DB  unset: a new SQLite file for each server; a
+//                   postgresql:// URL: that database
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import net from 'node:net';
+
+const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const serverBinary = process.env.ZIZUVU_SERVER || join(top, 'build/zizuvu-server');
+export const gameBinary = process.env.ZIZUVU_BINARY || join(top, 'build/zizuvu');
+
+// Starts a server with `args` besides --listen and --db. Resolves when it
+// has said where it listens.
+export async function startServer(args = [], { db } = {}) {
+  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-hall-'));
+  const where = db || process.env.ZIZUVU_HALL_DB || join(scratch, 'hall.sqlite');
+  const child = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', where, ...args], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, XDG_DATA_HOME: scratch },
+  });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((done) => child.on('exit', (code, signal) => done({ code, signal })));
+  const url = await new Promise((done, fail) => {
+    let stdout = '';
+    const timer = setTimeout(() => fail(new Error(`no address from the server: ${stderr}`)), 10000);
+    child.stdout.on('data', (chunk) => {
+      stdout += chunk;
+      const found = /listening on (http:\/\/127\.0\.0\.1:\d+)\//.exec(stdout);
+      if (found) { clearTimeout(timer); done(found[1]); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); fail(new Error(`server exited ${code}: ${stderr}`)); });
+  });
+  const { port } = new URL(url);
+  return {
+    url,
+    port: Number(port),
+    child,
+    exited,
+    log: () => stderr,
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      const end = await exited;
+      rmSync(scratch, { recursive: true, force: true });
+      return end;
+    },
+  };
+}
+
+// A table any score beats, so that every game ends at the name entry.
+function beatableTable() {
+  const entry = Buffer.concat([Buffer.from('\x03Old'), Buffer.alloc(17), Buffer.from([0xff, 0xff, 0xff, 0xff])]);
+  return Buffer.concat(Array(10).fill(entry));
+}
+
+// A game that loses its three balls and types `name` (key-script text, in
+// which \" and \\ are escapes) at the name entry.
+export function gameScript(name = 'Tester') {
+  return 'wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\n' +
+    `wait lost 3\nwait name\ntext "${name}"\nkey Enter\nwait saved\nwait title\n`;
+}
+
+// The text of a recording the game makes of `script` with `seed`.
+export function record({ seed = 1, script = gameScript(), extraArgs = [] } = {}) {
+  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-record-'));
+  try {
+    writeFileSync(join(scratch, 'HIGH.DAT'), beatableTable());
+    writeFileSync(join(scratch, 'script.keys'), script);
+    execFileSync(gameBinary, ['--headless', '--seed', String(seed), '--keys', 'script.keys',
+      '--record', 'run.keys', ...extraArgs], { cwd: scratch, stdio: 'pipe', timeout: 60000 });
+    return readFileSync(join(scratch, 'run.keys'), 'utf8');
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+export async function submit(server, body, headers = {}) {
+  const response = await fetch(`${server.url}/api/v1/runs`, { method: 'POST', body, headers });
+  const text = await response.text();
+  let json;
+  try { json = JSON.parse(text); } catch { json = undefined; }
+  return { status: response.status, headers: response.headers, json, text };
+}
+
+export async function get(server, path) {
+  const response = await fetch(server.url + path);
+  return { status: response.status, headers: response.headers, text: await response.text() };
+}
+
+// Opens a raw connection to the server.
+export function connect(server) {
+  return new Promise((done, fail) => {
+    const socket = net.connect(server.port, '127.0.0.1', () => done(socket));
+    socket.on('error', fail);
+  });
+}
+
+// Everything the connection receives until the server closes it (or
+// `timeoutMs` passes: then `closed` is false).
+export function readUntilClosed(socket, timeoutMs = 15000) {
+  return new Promise((done) => {
+    let data = '';
+    const timer = setTimeout(() => done({ data, closed: false }), timeoutMs);
+    socket.on('data', (chunk) => { data += chunk.toString('latin1'); });
+    socket.on('close', () => { clearTimeout(timer); done({ data, closed: true }); });
+    socket.on('error', () => {});
+  });
+}
+
+// Sends raw bytes on a new connection and gives back the whole answer.
+export async function rawRequest(server, bytes, timeoutMs = 15000) {
+  const socket = await connect(server);
+  const answer = readUntilClosed(socket, timeoutMs);
+  socket.write(bytes);
+  const result = await answer;
+  socket.destroy();
+  return result;
+}

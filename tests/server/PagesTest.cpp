@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/server/BoardPage.h"
+#include "host/server/RunPage.h"
+
+namespace zizuvu {
+namespace {
+
+constexpr std::string_view kProofNote =
+    "A replay proves that these keys produce this score in this game; it cannot prove that a "
+    "person pressed them. Every run can be watched.";
+
+constexpr const char* kMarkupName = "<script>alert('x')</script>&\"";
+constexpr const char* kEscapedName = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;";
+
+TEST(BoardPage, ListsEachGameWithItsWatchLinkAndEscapesNames) {
+  Board board{
+      .total = 2,
+      .entries = {{.rank = 1,
+                   .name = kMarkupName,
+                   .score = 1234,
+                   .level = 5,
+                   .received = 1797460800,
+                   .run = 17},
+                  {.rank = 2, .name = "", .score = 90, .level = 1, .received = 0, .run = 3}}};
+  const std::string page = BoardPage(BoardRequest{}, board);
+  EXPECT_NE(page.find(kEscapedName), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"n\">1234</td>"), std::string::npos);
+  EXPECT_NE(page.find("2026-12-16"), std::string::npos);
+  EXPECT_NE(page.find("href=\"/play/?replay=/runs/17.keys\""), std::string::npos);
+  EXPECT_NE(page.find("href=\"/runs/3\""), std::string::npos);
+  EXPECT_NE(page.find(kProofNote), std::string::npos);
+}
+
+TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
+  const BoardRequest request{.pace = 90, .period = "week", .limit = 10, .offset = 10};
+  const std::string page = BoardPage(request, Board{.total = 35, .entries = {}});
+  for (const char* link : {"/?pace=90&amp;period=all&amp;limit=10&amp;offset=0\"",
+                           "/?pace=90&amp;period=day&amp;limit=10&amp;offset=0\"",
+                           "/?pace=100&amp;period=week&amp;limit=10&amp;offset=0\"",
+                           "/?pace=90&amp;period=week&amp;limit=10&amp;offset=0\">&lt; higher",
+                           "/?pace=90&amp;period=week&amp;limit=10&amp;offset=20\">lower &gt;"}) {
+    EXPECT_NE(page.find(link), std::string::npos) << link;
+  }
+  EXPECT_NE(page.find("<b>week</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b>90%</b>"), std::string::npos);
+  // The last page has nothing lower.
+  const std::string last = BoardPage({.offset = 20}, Board{.total = 35, .entries = {}});
+  EXPECT_NE(last.find("&lt; higher"), std::string::npos);
+  EXPECT_EQ(last.find("lower &gt;"), std::string::npos);
+}
+
+TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
+  StoredRun run{
+      .id = 17,
+      .digest = "ab12",
+      .version = "1.0.0<b>",
+      .pace = 75,
+      .received = 1797460800,
+      .games = {{.score = 500, .level = 3, .name = kMarkupName, .virtualUs = 61'500'000, .rank = 4},
+                {.score = 20, .level = 1, .virtualUs = 1'000'000}}};
+  const std::string page = RunPage(run);
+  EXPECT_NE(page.find(kEscapedName), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("1.0.0<b>"), std::string::npos);
+  for (const char* part : {"61.5 s", "<td class=\"n\">4</td>", "ranked in an earlier run",
+                           "pace 75%", "2026-12-16T22:40:00Z", "ab12",
+                           "href=\"/play/?replay=/runs/17.keys\"", "href=\"/runs/17.keys\""}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_NE(page.find(kProofNote), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zizuvu

@@ -1,0 +1,62 @@
+#include "host/server/RateLimiter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zizuvu {
+namespace {
+
+TEST(RateLimiter, LetsABurstThroughThenTellsHowLongToWait) {
+  RateLimiter limiter(30);  // one token every two seconds
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(limiter.Take("10.0.0.1", 100.0), 0u) << i;
+  EXPECT_EQ(limiter.Take("10.0.0.1", 100.0), 2u);
+  EXPECT_EQ(limiter.Take("10.0.0.1", 101.0), 1u);
+  EXPECT_EQ(limiter.Take("10.0.0.1", 102.0), 0u);
+  EXPECT_EQ(limiter.Take("10.0.0.1", 102.0), 2u);
+}
+
+TEST(RateLimiter, RefillsUpToTheBurstOnly) {
+  RateLimiter limiter(6);
+  for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(limiter.Take("a", 0.0), 0u);
+  // An hour later the bucket holds six again, not six hundred.
+  for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(limiter.Take("a", 3600.0), 0u) << i;
+  EXPECT_EQ(limiter.Take("a", 3600.0), 10u);
+}
+
+TEST(RateLimiter, KeepsEachAddressApart) {
+  RateLimiter limiter(1);
+  EXPECT_EQ(limiter.Take("a", 0.0), 0u);
+  EXPECT_EQ(limiter.Take("b", 0.0), 0u);
+  EXPECT_EQ(limiter.Take("a", 0.0), 60u);
+}
+
+TEST(RateLimiter, HoldsNoMoreAddressesThanItMay) {
+  RateLimiter limiter(2, 100);
+  for (int i = 0; i < 1000; ++i) {
+    limiter.Take("x" + std::to_string(i), 5.0);
+    ASSERT_LE(limiter.AddressesHeld(), 100u);
+  }
+  // An address still drawing on its tokens is the last to be let go: the
+  // newest is limited right after its burst.
+  EXPECT_EQ(limiter.Take("x999", 5.0), 0u);
+  EXPECT_GT(limiter.Take("x999", 5.0), 0u);
+}
+
+TEST(RateLimiter, ForgetsAnAddressWhoseBucketIsFullFirst) {
+  RateLimiter limiter(60, 2);
+  limiter.Take("old", 0.0);
+  limiter.Take("busy", 100.0);
+  for (int i = 0; i < 60; ++i)
+    limiter.Take("busy", 100.0);
+  limiter.Take("new", 100.0);
+  // "old" has filled up again and gave way; "busy" is still limited.
+  EXPECT_EQ(limiter.AddressesHeld(), 2u);
+  EXPECT_GT(limiter.Take("busy", 100.0), 0u);
+}
+
+}  // namespace
+}  // namespace zizuvu

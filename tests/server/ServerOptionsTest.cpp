@@ -1,0 +1,92 @@
+#include "host/server/ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zizuvu {
+namespace {
+
+bool Parse(std::vector<std::string_view> args, ServerOptions& options, std::string& error) {
+  return ParseServerOptions(args, options, error);
+}
+
+TEST(ServerOptions, ReadsEveryOption) {
+  ServerOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--listen", "0.0.0.0:0", "--db=postgresql://h/db", "--site", "web",
+                     "--workers", "3", "--rate=5"},
+                    options, error))
+      << error;
+  EXPECT_EQ(options.address, "0.0.0.0");
+  EXPECT_EQ(options.port, 0);
+  EXPECT_EQ(options.db, "postgresql://h/db");
+  EXPECT_EQ(options.site, "web");
+  EXPECT_EQ(options.workers, 3u);
+  EXPECT_EQ(options.ratePerMinute, 5u);
+  EXPECT_FALSE(options.help);
+}
+
+TEST(ServerOptions, ReadsAnIpv6AddressInBrackets) {
+  ServerOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--listen", "[::1]:8081"}, options, error)) << error;
+  EXPECT_EQ(options.address, "::1");
+  EXPECT_EQ(options.port, 8081);
+}
+
+TEST(ServerOptions, RefusesWhatIsNoGoodCommandLineNamingIt) {
+  const struct {
+    std::vector<std::string_view> args;
+    const char* error;
+  } cases[] = {
+      {{"--port", "80"}, "unknown option '--port'"},
+      {{"extra"}, "unknown option 'extra'"},
+      {{"--listen"}, "option --listen needs a value"},
+      {{"--listen", "8080"}, "bad value '8080' for --listen (ADDRESS:PORT, the port 0..65535)"},
+      {{"--listen", ":8080"}, "bad value ':8080' for --listen (ADDRESS:PORT, the port 0..65535)"},
+      {{"--listen", "1.2.3.4:65536"},
+       "bad value '1.2.3.4:65536' for --listen (ADDRESS:PORT, the port 0..65535)"},
+      {{"--listen", "1.2.3.4:-1"},
+       "bad value '1.2.3.4:-1' for --listen (ADDRESS:PORT, the port 0..65535)"},
+      {{"--workers", "0"}, "bad value '0' for --workers (1..256)"},
+      {{"--workers", "two"}, "bad value 'two' for --workers (1..256)"},
+      {{"--rate", "0"}, "bad value '0' for --rate (1..100000)"},
+      {{"--rate=1e3"}, "bad value '1e3' for --rate (1..100000)"},
+      {{"--db", ""}, "bad value '' for --db (not empty)"},
+      {{"--help=yes"}, "option --help takes no value"},
+  };
+  for (const auto& c : cases) {
+    ServerOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, options, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ServerOptions, HelpNamesEveryOption) {
+  const std::string_view help = ServerHelpText();
+  for (const char* option : {"--listen ADDR:PORT", "--db WHERE", "--site DIR", "--workers N",
+                             "--rate N", "--help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string_view::npos) << option;
+  }
+}
+
+TEST(DefaultDatabase, IsInTheServicesStateDirectoryElseTheUsersDataDirectory) {
+  const struct {
+    const char *state, *dataHome, *home;
+    const char* database;
+  } cases[] = {
+      {"/var/lib/zizuvu-server", "/d", "/h", "/var/lib/zizuvu-server/zizuvu-hall.sqlite"},
+      {"/var/lib/a:/var/lib/b", nullptr, nullptr, "/var/lib/a/zizuvu-hall.sqlite"},
+      {nullptr, "/d", "/h", "/d/zizuvu/zizuvu-hall.sqlite"},
+      {"relative", nullptr, "/h", "/h/.local/share/zizuvu/zizuvu-hall.sqlite"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultDatabase(c.state, c.dataHome, c.home), c.database) << c.database;
+}
+
+}  // namespace
+}  // namespace zizuvu
