@@ -22,7 +22,7 @@ JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
 	libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev
-TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox
+TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -86,8 +86,9 @@ deb: deb-deps
 	cp $(DEB_BUILD)/zizuvu_*.deb .
 	lintian --fail-on error $(DEB_BUILD)/zizuvu_*.changes
 
+# The store's tests run against PostgreSQL too, on a cluster of their own.
 test: test-deps build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CURDIR)/tests/hall/with-postgres.sh ctest --output-on-failure -j $(JOBS)
 	$(MAKE) hall-test
 	$(MAKE) web-test
 

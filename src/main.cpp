@@ -18,6 +18,10 @@
 #include "host/shared/OptionParser.h"
 #include "host/shared/StandardOutput.h"
 
+#ifndef ZIZUVU_HEADLESS_PROGRAM
+#include "host/client/SubmitFiles.h"
+#endif
+
 #if defined(ZIZUVU_HAS_WINDOW) && !defined(ZIZUVU_HEADLESS_PROGRAM)
 #include "host/sdl/RunWindow.h"
 #define ZIZUVU_WINDOW_HOST 1
@@ -39,6 +43,16 @@ int RunWithoutHeadless(const zizuvu::Options& options, const std::string& startD
   (void)startDirectory;
   std::cerr << "zizuvu: this build has no window; run it with --headless\n";
   return zizuvu::exit_code::kNoWindow;
+#endif
+}
+
+int Submit(const zizuvu::Options& options) {
+#ifdef ZIZUVU_HEADLESS_PROGRAM
+  (void)options;
+  std::cerr << "zizuvu-headless: --submit is zizuvu's (try --help)\n";
+  return zizuvu::exit_code::kUsage;
+#else
+  return zizuvu::SubmitFiles(options);
 #endif
 }
 
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
     return zizuvu::exit_code::kUsage;
   }
   if (request == zizuvu::Request::Verify) return zizuvu::Verify(options);
+  if (request == zizuvu::Request::Submit) return Submit(options);
   return options.headless ? zizuvu::RunHeadless(options)
                           : RunWithoutHeadless(options, startDirectory);
 }

@@ -35,7 +35,8 @@ std::set<std::string> ManPageOptions(const std::string& man) {
     auto it = std::sregex_iterator(text.begin(), text.end(), word);
     for (++it; it != std::sregex_iterator(); ++it) {  // past the macro
       std::string token = (*it)[1].matched ? it->str(1) : it->str(2);
-      token = std::regex_replace(token, std::regex(R"(\\f[BIR]| |,)"), "");
+      token = std::regex_replace(token, std::regex(R"(\\f[BIR]|,)"), "");
+      token = std::regex_replace(token, std::regex("^ +| +$"), "");
       if (token.empty()) continue;
       if (token[0] == '-') {
         names += (names.empty() ? "" : ", ") + token;
@@ -55,7 +56,8 @@ TEST(ManPage, ListsExactlyTheOptionsOfTheTable) {
   for (const OptionSpec& option : OptionTable())
     fromTable.insert(Synopsis(option));
   const std::set<std::string> fromMan = ManPageOptions(man);
-  EXPECT_TRUE(fromMan.contains("-C, --dir DIR") && fromMan.contains("--verify FILE..."));
+  EXPECT_TRUE(fromMan.contains("-C, --dir DIR") && fromMan.contains("--verify FILE...") &&
+              fromMan.contains("--submit URL FILE..."));
   EXPECT_EQ(fromMan, fromTable);
 }
 
@@ -65,7 +67,7 @@ TEST(ManPage, NamesEveryKeyAndExitCodeThatHelpNames) {
     EXPECT_NE(HelpText().find(key), std::string::npos) << key << " missing from --help";
     EXPECT_NE(man.find(key), std::string::npos) << key << " missing from the man page";
   }
-  for (const char* code : {"0", "1", "203", "255", "64", "74", "124"}) {
+  for (const char* code : {"0", "1", "203", "255", "64", "66", "69", "74", "124"}) {
     EXPECT_NE(man.find(std::string(".B ") + code + "\n"), std::string::npos) << code;
     EXPECT_NE(HelpText().find(code), std::string::npos) << code;
   }
@@ -80,7 +82,7 @@ TEST(ManPage, ListsTheExitCodesInOrder) {
   const std::regex item(R"(\.TP\n\.B (\d+)\n)");
   for (std::sregex_iterator it(section.begin(), section.end(), item), none; it != none; ++it)
     codes.push_back(std::stoi(it->str(1)));
-  EXPECT_EQ(codes, (std::vector<int>{0, 1, 64, 74, 124, 203, 255}));
+  EXPECT_EQ(codes, (std::vector<int>{0, 1, 64, 66, 69, 74, 124, 203, 255}));
 }
 
 }  // namespace

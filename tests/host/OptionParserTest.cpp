@@ -147,10 +147,22 @@ TEST(OptionParser, VerifyTakesTheFilesThatFollowNoOption) {
                     request, error))
       << error;
   EXPECT_EQ(request, Request::Verify);
-  EXPECT_EQ(options.verifyFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
+  EXPECT_EQ(options.recordingFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
   EXPECT_EQ(options.jobs, 3);
   EXPECT_TRUE(options.maxSeconds.has_value());
   EXPECT_EQ(options.maxSeconds, 60);
+}
+
+TEST(OptionParser, SubmitTakesAnAddressAndTheFilesThatFollowNoOption) {
+  for (const char* url : {"http://127.0.0.1:8080", "https://hall.example/zizuvu/"}) {
+    Options options;
+    Request request;
+    std::string error;
+    ASSERT_TRUE(Parse({"a.keys", "--submit", url, "b.keys"}, options, request, error)) << error;
+    EXPECT_EQ(request, Request::Submit);
+    EXPECT_EQ(options.submitUrl, url);
+    EXPECT_EQ(options.recordingFiles, (std::vector<std::string>{"a.keys", "b.keys"}));
+  }
 }
 
 TEST(OptionParser, TraceMomentsKeepsTheNamedMoments) {
@@ -205,11 +217,29 @@ TEST(OptionParser, NamesTheBadOptionOrValue) {
       {{"--dir="}, "bad value '' for --dir (a directory)"},
       {{"--verify"}, "--verify needs the recordings to verify"},
       {{"-j", "0", "--verify", "a"}, "bad value '0' for -j (a whole number 1..1024)"},
+      {{"--submit"}, "option --submit needs a value"},
+      {{"--submit", "http://h"}, "--submit needs the recordings to send after its URL"},
+      {{"--submit", "http://h", "--submit", "http://i"},
+       "--submit needs the recordings to send after its URL"},
+      {{"--verify", "a", "--submit", "http://h"}, "--verify and --submit do not go together"},
+      {{"--submit", "http://h", "a", "--verify"}, "--verify and --submit do not go together"},
+      {{"--submit", "http://h", "a", "-j", "2"}, "option -j works only with --verify"},
+      {{"--headless", "--submit", "http://h", "a"}, "--submit does not go with --headless"},
       {{"--trace-moments", "serve,,lost"},
        "bad value 'serve,,lost' for --trace-moments (moment names separated by commas)"},
       {{"--trace-moments", "Serve"},
        "bad value 'Serve' for --trace-moments (moment names separated by commas)"},
   };
+  // Addresses that name no hall of fame to send to.
+  for (const char* url : {"ftp://h/", "h:80", "http://", "http:///x", "http://a b/",
+                          "http://user@h/", "http://h/?q=1", "http://h/#top", "HTTP://h/", ""}) {
+    Options options;
+    Request request;
+    std::string error;
+    EXPECT_FALSE(Parse({"--submit", url, "a.keys"}, options, request, error)) << url;
+    EXPECT_EQ(error,
+              "bad value '" + std::string(url) + "' for --submit (an http:// or https:// address)");
+  }
   for (const auto& c : cases) {
     Options options;
     Request request;
@@ -237,16 +267,18 @@ std::vector<std::string_view> ArgsFor(const OptionSpec& option, std::string_view
   if (option.takesValue) {
     args.push_back(option.name == "--scale-mode"                        ? "integer"
                    : option.name == "--trace-moments"                   ? "serve"
+                   : option.name == "--submit"                          ? "http://127.0.0.1/"
                    : option.valueName == "N" || option.valueName == "S" ? "1"
                                                                         : "x");
   }
   return args;
 }
 
-// --verify and a file where the option needs them.
+// --verify and a file, or a file for --submit, where the option needs them.
 void AddVerify(const OptionSpec& option, std::vector<std::string_view>& args) {
   if (option.run == RunKind::Verify) args.push_back("--verify");
-  if (option.run == RunKind::Verify || option.name == "--verify") args.push_back("a.keys");
+  if (option.run == RunKind::Verify || option.run == RunKind::Submit || option.name == "--verify")
+    args.push_back("a.keys");
 }
 
 // The table reads every option it lists: by its names, with a value where it

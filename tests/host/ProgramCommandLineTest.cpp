@@ -49,7 +49,7 @@ TEST(ProgramCommandLine, EachProgramsHelpListsTheOptionsItTakes) {
     EXPECT_TRUE(help.starts_with(c.usage)) << help;
     for (const OptionSpec& option : OptionTable()) {
       const bool listed = help.find(" " + Synopsis(option) + " ") != std::string::npos;
-      EXPECT_EQ(listed, c.window || option.run != RunKind::Window) << c.program << option.name;
+      EXPECT_EQ(listed, c.window || Takes(Program::Headless, option)) << c.program << option.name;
     }
     for (const char* windowWord : {"F12", "Gamepad", "zizuvu.conf"}) {
       EXPECT_EQ(help.find(windowWord) != std::string::npos, c.window) << c.program << windowWord;

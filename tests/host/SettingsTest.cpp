@@ -23,10 +23,14 @@ TEST(SettingsParse, ReadsEverySettingWithCommentsAndSpacing) {
                                           "\n"
                                           "mute = yes\n"
                                           "fullscreen = no\n"
+                                          "hall-of-fame = https://hall.example/zizuvu/ \n"
                                           "focus-pause = off");
   EXPECT_TRUE(file.warnings.empty());
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings, (Settings{ScaleMode::Integer, 35, true, false, false}));
+  EXPECT_EQ(file.settings,
+            (Settings{ScaleMode::Integer, 35, true, false, false, "https://hall.example/zizuvu/"}));
+  EXPECT_EQ(WindowConfigOf(file.settings).hallOfFame, "https://hall.example/zizuvu/");
+  EXPECT_EQ(WindowConfigOf(Settings{}).hallOfFame, "") << "no hall of fame unless one is set";
 }
 
 struct BadLine {
@@ -50,7 +54,8 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
       << file.warnings[0];
   EXPECT_NE(file.warnings[0].find(GetParam().warning), std::string::npos) << file.warnings[0];
   EXPECT_FALSE(file.writable) << "the user's text is not overwritten";
-  EXPECT_EQ(file.settings, (Settings{std::nullopt, std::nullopt, true, std::nullopt, false}));
+  EXPECT_EQ(file.settings,
+            (Settings{std::nullopt, std::nullopt, true, std::nullopt, false, std::nullopt}));
 }
 
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
@@ -66,14 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"BadMode", "scale-mode = blurry", "sharp, integer or stretch"},
                     BadLine{"VolumeTooLoud", "volume = 101", "0..100"},
                     BadLine{"VolumeNotANumber", "volume = loud", "0..100"},
-                    BadLine{"BadFlag", "fullscreen = maybe", "yes or no"}),
+                    BadLine{"BadFlag", "fullscreen = maybe", "yes or no"},
+                    BadLine{"HallNotHttp", "hall-of-fame = ftp://hall.example/",
+                            "bad value 'ftp://hall.example/' for 'hall-of-fame' (an http:// or "
+                            "https:// address); ignored"},
+                    BadLine{"HallWithSpace", "hall-of-fame = http://hall example/",
+                            "(an http:// or https:// address); ignored"},
+                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
 
 TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");
   EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings, (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt}));
+  EXPECT_EQ(file.settings,
+            (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 // A file's words reach the terminal only quoted: cut short, control codes
@@ -112,19 +124,21 @@ TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
 }
 
 TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
-  const Settings file{ScaleMode::Stretch, 40, true, true, false};
+  const Settings file{ScaleMode::Stretch, 40, true, true, false, "http://hall.example/"};
   const WindowConfig fromFile = WindowConfigOf(WindowSettings{}.Over(file));
   EXPECT_EQ(fromFile.scaleMode, ScaleMode::Stretch);
   EXPECT_EQ(fromFile.volume, 40);
   EXPECT_TRUE(fromFile.mute);
   EXPECT_TRUE(fromFile.fullscreen);
   EXPECT_FALSE(fromFile.focusPause);
+  EXPECT_EQ(fromFile.hallOfFame, "http://hall.example/");
 
   // What the command line gives wins; the rest comes from the file.
   WindowSettings commandLine;
   commandLine.volume = 70;
   commandLine.focusPause = true;
-  EXPECT_EQ(commandLine.Over(file), (Settings{ScaleMode::Stretch, 70, true, true, true}));
+  EXPECT_EQ(commandLine.Over(file),
+            (Settings{ScaleMode::Stretch, 70, true, true, true, "http://hall.example/"}));
 
   const WindowConfig untouched = WindowConfigOf(WindowSettings{}.Over(Settings{}));
   EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);
@@ -203,7 +217,8 @@ TEST_F(SettingsStorage, ASaveOfChangesGoesOntoTheFileAsItStandsThen) {
   EXPECT_EQ(SaveSettingsChanges(Path(), fullscreen), "");
   std::ofstream(Path(), std::ios::app) << "volume = 12\n";
   EXPECT_EQ(SaveSettingsChanges(Path(), mute), "");
-  EXPECT_EQ(ReadSettings(Path()).settings, (Settings{std::nullopt, 12, true, true, std::nullopt}));
+  EXPECT_EQ(ReadSettings(Path()).settings,
+            (Settings{std::nullopt, 12, true, true, std::nullopt, std::nullopt}));
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
       << "no temporary or lock file left";
 }

@@ -4,12 +4,13 @@
 // page (?replay=URL) at every speed, held still on the way, to the state
 // the native program ends in.
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { BINARY, DATA, launch, openPage, pageAddress, runNative, serveSite } from './site.mjs';
+import { BINARY, DATA, launch, openPage, pageAddress, runNative, serveSite, verifyNative }
+  from './site.mjs';
 
 // A short native game: into play, the paddle moved, a ball lost, and out.
 const GAME = 'wait intro\nkey Space\nwait title\nkey Space\nwait serve\n' +
@@ -26,11 +27,6 @@ function nativeRecording() {
   execFileSync(BINARY, ['--headless', '--seed', '21', '--keys', 'game.keys', '--record', 'game.rec'],
     { cwd: dir });
   return readFileSync(join(dir, 'game.rec'), 'utf8');
-}
-function verify(recording) {
-  const dir = scratch();
-  writeFileSync(join(dir, 'page.rec'), recording);
-  return spawnSync(BINARY, ['--verify', 'page.rec'], { cwd: dir, encoding: 'utf8' });
 }
 
 const recorded = nativeRecording();
@@ -65,7 +61,7 @@ test('a game played in the page is recorded and verifies with the native program
   const recording = await page.evaluate(() => window.zizuvu.recording());
   assert.match(recording, /^# zizuvu key recording/);
   assert.match(recording, /\nkey Left\n/);
-  const verdict = verify(recording);
+  const verdict = verifyNative(recording);
   assert.equal(verdict.status, 0, verdict.stdout + verdict.stderr);
   assert.match(verdict.stdout, /page\.rec: ok/);
 

@@ -1,8 +1,8 @@
 // What the browser tests share: the site served from localhost, Debian's
 // chromium, the page's console watched for errors, and the native program
 // run headless for comparison.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -15,22 +15,26 @@ export const DATA = process.env.ZIZUVU_DATA;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
-// The site on a port of its own; `change(file, body)` may give another body
-// for a file (a new build of the site, say), and `extra` serves more files
-// by name (a recording to replay).
-export async function serveSite(change = (file, body) => body, extra = {}) {
-  const server = createServer((request, response) => {
-    const path = normalize(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path || 'index.html';
-    try {
-      const body = file in extra ? Buffer.from(extra[file]) : change(file, readFileSync(join(SITE, file)));
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
-  });
+// Sends the site's file at `path` (a path inside the site; '' is the page),
+// or 404; `change(file, body)` may give another body for a file (a new build
+// of the site, say), and `extra` serves more files by name (a recording to
+// replay).
+export function sendSiteFile(response, path, change = (file, body) => body, extra = {}) {
+  const file = normalize('/' + path).replace(/^\/+/, '') || 'index.html';
+  try {
+    const body = file in extra ? Buffer.from(extra[file]) : change(file, readFileSync(join(SITE, file)));
+    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+    response.end(body);
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+}
+
+// The site on a port of its own, as sendSiteFile sends it.
+export async function serveSite(change, extra) {
+  const server = createServer((request, response) =>
+    sendSiteFile(response, new URL(request.url, 'http://x').pathname, change, extra));
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
@@ -54,12 +58,16 @@ export function useSiteAndBrowser(take) {
   });
 }
 
-// A page whose console errors and uncaught exceptions are collected.
+// A page whose console errors and uncaught exceptions are collected. A site
+// without a hall of fame answers the page's look for one with 404, which
+// the browser notes as an error of its own: that one is not the page's.
 export async function openPage(context, url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') page.errors.push(message.text());
+    if (message.type() === 'error' && !message.location().url.endsWith('/api/v1/health')) {
+      page.errors.push(message.text());
+    }
   });
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(url);
@@ -87,6 +95,15 @@ export function runNative(seed, script, table = readFileSync(join(DATA, 'HIGH.DA
     state: readFileSync(join(dir, 'end.json'), 'utf8'),
     table: readFileSync(join(dir, 'HIGH.DAT')),
   };
+}
+
+// zizuvu --verify on `recording`, in a directory holding the game's own
+// HIGH.DAT: its exit status and output.
+export function verifyNative(recording) {
+  const dir = mkdtempSync(join(tmpdir(), 'zizuvu-verify-'));
+  copyFileSync(join(DATA, 'HIGH.DAT'), join(dir, 'HIGH.DAT'));
+  writeFileSync(join(dir, 'page.rec'), recording);
+  return spawnSync(BINARY, ['--verify', 'page.rec'], { cwd: dir, encoding: 'utf8' });
 }
 
 // How many pixels of two pictures (data URLs) differ, decoded by the page.

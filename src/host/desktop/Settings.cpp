@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/desktop/DataDirectory.h"
+#include "host/shared/HallUrl.h"
 #include "host/shared/ParseNumber.h"
 #include "host/shared/Quoted.h"
 #include "host/shared/ReadFully.h"
@@ -27,8 +28,8 @@ constexpr std::string_view kHeader =
 // Some editors begin a UTF-8 file with one; it is kept, and read as nothing.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::array<std::string_view, 5> kSettingNames = {"scale-mode", "volume", "mute",
-                                                           "fullscreen", "focus-pause"};
+constexpr std::array<std::string_view, 6> kSettingNames = {
+    "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame"};
 
 bool IsSetting(std::string_view key) {
   return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end();
@@ -72,6 +73,11 @@ std::string Take(std::string_view key, std::string_view value, Settings& setting
   if (key == "volume") {
     settings.volume = ParseWholeNumber(value, 0, 100);
     return settings.volume ? "" : "a whole number 0..100";
+  }
+  if (key == "hall-of-fame") {
+    if (!IsHallUrl(value)) return "an http:// or https:// address";
+    settings.hallOfFame = value;
+    return "";
   }
   std::optional<bool>* flag = key == "mute"         ? &settings.mute
                               : key == "fullscreen" ? &settings.fullscreen
@@ -125,10 +131,11 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
       warning = "not a 'key = value' line; ignored";
     } else if (!IsSetting(key)) {
       warning = "unknown setting " + Quoted(key) +
-                " (known: scale-mode, volume, mute, fullscreen, focus-pause); ignored";
+                " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame); "
+                "ignored";
     } else if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
       warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +
-                "); using the default";
+                "); " + (key == "hall-of-fame" ? "ignored" : "using the default");
     }
     if (!warning.empty()) {
       file.warnings.push_back(where + warning);

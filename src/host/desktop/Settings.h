@@ -12,6 +12,7 @@ namespace zizuvu {
 //   scale-mode = sharp | integer | stretch
 //   volume = 0..100
 //   mute, fullscreen, focus-pause = yes | no
+//   hall-of-fame = an http:// or https:// address
 // The window's settings, as the command line's window options give them
 // too: the desktop session lays those over these.
 using Settings = WindowSettings;

@@ -75,7 +75,7 @@ int AutomationHost::Finish(Game& game, int exitCode) {
     if (!wav_.Close()) actions_.Failed(options_.wavFile, wav_.Error());
   }
   recorder_.End(EndOf(game));
-  if (recorder_.IsOpen() && !recorder_.Close()) {
+  if (recorder_.IsRecording() && !recorder_.Close()) {
     actions_.Failed(options_.recordFile, recorder_.Error());
   }
   if (speakerLog_.IsOpen() && !speakerLog_.Close()) {

@@ -156,7 +156,7 @@ std::optional<Verdict> Start(std::size_t index, const Options& options,
   if (child == 0) {
     signals.Restore();
     close(ends[0]);
-    VerifyInChild(options.verifyFiles[index], scratch, options, ends[1]);
+    VerifyInChild(options.recordingFiles[index], scratch, options, ends[1]);
   }
   close(ends[1]);
   if (child < 0) {
@@ -185,7 +185,7 @@ void StopAll(std::map<pid_t, Replay>& running) {
 }  // namespace
 
 int Verify(const Options& options) {
-  const std::vector<std::string>& files = options.verifyFiles;
+  const std::vector<std::string>& files = options.recordingFiles;
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
   const std::size_t jobs = options.jobs > 0
                                ? static_cast<std::size_t>(options.jobs)

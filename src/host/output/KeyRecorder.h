@@ -12,17 +12,23 @@
 namespace zizuvu {
 
 // Writes the player's keys as a key recording (RecordingText) to a file,
-// each piece at once. When a write fails the recorder says so on standard
-// error once, records nothing more, and Close removes the file.
+// each piece at once, or keeps it in memory, or both. When a write fails the
+// recorder says so on standard error once, writes nothing more to the file,
+// and Close removes it.
 class KeyRecorder {
  public:
   KeyRecorder();
   KeyRecorder(const KeyRecorder&) = delete;
   KeyRecorder& operator=(const KeyRecorder&) = delete;
 
+  // Keeps the recording's text in memory as well, from the start (call
+  // before Open or Start), for TextEndingAt.
+  void KeepText() { keep_ = true; }
   // False when the file cannot be made (the reason is in Error()).
   bool Open(const std::string& path, const RecordingStart& start);
-  bool IsOpen() const { return out_.IsOpen(); }
+  // Begins a recording without a file: KeepText keeps it.
+  void Start(const RecordingStart& start);
+  bool IsRecording() const { return recording_; }
 
   void Keys(std::uint64_t t_us, const Key* keys, int count);
   void Break(std::uint64_t t_us);
@@ -30,6 +36,9 @@ class KeyRecorder {
   void Shot(std::uint64_t t_us, const std::string& file);
   // The run ended: the replay runs until then and must end the same.
   void End(const RecordingEnd& end);
+  // The kept text as End(end) would leave it: the recording of a run that
+  // ended at `end`, which goes on nonetheless.
+  std::string TextEndingAt(const RecordingEnd& end) const;
 
   // False when the recording could not be written whole.
   bool Close();
@@ -40,6 +49,9 @@ class KeyRecorder {
 
   OutputFile out_;
   std::string path_;
+  bool keep_ = false;
+  bool recording_ = false;
+  std::string kept_;
   RecordingText text_;
 };
 

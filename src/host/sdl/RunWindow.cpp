@@ -17,6 +17,7 @@
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputCheck.h"
 #include "host/sdl/AudioOut.h"
+#include "host/sdl/HallOffer.h"
 #include "host/sdl/LateWakeups.h"
 #include "host/sdl/ScreenshotName.h"
 #include "host/sdl/SdlHost.h"
@@ -123,15 +124,23 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
     }
     LetLateWakeupsPass();
     KeyRecorder recorder;
-    if (!options.recordFile.empty() &&
-        !recorder.Open(options.recordFile, {std::string(ProgramVersion()), start.seed,
-                                            options.framesPerSecond, ReadHighDat(options)})) {
+    std::optional<HallOffer> hall;
+    if (!config.hallOfFame.empty()) {
+      recorder.KeepText();
+      hall.emplace(config.hallOfFame, recorder,
+                   RecordingsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    }
+    const RecordingStart recording{std::string(ProgramVersion()), start.seed,
+                                   options.framesPerSecond, ReadHighDat(options)};
+    if (options.recordFile.empty() && hall) recorder.Start(recording);
+    if (!options.recordFile.empty() && !recorder.Open(options.recordFile, recording)) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
                 << "\n";
       code = exit_code::kOutputFailed;
     } else {
       AudioOut audio(config.volume, config.mute);  // opened once the first picture is shown
       SdlHost host(config, screen, audio, recorder, std::move(start.script));
+      if (hall) host.OfferGames(&*hall);
       if (session && !session->Notice().empty())
         host.ShowNotice(session->Notice(), kStartNoticeSeconds);
       // The recording ends where the run did, so that its replay ends there too.

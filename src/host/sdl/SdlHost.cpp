@@ -27,6 +27,8 @@ constexpr std::uint64_t kPumpIntervalMicroseconds = 1000;
 
 // How long a screenshot's notice stays.
 constexpr std::uint64_t kNoticeSeconds = 4;
+// How long the hall of fame's answer stays.
+constexpr std::uint64_t kHallResultSeconds = 8;
 
 // A saved screenshot's notice: its path when that fits on the line, else its name.
 std::string ShownName(const std::string& path) {
@@ -64,12 +66,14 @@ std::uint64_t SdlHost::WallNow() const {
 }
 
 void SdlHost::Start(Game& game) {
+  game_ = &game;
   actions_.Attach(&game);
   core_.Start(game.machine);
 }
 
 void SdlHost::OnMoment(Machine& machine, Moment moment) {
   actions_.OnMoment(moment);
+  if (hall_) hall_->OnMoment(moment);
   core_.OnMoment(machine, moment);
 }
 
@@ -85,6 +89,9 @@ void SdlHost::WriteStdout(std::string_view text) {
 void SdlHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
   audio_.Feed(sound_us, wall);
   if (audio_.IsOpen()) log_.Audio(wall, audio_.Queued());
+  if (hall_) {
+    if (auto result = hall_->TakeResult()) ShowNotice(std::move(*result), kHallResultSeconds);
+  }
   UpdateNotice(wall);
   if (!screen_.Present(machine, core_.CursorVisible(machine), wall)) return;
   log_.Present(WallNow(), actions_.Frames());
@@ -138,6 +145,12 @@ void SdlHost::Pump(Machine& machine) {
 }
 
 void SdlHost::TakeEvents(Machine& machine) {
+  // Here a quit would end the run: a game that has ended is cut out of the
+  // recording as the run would have left it.
+  if (hall_ && game_) {
+    if (auto question = hall_->AtEvents(*game_, WallNow()))
+      ShowNotice(std::move(*question), HallOffer::kAskSeconds);
+  }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     Handle(machine, event);
@@ -284,7 +297,7 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
     return;
   }
   if (!shortcut) {
-    input_.KeyDown(event, core_.VirtualNow());
+    if (!AnswersHall(event)) input_.KeyDown(event, core_.VirtualNow());
     return;
   }
   if (event.repeat) return;
@@ -309,6 +322,15 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
       PresentHelp(machine);
       break;
   }
+}
+
+bool SdlHost::AnswersHall(const SDL_KeyboardEvent& event) {
+  if (!hall_ || event.repeat || IsModifier(event.keysym.sym) || !hall_->Asking(WallNow())) {
+    return false;
+  }
+  ShowNotice(hall_->Answer(event.keysym.sym == SDLK_y), kNoticeSeconds);
+  swallowText_ = true;  // its letter types nothing either
+  return true;
 }
 
 std::string SdlHost::Screenshot(Machine& machine) {

@@ -11,6 +11,7 @@
 #include "host/output/ScriptActions.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Gamepad.h"
+#include "host/sdl/HallOffer.h"
 #include "host/sdl/TimedNotice.h"
 #include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"
@@ -36,6 +37,8 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   ~SdlHost() override;
 
   void Start(Game& game);
+  // Offers each game that ends to the hall of fame through `offer`.
+  void OfferGames(HallOffer* offer) { hall_ = offer; }
 
   void Sync(Machine& machine) override { core_.Sync(machine); }
   void Idle(Machine& machine) override { core_.Idle(machine); }
@@ -84,12 +87,16 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   std::string Screenshot(Machine& machine);
   // The notice of this moment onto the screen's host line.
   void UpdateNotice(std::uint64_t wall);
+  // Whether the key answered the hall of fame's question (and is taken).
+  bool AnswersHall(const SDL_KeyboardEvent& event);
 
   const WindowConfig& config_;
   WindowScreen& screen_;
   AudioOut& audio_;
   KeyRecorder& recorder_;
   ScriptActions actions_;
+  HallOffer* hall_ = nullptr;
+  const Game* game_ = nullptr;
   PacedCore core_;
   WindowInput input_;
   Gamepad gamepad_;

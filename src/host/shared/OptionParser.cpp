@@ -38,8 +38,12 @@ button answers "Press any key".
 Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
 (~/.local/share/zizuvu, first copied from the installed table); settings in
 $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
-mute, fullscreen, focus-pause as "key = value" lines. The command line wins
-over them. --dir and --headless use neither.
+mute, fullscreen, focus-pause, hall-of-fame as "key = value" lines. The
+command line wins over them. --dir and --headless use neither.
+
+Hall of fame: with "hall-of-fame = URL" set, the window keeps each game that
+ends in $XDG_DATA_HOME/zizuvu/recordings and asks whether to send it there: Y
+sends it, any other key does not. Nothing is sent without that Y.
 
 Options for the other kind of run are refused. Every output file is a
 different file, and none is the key script or HIGH.DAT.
@@ -62,6 +66,14 @@ failed is removed); 124 when a headless run gave up waiting.
 
 constexpr std::string_view kNoWindowCode =
     "A window run also ends with 1 when no window can be opened.\n";
+
+constexpr const char* kVerifyOrSubmit = "--verify and --submit do not go together";
+
+// Whether an option turned one request for recordings into the other.
+bool Conflict(Request before, Request after) {
+  return (before == Request::Verify && after == Request::Submit) ||
+         (before == Request::Submit && after == Request::Verify);
+}
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
   return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
@@ -110,8 +122,13 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
         error = "option " + std::string(name) + " needs a value";
         return false;
       }
+      const Request before = request;
       if (!option->apply(value, options, request)) {
         error = BadValue(name, value, option->wanted);
+        return false;
+      }
+      if (Conflict(before, request)) {
+        error = kVerifyOrSubmit;
         return false;
       }
       continue;
@@ -121,20 +138,35 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
       return false;
     }
     if (option) {
+      const Request before = request;
       option->apply({}, options, request);
+      if (Conflict(before, request)) {
+        error = kVerifyOrSubmit;
+        return false;
+      }
     } else if (!name.starts_with('-') && !name.empty()) {
-      options.verifyFiles.emplace_back(name);
+      options.recordingFiles.emplace_back(name);
     } else {
       error = "unknown option '" + std::string(args[i]) + "'";
       return false;
     }
   }
-  if (request == Request::Verify && options.verifyFiles.empty()) {
-    error = "--verify needs the recordings to verify";
+  const bool takesFiles = request == Request::Verify || request == Request::Submit;
+  if (takesFiles && options.recordingFiles.empty()) {
+    error = request == Request::Verify ? "--verify needs the recordings to verify"
+                                       : "--submit needs the recordings to send after its URL";
     return false;
   }
-  if (request != Request::Verify && request != Request::Help && !options.verifyFiles.empty()) {
-    error = "unknown option '" + options.verifyFiles.front() + "'";
+  if (!takesFiles && request != Request::Help && !options.recordingFiles.empty()) {
+    error = "unknown option '" + options.recordingFiles.front() + "'";
+    return false;
+  }
+  if (request == Request::Submit && !verifyOnly.empty()) {
+    error = "option " + std::string(verifyOnly) + " works only with --verify";
+    return false;
+  }
+  if (request == Request::Submit && options.headless) {
+    error = "--submit does not go with --headless";
     return false;
   }
   if (request != Request::Run) return true;

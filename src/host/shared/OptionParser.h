@@ -11,8 +11,8 @@ namespace zizuvu {
 
 // Reads the command line (without the program name) into `options` by the
 // option table. On a bad option or value it returns false with a one-line
-// `error` naming it. The arguments that are no option (the files after
-// --verify) go to options.verifyFiles.
+// `error` naming it. The arguments that are no option (the files of
+// --verify and --submit) go to options.recordingFiles.
 bool ParseOptions(std::span<const std::string_view> args, Options& options, Request& request,
                   std::string& error);
 

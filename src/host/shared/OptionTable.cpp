@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "host/shared/HallUrl.h"
 #include "host/shared/ParseNumber.h"
 #include "platform/Moment.h"
 
@@ -271,6 +272,25 @@ constexpr std::array kOptions{
                     Request&) { return Store(ParseWholeNumber(value, 1, 1024), options.jobs); },
     },
     OptionSpec{
+        .name = "--submit",
+        .valueName = "URL FILE...",
+        .takesValue = true,
+        .run = RunKind::Submit,
+        .help = "send each recording to the hall of fame at URL: one\n"
+                "line per file with its rank, or why it was refused;\n"
+                "exit 0 when all were taken, 1 when one was refused,\n"
+                "66 for a file that cannot be read, 69 when the hall\n"
+                "cannot be reached",
+        .wanted = "an http:// or https:// address",
+        .apply =
+            [](std::string_view value, Options& options, Request& request) {
+              if (!IsHallUrl(value)) return false;
+              options.submitUrl = value;
+              if (request != Request::Help) request = Request::Submit;
+              return true;
+            },
+    },
+    OptionSpec{
         .name = "--help",
         .shortName = "-h",
         .help = "show this help and exit",
@@ -317,7 +337,8 @@ std::string Synopsis(const OptionSpec& option) {
 }
 
 bool Takes(Program program, const OptionSpec& option) {
-  return program == Program::Zizuvu || option.run != RunKind::Window;
+  return program == Program::Zizuvu ||
+         (option.run != RunKind::Window && option.run != RunKind::Submit);
 }
 
 std::string OptionsHelp(Program program) {

@@ -13,11 +13,12 @@ namespace zizuvu {
 enum class Program { Zizuvu, Headless };
 
 // What the command line asks for besides a run's options.
-enum class Request { Run, Help, Version, Verify };
+enum class Request { Run, Help, Version, Verify, Submit };
 
 // The kind of run an option means something to; in a run of another kind it
-// is refused.
-enum class RunKind { Any, Headless, Window, Verify };
+// is refused. zizuvu-headless, which has neither a window nor an HTTP
+// client, takes no option of Window or Submit.
+enum class RunKind { Any, Headless, Window, Verify, Submit };
 
 // One option of the command line: the one place that names it, says what it
 // takes, documents it for --help and applies it. ParseOptions, --help and the
@@ -51,7 +52,8 @@ const OptionSpec* FindOption(std::string_view name);
 // "-C, --dir DIR", "--seed N", "--headless".
 std::string Synopsis(const OptionSpec& option);
 
-// Whether `program` takes the option: zizuvu-headless refuses the window's.
+// Whether `program` takes the option: zizuvu-headless refuses the window's
+// and --submit.
 bool Takes(Program program, const OptionSpec& option);
 
 // The options part of --help: a line or more for each option of the table

@@ -29,9 +29,10 @@ struct Options {
   std::string traceFile;              // --trace
   std::uint32_t traceMoments = ~0u;   // --trace-moments: bit 1 << Moment for each kept
   std::string recordFile;             // --record (window or headless)
-  // --verify FILE...
-  std::vector<std::string> verifyFiles;
-  int jobs = 0;  // -j / --jobs; 0: one for each processor
+  // The files of --verify FILE... and --submit URL FILE...
+  std::vector<std::string> recordingFiles;
+  std::string submitUrl;  // --submit
+  int jobs = 0;           // -j / --jobs; 0: one for each processor
   // The window's options, unset where not given: the settings file lies
   // under them.
   WindowSettings window;

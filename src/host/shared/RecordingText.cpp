@@ -43,9 +43,13 @@ void RecordingText::Shot(std::uint64_t t_us, const std::string& file) {
 }
 
 void RecordingText::End(const RecordingEnd& end) {
-  At(end.t_us);
-  Line("quit");
-  sink_(EndLines(end));
+  sink_(Ending(end));
+  last_ = end.t_us;
+}
+
+std::string RecordingText::Ending(const RecordingEnd& end) const {
+  const std::string at = end.t_us != last_ ? "at " + std::to_string(end.t_us) + "\n" : "";
+  return at + "quit\n" + EndLines(end);
 }
 
 }  // namespace zizuvu

@@ -30,6 +30,9 @@ class RecordingText {
   void Shot(std::uint64_t t_us, const std::string& file);
   // The run ended: the replay runs until then and must end the same.
   void End(const RecordingEnd& end);
+  // What End would write now, written nowhere: the text so far cut as if the
+  // run ended here.
+  std::string Ending(const RecordingEnd& end) const;
 
  private:
   void At(std::uint64_t t_us);

@@ -22,9 +22,12 @@ std::string_view ScaleModeName(ScaleMode mode) {
 }
 
 WindowSettings WindowSettings::Over(const WindowSettings& under) const {
-  return {scaleMode ? scaleMode : under.scaleMode, volume ? volume : under.volume,
-          mute ? mute : under.mute, fullscreen ? fullscreen : under.fullscreen,
-          focusPause ? focusPause : under.focusPause};
+  return {scaleMode ? scaleMode : under.scaleMode,
+          volume ? volume : under.volume,
+          mute ? mute : under.mute,
+          fullscreen ? fullscreen : under.fullscreen,
+          focusPause ? focusPause : under.focusPause,
+          hallOfFame ? hallOfFame : under.hallOfFame};
 }
 
 WindowConfig WindowConfigOf(const WindowSettings& settings) {
@@ -34,6 +37,7 @@ WindowConfig WindowConfigOf(const WindowSettings& settings) {
   config.mute = settings.mute.value_or(config.mute);
   config.fullscreen = settings.fullscreen.value_or(config.fullscreen);
   config.focusPause = settings.focusPause.value_or(config.focusPause);
+  config.hallOfFame = settings.hallOfFame.value_or(config.hallOfFame);
   return config;
 }
 

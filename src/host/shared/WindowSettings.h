@@ -23,6 +23,9 @@ struct WindowSettings {
   std::optional<bool> mute;
   std::optional<bool> fullscreen;
   std::optional<bool> focusPause;
+  // The hall of fame the window offers each ended game to: the settings
+  // file's alone, never the command line's.
+  std::optional<std::string> hallOfFame;
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -39,6 +42,7 @@ struct WindowConfig {
   bool mute = false;
   bool fullscreen = false;
   bool focusPause = true;
+  std::string hallOfFame;  // "" when none is set
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };

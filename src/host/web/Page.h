@@ -14,6 +14,9 @@ void page_play(const std::int16_t* samples, int count);
 void page_wait(int milliseconds, int wakeOnKey);
 // HIGH.DAT was written: keep it in the browser's storage.
 void page_saved();
+// A game ended: `recording` is the run's recording cut there, with the
+// end lines --record writes, valid during the call.
+void page_game_over(const char* recording);
 // The program ended with `exitCode`; the page offers a restart.
 void page_ended(int exitCode);
 }

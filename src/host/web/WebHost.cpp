@@ -135,11 +135,22 @@ void WebHost::PageWait(int milliseconds, bool wakeOnKey) {
 void WebHost::OnMoment(Machine& machine, Moment moment) {
   if (moment == Moment::Frame) ++frames_;
   if (moment == Moment::Saved) page_saved();
+  if (!Fast()) NoteGameOver(moment);
   if (Fast()) {
     if (player_) player_->OnMoment(machine, moment);
   } else {
     core_.OnMoment(machine, moment);
   }
+}
+
+// A game (not a demo) ends when the title comes back: the page may offer
+// the recording as --record would have ended it here.
+void WebHost::NoteGameOver(Moment moment) {
+  if (moment == Moment::Game || moment == Moment::Demo) inGame_ = moment == Moment::Game;
+  if (moment != Moment::Title || !inGame_ || !game_) return;
+  inGame_ = false;
+  const std::string cut = recording_ + recordingText_.Ending(EndOf(*game_));
+  page_game_over(cut.c_str());
 }
 
 void WebHost::OnSpeaker(std::uint64_t t_us, std::uint32_t divisor) {

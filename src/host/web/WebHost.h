@@ -94,6 +94,7 @@ class WebHost : public Host,
   void YieldNowAndThen(Machine& machine);
   void PageWait(int milliseconds, bool wakeOnKey);
   void FeedSound(std::uint64_t t_us);
+  void NoteGameOver(Moment moment);
   // The game's state now as the script's `state` writes it, kept by `name`.
   void KeepState(const std::string& name, const Machine& machine);
 
@@ -113,6 +114,7 @@ class WebHost : public Host,
   PacedCore core_;
   Game* game_ = nullptr;
   std::uint64_t frames_ = 0;
+  bool inGame_ = false;  // a game, not a demo, began and has not ended
 
   WebScreen screen_;
   bool stopRequested_ = false;

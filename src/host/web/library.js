@@ -16,6 +16,9 @@ mergeInto(LibraryManager.library, {
   page_saved: function () {
     Module.page.saved();
   },
+  page_game_over: function (recording) {
+    Module.page.gameOver(recording);
+  },
   page_ended: function (exitCode) {
     Module.page.ended(exitCode);
   },

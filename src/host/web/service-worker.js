@@ -20,10 +20,12 @@ self.addEventListener('activate', (event) => {
 });
 
 // The page's address carries its options (?seed=, ?keys=): the cached page
-// serves them all.
+// serves them all. The hall of fame's API always goes to the network.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin ||
+      url.pathname.includes('/api/')) return;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(request, { ignoreSearch: true }))
     .then((cached) => cached || fetch(request)));

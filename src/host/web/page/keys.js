@@ -23,6 +23,14 @@
   // Keys that would scroll or leave the page.
   const NO_DEFAULT = new Set(['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
     'PageUp', 'PageDown', 'Home', 'End', 'Tab', 'Backspace', 'Enter', 'Escape']);
+  // The keys that work the page's own controls (class own-keys) while one has
+  // the focus: every key in a field, the keys of buttons and links on them.
+  const CONTROL_KEYS = new Set(['Enter', 'NumpadEnter', 'Space', 'Tab', 'Escape']);
+  function forControl(event) {
+    const target = event.target;
+    if (!(target instanceof Element) || !target.closest('.own-keys')) return false;
+    return target.tagName === 'INPUT' || CONTROL_KEYS.has(event.code);
+  }
 
   // Whether the program took the key.
   function keyDown(usage, text, ctrl, alt, numLock) {
@@ -44,7 +52,7 @@
 
   function onKeyDown(event) {
     startSound();
-    if (!isRunning()) return;
+    if (!isRunning() || forControl(event)) return;
     const code = event.code;
     if ((event.altKey && (code === 'Enter' || code === 'NumpadEnter')) || code === 'F11') {
       event.preventDefault();

@@ -9,11 +9,12 @@
   const { play } = parts.sound;
   const { TABLE, placeTable, saved } = parts.storage;
   const { fetchRecording, prepare } = parts.replay;
+  const { gameOver } = parts.offer;
 
   Module.arguments = args;
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
-  Module.page = { draw, play, wait, saved, ended: onEnded };
+  Module.page = { draw, play, wait, saved, gameOver, ended: onEnded };
   (Module.preRun = Module.preRun || []).push(fetchRecording);
   Module.onRuntimeInitialized = () => {
     placeTable();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "host/client/SubmitRecording.h"
+#include "host/shared/Options.h"
+
+namespace zizuvu {
+
+// zizuvu --submit URL FILE...: sends each recording in turn to the hall of
+// fame and prints one line for each, in the order given. Once the server
+// cannot be reached the files after are not sent. Exit codes: 0 when every
+// one was taken, 69 when the server could not be reached or take them now,
+// else 66 when a file could not be read, else 1 when one was refused
+// (also a file too large to send).
+int SubmitFiles(const Options& options, const SubmitLimits& limits = {});
+
+}  // namespace zizuvu

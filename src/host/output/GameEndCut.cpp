@@ -1,0 +1,22 @@
+#include "host/output/GameEndCut.h"
+
+#include "host/shared/RecordingChecks.h"
+
+namespace zizuvu {
+
+void GameEndCut::OnMoment(Moment moment) {
+  if (moment == Moment::Game || moment == Moment::Demo) {
+    playing_ = moment == Moment::Game;
+  } else if (moment == Moment::Title && playing_) {
+    playing_ = false;
+    ended_ = true;
+  }
+}
+
+std::optional<std::string> GameEndCut::AtEvents(const Game& game) {
+  if (!ended_) return std::nullopt;
+  ended_ = false;
+  return recorder_.TextEndingAt(EndOf(game));
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,126 @@
+#include "host/store/PostgresConnection.h"
+
+#include <poll.h>
+
+#include <memory>
+
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+namespace {
+
+// The key of the advisory lock held while the schema migrates.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7261001)";
+// How many times an idle connection's pending input is read before use.
+constexpr int kIdleReads = 4;
+
+PgResult Own(PGresult* result) {
+  return {result, &PQclear};
+}
+
+// The SQLSTATE classes that say the database cannot go on: connection lost
+// (08), out of disk or memory (53), shut down by its operator (57), I/O (58).
+bool IsUnavailable(const std::string& state) {
+  const std::string kind = state.substr(0, 2);
+  return kind == "08" || kind == "53" || kind == "57" || kind == "58";
+}
+
+bool IsConflict(const std::string& state) {
+  return state == "40001" || state == "40P01";
+}
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(const std::string& url) {
+  const char* keys[] = {"dbname", "client_encoding", "application_name", nullptr};
+  const char* values[] = {url.c_str(), "UTF8", "zizuvu-server", nullptr};
+  connection_ = PQconnectdbParams(keys, values, 1);
+  if (PQstatus(connection_) != CONNECTION_OK) {
+    const std::string message = std::string("PostgreSQL: ") + PQerrorMessage(connection_);
+    PQfinish(connection_);
+    throw StoreUnavailable(message);
+  }
+  // The schema's CREATE ... IF NOT EXISTS tells when it skips: not news.
+  PQsetNoticeProcessor(
+      connection_, [](void*, const char*) {}, nullptr);
+}
+
+PostgresConnection::~PostgresConnection() {
+  PQfinish(connection_);
+}
+
+void PostgresConnection::Check(const PgResult& result, ExecStatusType expected) const {
+  if (result && PQresultStatus(result.get()) == expected) return;
+  const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+  const std::string message = std::string("PostgreSQL: ") + PQerrorMessage(connection_);
+  // No result or no SQLSTATE: libpq lost the connection itself.
+  if (state == nullptr || PQstatus(connection_) != CONNECTION_OK || IsUnavailable(state))
+    throw StoreUnavailable(message);
+  if (IsConflict(state)) throw TransactionConflict(message);
+  throw std::runtime_error(message);
+}
+
+std::vector<SqlRow> PostgresConnection::Run(const Query& query,
+                                            const std::vector<SqlValue>& params) {
+  if (prepared_.count(query.name) == 0) {
+    Check(Own(PQprepare(connection_, query.name.c_str(), query.sql.c_str(), 0, nullptr)),
+          PGRES_COMMAND_OK);
+    prepared_.insert(query.name);
+  }
+  std::vector<std::string> texts(params.size());
+  std::vector<const char*> values(params.size(), nullptr);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
+      texts[i] = std::to_string(*number);
+      values[i] = texts[i].c_str();
+    } else if (const auto* text = std::get_if<std::string>(&params[i])) {
+      values[i] = text->c_str();
+    }
+  }
+  const PgResult result =
+      Own(PQexecPrepared(connection_, query.name.c_str(), static_cast<int>(values.size()),
+                         values.data(), nullptr, nullptr, 0));
+  if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return {};
+  Check(result, PGRES_TUPLES_OK);
+  PGresult* raw = result.get();
+  std::vector<SqlRow> rows(static_cast<std::size_t>(PQntuples(raw)));
+  for (int r = 0; r < PQntuples(raw); ++r) {
+    for (int c = 0; c < PQnfields(raw); ++c) {
+      if (PQgetisnull(raw, r, c))
+        rows[r].emplace_back();
+      else
+        rows[r].emplace_back(std::string(PQgetvalue(raw, r, c), PQgetlength(raw, r, c)));
+    }
+  }
+  return rows;
+}
+
+void PostgresConnection::Execute(const std::string& statements) {
+  Check(Own(PQexec(connection_, statements.c_str())), PGRES_COMMAND_OK);
+}
+
+void PostgresConnection::Rollback() noexcept {
+  if (PQstatus(connection_) != CONNECTION_OK) return;
+  if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
+  PQclear(PQexec(connection_, "ROLLBACK"));
+}
+
+void PostgresConnection::LockSchema() {
+  Check(Own(PQexec(connection_, kSchemaLock)), PGRES_TUPLES_OK);
+}
+
+bool PostgresConnection::Usable() noexcept {
+  // A backend that was terminated, or a server that went down, has left
+  // its farewell and then the end of the stream on the socket of an idle
+  // connection: read them, so that the connection knows it is gone before
+  // anyone sends it a statement.
+  for (int reads = 0; reads < kIdleReads && PQstatus(connection_) == CONNECTION_OK; ++reads) {
+    pollfd socket{PQsocket(connection_), POLLIN, 0};
+    if (socket.fd < 0 || poll(&socket, 1, 0) <= 0) break;
+    PQconsumeInput(connection_);
+  }
+  return PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE;
+}
+
+}  // namespace zizuvu

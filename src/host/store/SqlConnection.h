@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zizuvu {
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
+// A row of a result, each column as text (none for NULL).
+using SqlRow = std::vector<std::optional<std::string>>;
+
+// One of the store's statements, the same text for every database: its
+// parameters are written $1, $2, ... and its name keys the prepared copy a
+// connection keeps.
+struct Query {
+  std::string name;
+  std::string sql;
+};
+
+// The database aborted the transaction to resolve a conflict with another
+// one (a deadlock, a serialisation failure): running it again may succeed.
+struct TransactionConflict : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One connection to the database, used by one thread at a time. Failures
+// throw StoreUnavailable when the database cannot go on (disk full, I/O,
+// connection lost), TransactionConflict, or std::runtime_error otherwise.
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+
+  virtual std::vector<SqlRow> Run(const Query& query, const std::vector<SqlValue>& params) = 0;
+  // Statements without parameters, several separated by semicolons.
+  virtual void Execute(const std::string& statements) = 0;
+
+  // Starts a transaction that is going to write.
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  // Rolls back a transaction still open; never throws.
+  virtual void Rollback() noexcept = 0;
+  // Keeps a second server from migrating the schema at the same time, until
+  // the transaction ends.
+  virtual void LockSchema() = 0;
+  // How this database declares a growing 64-bit primary key.
+  virtual const char* IdColumn() const = 0;
+  // False once the connection is broken: the pool drops it.
+  virtual bool Usable() noexcept = 0;
+};
+
+std::int64_t ColumnInt(const std::optional<std::string>& column);
+
+// Runs `work` in a transaction, rolled back when it throws.
+template <typename Work>
+auto InTransaction(SqlConnection& connection, Work work) {
+  connection.Begin();
+  try {
+    auto result = work(connection);
+    connection.Commit();
+    return result;
+  } catch (...) {
+    connection.Rollback();
+    throw;
+  }
+}
+
+}  // namespace zizuvu

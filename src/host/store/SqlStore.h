@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/store/ConnectionPool.h"
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+// The store over SQL, the same statements for SQLite and PostgreSQL: only
+// the connections differ.
+class SqlStore : public Store {
+ public:
+  // Migrates the schema through a first connection; throws StoreUnavailable.
+  explicit SqlStore(ConnectionPool::Opener open);
+
+  StoredRun AddRun(const NewRun& run) override;
+  std::optional<StoredRun> Run(std::int64_t id) override;
+  std::optional<std::string> Recording(std::int64_t id) override;
+  Board ReadBoard(const BoardQuery& query) override;
+  std::int64_t Generation() override;
+
+ private:
+  ConnectionPool pool_;
+};
+
+}  // namespace zizuvu

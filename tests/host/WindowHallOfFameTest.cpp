@@ -1,0 +1,167 @@
+#ifdef ZIZUVU_HAS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "HttpStub.h"
+#include "ProgramProcess.h"
+#include "XvfbDisplay.h"
+
+namespace zizuvu {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using test::ChildProcess;
+using test::ColourBox;
+using test::FindColour;
+using test::HttpStub;
+using test::JsonResponse;
+using test::StubRequest;
+using test::WaitFor;
+
+bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// HIGH.DAT with every score out of reach, so that a game ends without
+// asking for a name.
+std::string HighTable() {
+  std::string table;
+  for (int entry = 0; entry < 10; ++entry)
+    table += std::string("\x03Top") + std::string(17, '\0') + std::string("\x30\x75\0\0", 4);
+  return table;
+}
+
+// The window's offer of each ended game to a hall of fame, played under an
+// Xvfb with a home of the test's own whose settings name a loopback stub.
+class WindowDesktopHallOfFame : public testing::Test {
+ protected:
+  static constexpr int kWidth = 1024, kHeight = 768;
+
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+    ASSERT_TRUE(OnPath("import")) << "ImageMagick's import takes the screenshots";
+    xvfb_ = std::make_unique<test::XvfbDisplay>(kWidth, kHeight);
+    ASSERT_TRUE(xvfb_->Started());
+    ASSERT_GT(stub_.Port(), 0);
+    fs::create_directories(Home() + "/.config/zizuvu");
+    std::ofstream(Home() + "/.config/zizuvu/zizuvu.conf")
+        << "hall-of-fame = " << stub_.Url() << "/\n";
+    run_.WriteFile("HIGH.DAT", HighTable());
+  }
+
+  std::string Home() const { return run_.PathOf("home"); }
+  std::string Recordings() const { return Home() + "/.local/share/zizuvu/recordings"; }
+
+  std::unique_ptr<ChildProcess> Start() {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{ZIZUVU_BINARY, "--seed", "8", "--no-focus-pause"},
+        std::vector<std::string>{xvfb_->Variable(), "SDL_AUDIODRIVER=dummy", "HOME=" + Home(),
+                                 "XDG_DATA_HOME=", "XDG_CONFIG_HOME="},
+        run_.Dir(), run_.PathOf("out.txt"));
+  }
+
+  // The recordings kept so far.
+  std::vector<fs::path> Kept() const {
+    std::vector<fs::path> kept;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(Recordings(), ignored))
+      kept.push_back(entry.path());
+    return kept;
+  }
+
+  // The grey host line across the foot of the picture.
+  ColourBox HostLine() const {
+    return FindColour(xvfb_->Screen(run_.PathOf("screen.rgb")), kWidth, 0xAA, 0xAA, 0xAA);
+  }
+
+  // Starts a game at the title and holds the paddle to the left until every
+  // ball is lost and the game is kept; the window then asks.
+  std::string PlayAGameToItsEnd(const ChildProcess& game) {
+    const std::string window = xvfb_->FindWindow(game, "ZIZUVU", 30s);
+    EXPECT_FALSE(window.empty());
+    EXPECT_TRUE(WaitFor([&] { return Colour(0x00, 0x00, 0xAA).count > 100'000; }, 30s));
+    xvfb_->Focus(window);
+    xvfb_->Key(window, "x");
+    EXPECT_TRUE(WaitFor([&] { return Colour(0xFF, 0x55, 0xFF).count > 3'000; }, 40s));
+    xvfb_->Key(window, "Return");
+    xvfb_->Xdotool("keydown Left");
+    EXPECT_TRUE(WaitFor([&] { return !Kept().empty(); }, 120s)) << "no game was kept";
+    xvfb_->Xdotool("keyup Left");
+    return window;
+  }
+
+  ColourBox Colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+    return FindColour(xvfb_->Screen(run_.PathOf("screen.rgb")), kWidth, r, g, b);
+  }
+
+  void Keep(const std::string& name) const {
+    if (const char* dir = std::getenv("ZIZUVU_SCREENSHOTS"))
+      xvfb_->SavePng(std::string(dir) + "/" + name);
+  }
+
+  HttpStub stub_{[](const StubRequest&) {
+    return JsonResponse(201, R"({"id":5,"score":0,"rank":4,"board":100,"url":"/runs/5"})");
+  }};
+  test::ProgramProcess run_;
+  std::unique_ptr<test::XvfbDisplay> xvfb_;
+};
+
+TEST_F(WindowDesktopHallOfFame, YSendsTheKeptGameWhichVerifies) {
+  auto game = Start();
+  const std::string window = PlayAGameToItsEnd(*game);
+  // The question stands on the grey host line across the picture's foot.
+  ASSERT_TRUE(WaitFor([&] { return HostLine().Width() > 800; }, 10s));
+  Keep("hall-question.png");
+  const ColourBox line = HostLine();
+  EXPECT_GT(line.top, kHeight / 2) << "at the foot of the picture";
+  EXPECT_TRUE(stub_.Requests().empty()) << "nothing is sent before the answer";
+
+  xvfb_->Key(window, "y");
+  ASSERT_TRUE(WaitFor([&] { return stub_.Requests().size() == 1; }, 30s));
+  const StubRequest sent = stub_.Requests()[0];
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.target, "/api/v1/runs");
+  const auto kept = Kept();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(std::regex_match(kept[0].filename().string(), std::regex(R"(\d{8}-\d{6}\.keys)")))
+      << kept[0];
+  std::ifstream in(kept[0]);
+  EXPECT_EQ(sent.body, std::string(std::istreambuf_iterator<char>(in), {}));
+  Keep("hall-answer.png");
+
+  xvfb_->Key(window, "ctrl+q");
+  EXPECT_EQ(game->Wait(30s), 0) << run_.ReadFile("out.txt.err");
+  EXPECT_EQ(stub_.Requests().size(), 1u);
+  // The recording sent replays to the same end.
+  run_.WriteFile("sent.keys", sent.body);
+  EXPECT_EQ(run_.Run("--verify sent.keys"), 0) << run_.Stdout() << sent.body;
+  EXPECT_TRUE(run_.Stdout().starts_with("sent.keys: ok score ")) << run_.Stdout();
+}
+
+TEST_F(WindowDesktopHallOfFame, AnyOtherKeySendsNothing) {
+  auto game = Start();
+  const std::string window = PlayAGameToItsEnd(*game);
+  ASSERT_TRUE(WaitFor([&] { return HostLine().Width() > 800; }, 10s));
+  xvfb_->Key(window, "n");
+  // A submission under way would be waited for at the end.
+  xvfb_->Key(window, "ctrl+q");
+  EXPECT_EQ(game->Wait(30s), 0) << run_.ReadFile("out.txt.err");
+  EXPECT_TRUE(stub_.Requests().empty());
+  EXPECT_EQ(Kept().size(), 1u) << "the game is kept all the same";
+}
+
+}  // namespace
+}  // namespace zizuvu
+
+#endif  // ZIZUVU_HAS_WINDOW
