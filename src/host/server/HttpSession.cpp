@@ -19,7 +19,7 @@ namespace {
 // After a refusal the connection reads and drops this much of what the client
 // still sends, within this time, before it closes: closed at once with bytes
 // unread, it would be reset, and the client could lose the refusal.
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
+constexpr std::size_t kLingerBytes = std::size_t{16} << 20;
 constexpr std::chrono::seconds kLingerTime{2};
 
 constexpr const char* kPagePolicy =
