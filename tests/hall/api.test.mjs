@@ -100,8 +100,7 @@ test('a practice pace ranks on the board of that pace', async () => {
 });
 
 test('what is no recording is refused with 400', async () => {
-  for (const body of ['', 'hello\n', Buffer.from([0, 1, 2, 255, 254, 0x80, 10, 13]),
-    recording.slice(0, Math.floor(recording.length / 2))]) {
+  for (const body of ['', 'hello\n', Buffer.from([0, 1, 2, 255, 254, 0x80, 10, 13])]) {
     const answer = await submit(server, body);
     assert.equal(answer.status, 400, answer.text);
     assert.equal(answer.json.error, 'not a recording');
@@ -129,9 +128,17 @@ test('a recording whose checks the keys do not bear out is refused with 422', as
   assert.match(answer.json.message, /score/);
 });
 
-test('a high-score table of the wrong size is refused', async () => {
-  const answer = await submit(server, recording.replace(/# high-dat ([0-9a-f]+)/, (line, hex) => `# high-dat ${hex}00`));
-  assert.ok([400, 422].includes(answer.status), answer.text);
+test('a damaged or cut recording is refused with 422 naming what does not hold', async () => {
+  const cases = [
+    ['start', recording.replace(/# high-dat ([0-9a-f]+)/, (line, hex) => `# high-dat ${hex}00`)],
+    ['start', recording.slice(0, Math.floor(recording.length / 2))],
+    ['end', recording.slice(0, recording.length - 30)],
+  ];
+  for (const [field, body] of cases) {
+    const answer = await submit(server, body);
+    assert.equal(answer.status, 422, answer.text);
+    assert.equal(answer.json.field, field, answer.text);
+  }
 });
 
 test('bad board queries are refused with 400, SQL and all', async () => {

@@ -89,7 +89,8 @@ test('a 100 MB chunked body is cut off at 1 MiB', async () => {
 
 test('a line of a megabyte is no recording the server chokes on', async () => {
   const answer = await submit(server, recording + 'key ' + 'A'.repeat(1000000) + '\n');
-  assert.ok([400, 422].includes(answer.status), answer.text);
+  assert.equal(answer.status, 422, answer.text);
+  assert.equal(answer.json.field, 'keys');
   await stillServes();
 });
 
@@ -98,7 +99,7 @@ test('a recording that would play for ever is ended by its limits', async () => 
   const endless = recording.replace(/quit\n/, 'at 99999999999999\nkey Space\nquit\n');
   const answer = await submit(server, endless);
   assert.equal(answer.status, 422, answer.text);
-  assert.equal(answer.json.error, 'mismatch');
+  assert.equal(answer.json.field, 'time');
   await stillServes();
 });
 

@@ -27,7 +27,7 @@ before(async () => {
   const answer = await submit(server, record({ seed: 41, script: gameScript("<script>&\\\"x'") }));
   assert.equal(answer.status, 201, answer.text);
   marked = answer.json;
-  const sql = await submit(server, record({ seed: 42, script: gameScript("';DROP TABLE runs;--") }));
+  const sql = await submit(server, record({ seed: 42, script: gameScript("';DROP TABLE--") }));
   assert.equal(sql.status, 201, sql.text);
 });
 after(async () => {
@@ -43,13 +43,13 @@ test('names are kept as typed and escaped on every page', async () => {
   assert.equal(board.headers.get('content-type'), 'text/html; charset=utf-8');
   assert.ok(board.text.includes('&lt;script&gt;&amp;&quot;x&#39;'));
   assert.ok(!board.text.includes('<script'));
-  assert.ok(board.text.includes("&#39;;DROP TABLE runs;--"));
+  assert.ok(board.text.includes("&#39;;DROP TABLE--"));
   const run = await get(server, `/runs/${marked.id}`);
   assert.equal(run.status, 200);
   assert.ok(run.text.includes('&lt;script&gt;&amp;&quot;x&#39;'));
   assert.ok(!run.text.includes('<script'));
   const json = JSON.parse((await get(server, '/api/v1/board?limit=100')).text);
-  assert.ok(json.entries.some((e) => e.name === "';DROP TABLE runs;--"));
+  assert.ok(json.entries.some((e) => e.name === "';DROP TABLE--"));
   assert.ok(json.entries.some((e) => e.name === name));
 });
 

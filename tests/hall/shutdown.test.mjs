@@ -5,16 +5,23 @@ import assert from 'node:assert/strict';
 import { startServer, record, gameScript, submit, get } from './server.mjs';
 
 test('SIGTERM lets the replay in progress finish and be answered', async () => {
-  // A game followed by an hour at the title: long enough to replay that the
-  // signal comes while it is being played.
-  const long = record({ seed: 31, script: gameScript('LAST') + 'wait frame 432000\n' });
+  // A game, then seven hours of the title and the demo: a second or two to
+  // replay, so the signal comes while it is being played.
+  const long = record({
+    seed: 31,
+    script: gameScript('LAST') + 'wait frame 3000000\n',
+    extraArgs: ['--max-seconds', '30000'],
+  });
   const server = await startServer(['--workers', '1']);
   try {
-    const pending = submit(server, long);
+    let answered = false;
+    const pending = submit(server, long).then((answer) => { answered = true; return answer; });
     await new Promise((done) => setTimeout(done, 300));
+    assert.ok(!answered, 'the replay was over before the signal');
     server.child.kill('SIGTERM');
     const answer = await pending;
     assert.equal(answer.status, 201, answer.text);
+    assert.equal(answer.json.games[0].name, 'LAST');
     const end = await server.exited;
     assert.deepEqual(end, { code: 0, signal: null });
     await assert.rejects(get(server, '/api/v1/health'));

@@ -20,6 +20,7 @@ class FakeStore : public Store {
         return again;
       }
     StoredRun stored{.id = static_cast<std::int64_t>(runs.size()) + 1,
+                     .existed = false,
                      .digest = run.digest,
                      .version = run.version,
                      .pace = run.pace,

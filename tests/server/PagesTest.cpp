@@ -54,14 +54,24 @@ TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
 }
 
 TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
-  StoredRun run{
-      .id = 17,
-      .digest = "ab12",
-      .version = "1.0.0<b>",
-      .pace = 75,
-      .received = 1797460800,
-      .games = {{.score = 500, .level = 3, .name = kMarkupName, .virtualUs = 61'500'000, .rank = 4},
-                {.score = 20, .level = 1, .virtualUs = 1'000'000}}};
+  StoredRun run{.id = 17,
+                .existed = false,
+                .digest = "ab12",
+                .version = "1.0.0<b>",
+                .pace = 75,
+                .received = 1797460800,
+                .games = {{.score = 500,
+                           .level = 3,
+                           .name = kMarkupName,
+                           .virtualUs = 61'500'000,
+                           .digest = "",
+                           .rank = 4},
+                          {.score = 20,
+                           .level = 1,
+                           .name = std::nullopt,
+                           .virtualUs = 1'000'000,
+                           .digest = "",
+                           .rank = std::nullopt}}};
   const std::string page = RunPage(run);
   EXPECT_NE(page.find(kEscapedName), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);

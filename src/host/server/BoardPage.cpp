@@ -91,7 +91,8 @@ std::string BoardPage(const BoardRequest& request, const Board& board) {
     content += "<p>No game here yet.</p>\n";
   } else {
     content +=
-        "<table><tr><th>Rank</th><th>Name</th><th>Score</th><th>Level</th><th>Date</th>"
+        "<table><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th><th "
+        "class=\"n\">Level</th><th>Date</th>"
         "<th></th></tr>\n" +
         Rows(board) + "</table>\n";
   }

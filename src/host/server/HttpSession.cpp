@@ -16,6 +16,12 @@ namespace net = boost::asio;
 
 namespace {
 
+// After a refusal the connection reads and drops this much of what the client
+// still sends, within this time, before it closes: closed at once with bytes
+// unread, it would be reset, and the client could lose the refusal.
+constexpr std::size_t kLingerBytes = std::size_t{16} << 20;
+constexpr std::chrono::seconds kLingerTime{2};
+
 constexpr const char* kPagePolicy =
     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
     "frame-ancestors 'none'; base-uri 'none'";
@@ -89,6 +95,9 @@ void HttpSession::OnHeader(beast::error_code error) {
   start_ = std::chrono::steady_clock::now();
   if (error == http::error::header_limit)
     return Refuse(431, "too large", "the request's headers are too large");
+  // The parser refuses a Content-Length past the body's limit with the headers.
+  if (error == http::error::body_limit)
+    return Refuse(413, "too large", "a recording holds at most 1 MiB");
   if (error == http::error::end_of_stream || error == beast::error::timeout ||
       error == net::error::operation_aborted || error == net::error::connection_reset ||
       error == http::error::partial_message || error == net::error::eof) {
@@ -150,6 +159,7 @@ void HttpSession::Refuse(unsigned status, std::string_view error, std::string_vi
   busy_ = true;
   keepAlive_ = false;
   head_ = false;
+  linger_ = true;
   Write(ErrorReply(status, error, message));
 }
 
@@ -173,8 +183,28 @@ void HttpSession::Write(Reply reply) {
 void HttpSession::OnWrite(beast::error_code error, bool close) {
   busy_ = false;
   response_.reset();
+  if (!error && linger_) return Linger();
   if (error || close) return Close();
   ReadHeader();
+}
+
+void HttpSession::Linger() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(kLingerTime);
+  buffer_.clear();
+  Discard(kLingerBytes);
+}
+
+void HttpSession::Discard(std::size_t left) {
+  if (left == 0) return Close();
+  const std::size_t most = std::min<std::size_t>(left, 1 << 16);
+  stream_.async_read_some(buffer_.prepare(most), [self = shared_from_this(), left](
+                                                     beast::error_code error, std::size_t read) {
+    if (error) return self->Close();
+    self->buffer_.clear();
+    self->Discard(left - std::min(left, read));
+  });
 }
 
 void HttpSession::Close() {

@@ -37,6 +37,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void Write(Reply reply);
   void OnWrite(boost::beast::error_code error, bool close);
   void Close();
+  void Linger();
+  void Discard(std::size_t left);
 
   boost::beast::tcp_stream stream_;
   HttpServer& server_;
@@ -46,7 +48,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::string method_ = "-", target_ = "-";
   bool head_ = false;
   bool keepAlive_ = false;
-  bool busy_ = false;  // a request read and not yet answered
+  bool busy_ = false;    // a request read and not yet answered
+  bool linger_ = false;  // a request refused unread: its bytes may still be coming
   std::chrono::steady_clock::time_point start_;
   std::shared_ptr<void> response_;  // what is being written
   std::list<std::weak_ptr<HttpSession>>::iterator registered_;

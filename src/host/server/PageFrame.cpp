@@ -11,12 +11,12 @@ constexpr std::string_view kStyle = R"(
 body{background:#000;color:#aaa;font:16px/1.4 "DejaVu Sans Mono","Liberation Mono",monospace;
 margin:0 auto;max-width:60em;padding:1em}
 h1{color:#ff5;font-size:1.6em;margin:.2em 0;letter-spacing:.3em}
-h1 span{color:#5ff}
+h1 a{color:#ff5;text-decoration:none}h1 span{color:#5ff}
 h2{color:#5ff;font-size:1.1em}
 a{color:#55f}a:visited{color:#f5f}a:hover{color:#fff;background:#00a}
 nav{margin:.6em 0}nav a,nav b{margin-right:1em}nav b{color:#000;background:#aaa;padding:0 .3em}
 table{border-collapse:collapse;width:100%;margin:.5em 0}
-th{color:#000;background:#0aa;text-align:left;padding:.1em .5em}
+th{color:#000;background:#0aa;text-align:left;padding:.1em .5em}th.n{text-align:right}
 td{padding:.1em .5em;border-bottom:1px solid #00a}
 tr:nth-child(even) td{background:#000055}
 td.n{text-align:right;color:#5f5}td.name{color:#fff}td.none{color:#555}
@@ -42,7 +42,7 @@ std::string Page(std::string_view title, std::string_view content) {
   page += " - ZIZUVU hall of fame</title><style>";
   page += kStyle;
   page +=
-      "</style></head><body>\n<h1><a href=\"/\" style=\"color:inherit\">ZIZUVU</a> "
+      "</style></head><body>\n<h1><a href=\"/\">ZIZUVU</a> "
       "<span>hall of fame</span></h1>\n";
   page += content;
   page += "\n<p class=\"note\">";

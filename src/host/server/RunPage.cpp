@@ -13,8 +13,9 @@ namespace {
 std::string Games(const StoredRun& run) {
   if (run.games.empty()) return "<p>No game ended in this run.</p>\n";
   std::string rows =
-      "<table><tr><th>Game</th><th>Score</th><th>Level</th><th>Name</th><th>Time</th>"
-      "<th>Rank</th></tr>\n";
+      "<table><tr><th class=\"n\">Game</th><th class=\"n\">Score</th><th "
+      "class=\"n\">Level</th><th>Name</th><th class=\"n\">Time</th>"
+      "<th class=\"n\">Rank</th></tr>\n";
   int number = 0;
   for (const StoredGame& game : run.games) {
     char seconds[32];

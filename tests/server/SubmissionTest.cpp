@@ -1,0 +1,155 @@
+#include "host/server/Submission.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/hall/GameDigest.h"
+#include "server/FakeStore.h"
+
+namespace zizuvu {
+namespace {
+
+constexpr std::string_view kText =
+    "# zizuvu key recording\n# version 1.0.0\n# seed 7\n# fps 120\n# pace 80\n"
+    "at 100\nkey Space\nat 5000000\nkey Space\nat 9000000\nquit\n";
+
+Replayer Replaying(ReplayReport report, bool unavailable = false) {
+  return [=](std::string_view) { return ChildReplay{report, unavailable}; };
+}
+
+ReplayReport Ok(std::vector<EndedGame> games) {
+  return {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = std::move(games)};
+}
+
+TEST(RecordingPace, IsThePaceLineWithinItsRangeElseFullSpeed) {
+  const struct {
+    const char* text;
+    int pace;
+  } cases[] = {
+      {"# seed 1\n# pace 50\nat 1\n", 50},
+      {"# pace 99\r\n", 99},
+      {"# pace 49\n", 100},
+      {"# pace 100\n", 100},
+      {"# pace 7x\n", 100},
+      {"at 1\n", 100},
+      {"key Space\n#  pace 60\n", 100},
+      {"x\n# pace 75", 75},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RecordingPace(c.text), c.pace) << c.text;
+}
+
+TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
+  const std::optional<Reply> refused = RefuseBeforeReplay("# version 0.9.0\n");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 409u);
+  const auto body = nlohmann::json::parse(refused->body);
+  EXPECT_EQ(body["recorded"], "0.9.0");
+  EXPECT_EQ(body["server"], std::string(ProgramVersion()));
+  EXPECT_EQ(body["message"],
+            "recorded by 0.9.0, this server plays " + std::string(ProgramVersion()));
+  // Its own version, or none at all (the replay says what is wrong), go on.
+  EXPECT_FALSE(RefuseBeforeReplay("# version " + std::string(ProgramVersion()) + "\n"));
+  EXPECT_FALSE(RefuseBeforeReplay("hello"));
+}
+
+TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
+  FakeStore store;
+  const std::string esc(1, '\x1b');
+  const Reply reply = SubmitRecording(
+      kText, store,
+      Replaying(Ok(
+          {{.score = 120, .level = 2, .name = "A<" + esc, .startUs = 5'000'000, .endUs = 7'500'000},
+           {.score = 300,
+            .level = 4,
+            .name = std::nullopt,
+            .startUs = 9'100'000,
+            .endUs = 9'500'000}})),
+      1797460800);
+  ASSERT_EQ(reply.status, 201u) << reply.body;
+  ASSERT_EQ(store.runs.size(), 1u);
+  const StoredRun& run = store.runs.begin()->second;
+  EXPECT_EQ(run.digest, Sha256Hex(kText));
+  EXPECT_EQ(run.pace, 80);
+  EXPECT_EQ(run.received, 1797460800);
+  EXPECT_EQ(run.version, std::string(ProgramVersion()));
+  EXPECT_EQ(store.recordings.begin()->second, kText);
+  ASSERT_EQ(run.games.size(), 2u);
+  EXPECT_EQ(run.games[0].name, "A<\xe2\x86\x90");  // Esc as the screen shows it
+  EXPECT_EQ(run.games[0].virtualUs, 2'500'000u);
+  EXPECT_EQ(run.games[0].digest, GameDigest(kText, 7'500'000));
+  EXPECT_EQ(run.games[1].name, std::nullopt);
+  EXPECT_NE(run.games[1].digest, run.games[0].digest);
+
+  const auto body = nlohmann::json::parse(reply.body);
+  EXPECT_EQ(body["id"], run.id);
+  EXPECT_EQ(body["score"], 300);  // the best game
+  EXPECT_EQ(body["rank"], 2);
+  EXPECT_EQ(body["board"], 80);
+  EXPECT_EQ(body["url"], "/runs/" + std::to_string(run.id));
+  EXPECT_EQ(body["games"][0]["seconds"], 2.5);
+  EXPECT_EQ(body["games"][1]["name"], nullptr);
+
+  const Reply again = SubmitRecording(kText, store, Replaying(Ok({})), 1797460900);
+  EXPECT_EQ(again.status, 200u);
+  EXPECT_EQ(nlohmann::json::parse(again.body)["id"], run.id);
+}
+
+TEST(SubmitRecording, AnswersARunWithoutGamesWithNoScore) {
+  FakeStore store;
+  const Reply reply = SubmitRecording(kText, store, Replaying(Ok({})), 0);
+  ASSERT_EQ(reply.status, 201u);
+  const auto body = nlohmann::json::parse(reply.body);
+  EXPECT_EQ(body["score"], nullptr);
+  EXPECT_EQ(body["rank"], nullptr);
+}
+
+TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
+  const struct {
+    ReplayReport report;
+    bool unavailable;
+    unsigned status;
+    const char* error;
+  } cases[] = {
+      {{.verdict = {Verdict::Kind::NotARecording, "not a recording: no keys"},
+        .field = "",
+        .games = {}},
+       false,
+       400,
+       "not a recording"},
+      {{.verdict = {Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20"},
+        .field = "score",
+        .games = {}},
+       false,
+       422,
+       "mismatch"},
+      {{}, true, 503, "unavailable"},
+  };
+  for (const auto& c : cases) {
+    FakeStore store;
+    const Reply reply = SubmitRecording(kText, store, Replaying(c.report, c.unavailable), 0);
+    EXPECT_EQ(reply.status, c.status) << reply.body;
+    const auto body = nlohmann::json::parse(reply.body);
+    EXPECT_EQ(body["error"], c.error);
+    if (c.status == 422) {
+      EXPECT_EQ(body["field"], "score");
+      EXPECT_EQ(body["message"], "mismatch score: recorded 10, replayed 20");
+    }
+    EXPECT_TRUE(store.runs.empty());
+  }
+}
+
+TEST(SubmitRecording, AnswersUnavailableWhenTheStoreIs) {
+  FakeStore store;
+  store.down = true;
+  const Reply reply = SubmitRecording(
+      kText, store,
+      Replaying(Ok({{.score = 1, .level = 1, .name = "X", .startUs = 0, .endUs = 1}})), 0);
+  EXPECT_EQ(reply.status, 503u);
+  EXPECT_GT(reply.retryAfter, 0u);
+  EXPECT_TRUE(store.runs.empty());
+}
+
+}  // namespace
+}  // namespace zizuvu
