@@ -4,6 +4,7 @@
 # make check-format  check that every tracked C++ file is as clang-format leaves it
 # make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
+# make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
 # make web     install emscripten if missing and build the browser site in build-web/
@@ -26,6 +27,7 @@ TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox p
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+HALL_BENCH_PACKAGES := wrk curl sqlite3 postgresql
 WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
 WEB_PACKAGES := emscripten node-acorn
 WEB_TEST_PACKAGES := chromium firefox-esr
@@ -43,7 +45,7 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
 .PHONY: all deps test-deps deb-deps build run install deb test bench bench-window format \
-	check-format fuzz clean web web-deps web-run web-test hall hall-test
+	check-format fuzz clean web web-deps web-run web-test hall hall-test bench-hall
 
 all: build
 
@@ -132,6 +134,12 @@ bench: deps
 	$(BENCH_BUILD)/zizuvu_bench
 	bench/headless_figures.sh $(BENCH_BUILD)/zizuvu $(BENCH_BUILD)/zizuvu-headless
 	bench/verify_figures.sh $(BENCH_BUILD)/zizuvu-headless
+
+bench-hall: deps
+	$(call install,$(HALL_BENCH_PACKAGES))
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server
+	bench/hall-measure.sh $(BENCH_BUILD)
 
 bench-window: build
 	$(call install,$(WINDOW_BENCH_PACKAGES))
