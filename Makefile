@@ -106,6 +106,9 @@ hall-test: build
 	  $(APT) update -q && $(APT) install -y -q nodejs; fi
 	cd tests/hall && ZIZUVU_SERVER=$(abspath $(BUILD))/zizuvu-server \
 	  ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu node --test
+	cd tests/hall && ZIZUVU_SERVER=$(abspath $(BUILD))/zizuvu-server \
+	  ZIZUVU_BINARY=$(abspath $(BUILD))/zizuvu ./with-postgres.sh \
+	  sh -c 'ZIZUVU_HALL_DB="$$ZIZUVU_TEST_PG" node --test'
 
 web-deps:
 	$(call install,cmake $(WEB_PACKAGES))
