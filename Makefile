@@ -100,7 +100,8 @@ hall: deps $(BUILD)/CMakeCache.txt
 	$(BUILD)/zizuvu-server --listen $(HALL_LISTEN) --db $(HALL_DB) --site $(WEB_SITE)
 
 # The hall of fame's tests: node's own test runner, nothing from npm.
-# ZIZUVU_HALL_DB=postgresql://... runs them against that database.
+# They run against a new SQLite file, then against a throw-away PostgreSQL
+# (ZIZUVU_HALL_DB=postgresql://... runs them against that database).
 hall-test: build
 	@if ! command -v node >/dev/null; then echo "Installing nodejs"; \
 	  $(APT) update -q && $(APT) install -y -q nodejs; fi
