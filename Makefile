@@ -9,7 +9,7 @@
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
 # make web     install emscripten if missing and build the browser site in build-web/
 # make web-run build it and serve it on localhost
-# make hall    build zizuvu-server and run the hall of fame on 127.0.0.1:8080
+# make hall    build zizuvu-server and the browser site, and run the hall of fame on 127.0.0.1:8080
 #              with the browser site from build-web (make web builds it)
 # make hall-test  the hall of fame's tests against the real server and game
 
@@ -94,7 +94,7 @@ test: test-deps build
 	$(MAKE) hall-test
 	$(MAKE) web-test
 
-hall: deps $(BUILD)/CMakeCache.txt
+hall: web deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zizuvu-server
 	@mkdir -p $(dir $(HALL_DB))
 	$(BUILD)/zizuvu-server --listen $(HALL_LISTEN) --db $(HALL_DB) --site $(WEB_SITE)
