@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include "host/shared/RecordingChecks.h"
+
 namespace zizuvu {
 
 namespace {
@@ -35,13 +37,7 @@ std::string Sha256Hex(std::string_view bytes) {
   std::array<unsigned char, 32> digest{};
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
-  constexpr std::string_view kDigits = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kDigits[digest[i] >> 4];
-    hex += kDigits[digest[i] & 15];
-  }
-  return hex;
+  return Hex(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
 }
 
 std::string GameDigest(std::string_view recording, std::uint64_t endUs) {

@@ -1,35 +1,12 @@
 #include "host/hall/ReportText.h"
 
-#include <charconv>
 #include <sstream>
+
+#include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
 
 namespace {
-
-constexpr std::string_view kDigits = "0123456789abcdef";
-
-std::string HexOf(std::string_view bytes) {
-  std::string hex;
-  for (const char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
-
-std::optional<std::string> BytesOf(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const auto high = kDigits.find(hex[i]);
-    const auto low = kDigits.find(hex[i + 1]);
-    if (high == std::string_view::npos || low == std::string_view::npos) return std::nullopt;
-    bytes += static_cast<char>(high << 4 | low);
-  }
-  return bytes;
-}
 
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
@@ -48,7 +25,7 @@ std::string WriteReport(const ReplayReport& report) {
       << text << '\n';
   for (const EndedGame& game : report.games) {
     out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
-        << ' ' << (game.name ? HexOf(*game.name) : "-") << '\n';
+        << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
   }
   return out.str();
 }
@@ -80,7 +57,7 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
       return std::nullopt;
     }
     if (name != "-") {
-      game.name = BytesOf(name);
+      game.name = ParseHex(name);
       if (!game.name) return std::nullopt;
     }
     report.games.push_back(std::move(game));

@@ -35,6 +35,8 @@ bool ParseNumber(std::string_view text, Number& number, int base = 10) {
   return error == std::errc{} && end == text.data() + text.size();
 }
 
+}  // namespace
+
 std::optional<std::string> ParseHex(std::string_view text) {
   if (text.size() % 2 != 0) return std::nullopt;
   std::string bytes;
@@ -46,8 +48,6 @@ std::optional<std::string> ParseHex(std::string_view text) {
   }
   return bytes;
 }
-
-}  // namespace
 
 std::string Hex(std::string_view bytes) {
   std::string text;

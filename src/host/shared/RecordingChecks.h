@@ -48,6 +48,8 @@ RecordingEnd EndOf(const Game& game);
 std::string StartLines(const RecordingStart& start);
 // Bytes as lower-case hexadecimal digits, two a byte, as the high-dat line has them.
 std::string Hex(std::string_view bytes);
+// The bytes such digits spell; none when they spell none.
+std::optional<std::string> ParseHex(std::string_view text);
 std::string EndLines(const RecordingEnd& end);
 
 // Reads the check lines back. A line that names a check but does not hold a
