@@ -80,9 +80,14 @@ class WindowDesktopHallOfFame : public testing::Test {
     return kept;
   }
 
-  // The grey host line across the foot of the picture.
+  // The grey host line across the foot of the picture, looked for in the
+  // picture's lowest eighth only: a game that began at the title meanwhile
+  // has grey of its own higher up.
   ColourBox HostLine() const {
-    return FindColour(xvfb_->Screen(run_.PathOf("screen.rgb")), kWidth, 0xAA, 0xAA, 0xAA);
+    const std::vector<std::uint8_t> screen = xvfb_->Screen(run_.PathOf("screen.rgb"));
+    const std::size_t footBytes = std::min<std::size_t>(screen.size(), kHeight / 8 * kWidth * 3);
+    const std::vector<std::uint8_t> foot(screen.end() - static_cast<long>(footBytes), screen.end());
+    return FindColour(foot, kWidth, 0xAA, 0xAA, 0xAA);
   }
 
   // Starts a game at the title and holds the paddle to the left until every
@@ -123,8 +128,6 @@ TEST_F(WindowDesktopHallOfFame, YSendsTheKeptGameWhichVerifies) {
   // The question stands on the grey host line across the picture's foot.
   ASSERT_TRUE(WaitFor([&] { return HostLine().Width() > 800; }, 10s));
   Keep("hall-question.png");
-  const ColourBox line = HostLine();
-  EXPECT_GT(line.top, kHeight / 2) << "at the foot of the picture";
   EXPECT_TRUE(stub_.Requests().empty()) << "nothing is sent before the answer";
 
   xvfb_->Key(window, "y");

@@ -122,7 +122,7 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
       SDL_Quit();
       return NoWindow(error);
     }
-    LetLateWakeupsPass();
+    LetLateWakeupsPass(screen.Window());
     KeyRecorder recorder;
     std::optional<HallOffer> hall;
     if (!config.hallOfFame.empty()) {
@@ -159,6 +159,7 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
       if (session) session->End(config, screen.Fullscreen(), audio.Muted(), std::cerr);
     }
   }
+  SettleLateWakeups();
   SDL_Quit();
   return code;
 }

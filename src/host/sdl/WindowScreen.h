@@ -57,6 +57,7 @@ class WindowScreen {
   void SetHostLine(std::string_view text);
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
   std::uint64_t Due() const;
+  SDL_Window* Window() const { return window_; }
 
  private:
   bool Prepare(SDL_Surface*& target);
