@@ -23,7 +23,8 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
 
   Ranks RanksOf(std::int64_t id) {
     Ranks ranks;
-    for (const StoredGame& game : store_->Run(id).value().games)
+    const StoredRun run = store_->Run(id).value();
+    for (const StoredGame& game : run.games)
       ranks.push_back(game.rank);
     return ranks;
   }
