@@ -21,12 +21,9 @@ namespace fs = std::filesystem;
 using test::ChildProcess;
 using test::ColourBox;
 using test::FindColour;
+using test::OnPath;
 using test::WaitFor;
 using test::WindowHoldsTheGame;
-
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 // The window's desktop conveniences, played under an Xvfb of 1024 x 768
 // without a window manager, with a home directory of the test's own.

@@ -27,15 +27,12 @@ namespace fs = std::filesystem;
 using test::ChildProcess;
 using test::ColourBox;
 using test::FindColour;
+using test::OnPath;
 using test::WaitFor;
 using test::WindowHoldsTheGame;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
-
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 class WindowEndToEnd : public ::testing::Test {
  protected:

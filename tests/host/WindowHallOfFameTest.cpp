@@ -26,12 +26,9 @@ using test::ColourBox;
 using test::FindColour;
 using test::HttpStub;
 using test::JsonResponse;
+using test::OnPath;
 using test::StubRequest;
 using test::WaitFor;
-
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 // HIGH.DAT with every score out of reach, so that a game ends without
 // asking for a name.

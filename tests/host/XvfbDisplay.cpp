@@ -134,4 +134,8 @@ bool WindowHoldsTheGame(const ChildProcess& game) {
   return timeout && *timeout >= 50;
 }
 
+bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
 }  // namespace zizuvu::test

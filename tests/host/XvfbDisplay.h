@@ -65,4 +65,7 @@ ColourBox FindColour(const std::vector<std::uint8_t>& screen, int width, std::ui
 // its sound fed.
 bool WindowHoldsTheGame(const ChildProcess& game);
 
+// Whether the shell finds `program` on the PATH.
+bool OnPath(const std::string& program);
+
 }  // namespace zizuvu::test
