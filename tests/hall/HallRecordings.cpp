@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/ScratchDirectory.h"
+
 namespace zizuvu::test {
 
 std::string NamedGameScript(const std::string& name) {
@@ -22,6 +24,11 @@ std::string RecordingOf(const std::string& script) {
   program.WriteFile("HIGH.DAT", LowTable());
   EXPECT_EQ(program.RunScript(script, "--seed 7 --record game.keys"), 0) << program.Stderr();
   return program.ReadFile("game.keys");
+}
+
+ReplayReport ReplayHere(const std::string& text) {
+  const InScratchDirectory scratch;
+  return ReplayGames(text);
 }
 
 }  // namespace zizuvu::test

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/ProgramProcess.h"
+#include "host/hall/ReplayReport.h"
 
 namespace zizuvu::test {
 
@@ -13,5 +14,9 @@ std::string NamedGameScript(const std::string& name);
 // The recording `zizuvu --record` writes of `script` at seed 7 over the low
 // table, in which any score enters.
 std::string RecordingOf(const std::string& script);
+
+// ReplayGames in this process, in a scratch directory of its own as the
+// replay's child has.
+ReplayReport ReplayHere(const std::string& text);
 
 }  // namespace zizuvu::test

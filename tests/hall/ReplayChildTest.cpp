@@ -17,7 +17,7 @@ const std::string kChild = ZIZUVU_REPLAY_CHILD;
 
 TEST(ReplayInChild, TellsWhatTheReplayInThisProcessTells) {
   const std::string text = test::RecordingOf(test::NamedGameScript("Esc\x1b"));
-  const ReplayReport here = ReplayGames(text);
+  const ReplayReport here = test::ReplayHere(text);
   const ChildReplay there = ReplayInChild(kChild, text);
   ASSERT_FALSE(there.unavailable);
   EXPECT_EQ(there.report.verdict.kind, here.verdict.kind);

@@ -9,6 +9,7 @@ namespace {
 
 using test::NamedGameScript;
 using test::RecordingOf;
+using test::ReplayHere;
 
 // The recording with its end check lines changed: `field` given `value`.
 std::string WithCheck(std::string text, const std::string& field, const std::string& value) {
@@ -19,7 +20,7 @@ std::string WithCheck(std::string text, const std::string& field, const std::str
 }
 
 TEST(ReplayGames, TellsEachEndedGameWithTheNameTypedForIt) {
-  const ReplayReport report = ReplayGames(RecordingOf(NamedGameScript("<b>x'; --")));
+  const ReplayReport report = ReplayHere(RecordingOf(NamedGameScript("<b>x'; --")));
   ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
   ASSERT_EQ(report.games.size(), 1u);
   const EndedGame& game = report.games[0];
@@ -36,7 +37,7 @@ TEST(ReplayGames, TellsEachEndedGameWithTheNameTypedForIt) {
 TEST(ReplayGames, AGameThatEndsBeforeTheNameEntryHasNoName) {
   std::string script = NamedGameScript("Cut");
   script.resize(script.find("wait name") + std::string("wait name\n").size());
-  const ReplayReport report = ReplayGames(RecordingOf(script));
+  const ReplayReport report = ReplayHere(RecordingOf(script));
   ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
   ASSERT_EQ(report.games.size(), 1u);
   EXPECT_EQ(report.games[0].name, std::nullopt);
@@ -49,7 +50,7 @@ TEST(ReplayGames, TheDemoAndAGameCutShortAreNoEndedGames) {
   // A game quit in its first serve never ended.
   const std::string cut = RecordingOf("wait intro\nkey Space\nwait title\nkey Space\nwait serve\n");
   for (const std::string& text : {demo, cut}) {
-    const ReplayReport report = ReplayGames(text);
+    const ReplayReport report = ReplayHere(text);
     EXPECT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
     EXPECT_TRUE(report.games.empty());
   }
@@ -61,7 +62,7 @@ TEST(ReplayGames, AClaimTheReplayDisprovesNamesItsFieldAndTellsNoGames) {
     std::string field, value;
   };
   for (const Case& claim : {Case{"score", "20000"}, Case{"digest", "0000000000000000"}}) {
-    const ReplayReport report = ReplayGames(WithCheck(text, claim.field, claim.value));
+    const ReplayReport report = ReplayHere(WithCheck(text, claim.field, claim.value));
     EXPECT_EQ(report.verdict.kind, Verdict::Kind::Mismatch) << claim.field;
     EXPECT_EQ(report.field, claim.field);
     EXPECT_TRUE(report.games.empty());
@@ -71,8 +72,8 @@ TEST(ReplayGames, AClaimTheReplayDisprovesNamesItsFieldAndTellsNoGames) {
 TEST(GameDigest, IsTheSameForTheGameInALongerRecordingOfTheSameSession) {
   const std::string whole = RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n");
   const std::string cut = RecordingOf(NamedGameScript("Alice"));
-  const ReplayReport wholeReport = ReplayGames(whole);
-  const ReplayReport cutReport = ReplayGames(cut);
+  const ReplayReport wholeReport = ReplayHere(whole);
+  const ReplayReport cutReport = ReplayHere(cut);
   ASSERT_EQ(wholeReport.games.size(), 1u) << wholeReport.verdict.text;
   ASSERT_EQ(cutReport.games.size(), 1u) << cutReport.verdict.text;
   ASSERT_EQ(wholeReport.games[0].endUs, cutReport.games[0].endUs);

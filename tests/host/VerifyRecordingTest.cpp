@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
 
 #include "ProgramProcess.h"
+#include "ScratchDirectory.h"
 #include "host/headless/Verify.h"
 #include "host/shared/RecordingChecks.h"
 
@@ -22,20 +21,7 @@ std::string Recording(int fps, const std::string& keys, std::uint64_t t_us) {
 
 // Replays in a scratch directory of its own, as a child of --verify does.
 class ReplayLimits : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/zizuvu-replay-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    scratch_ = dir;
-    ASSERT_EQ(chdir(scratch_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    std::filesystem::remove_all(scratch_);
-  }
-
-  std::string home_ = std::filesystem::current_path().string();
-  std::string scratch_;
+  test::InScratchDirectory scratch_;
 };
 
 // A day of the demo played flat out is cheap in the recording and dear in
