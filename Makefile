@@ -59,7 +59,7 @@ test-deps: deps
 	$(call install,$(TEST_PACKAGES))
 
 deb-deps: deps
-	$(call install,$(DEB_PACKAGES))
+	$(call install,$(DEB_PACKAGES) $(WEB_PACKAGES))
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -85,7 +85,7 @@ deb: deb-deps
 	git ls-files -z --cached --others --exclude-standard | \
 	  xargs -0 cp --parents -t $(DEB_BUILD)/zizuvu
 	cd $(DEB_BUILD)/zizuvu && dpkg-buildpackage -us -uc -b
-	cp $(DEB_BUILD)/zizuvu_*.deb .
+	cp $(DEB_BUILD)/zizuvu*.deb .
 	lintian --fail-on error $(DEB_BUILD)/zizuvu_*.changes
 
 # The store's tests run against PostgreSQL too, on a cluster of their own.
@@ -173,5 +173,5 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu_*.deb \
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu*.deb \
 	  $(WEB_BUILD) $(WEB_SITE)

@@ -3,7 +3,7 @@
 #   bench/hall-load.sh SERVER DB SERVERS RECORDINGS_DIR FIGURES_FILE
 # starts SERVERS zizuvu-servers on the database DB (an SQLite file or a
 # postgresql:// URL), submits every recording in RECORDINGS_DIR to them from
-# eight clients at once, fills the database with a million more runs, reads
+# eight clients at once (bench/hall-submit.py), fills the database with a million more runs, reads
 # the board with wrk (one wrk per server, all at once) and writes the figures
 # as name=value lines to FIGURES_FILE. Prints every command it runs.
 set -euo pipefail
@@ -61,14 +61,11 @@ done
 
 # Submissions: the recordings dealt round the servers, eight clients at once.
 ls "$recordings" | awk -v n="$servers" '{ print (NR - 1) % n, $0 }' >"$log_dir/deal"
-echo "\$ xargs -P 8 curl -s -o /dev/null -w '%{http_code}\\n' --data-binary @RECORDING \
-${urls[*]/%/api/v1/runs}" >&2
+echo "\$ bench/hall-submit.py < (URL RECORDING lines)" >&2
 start=$(date +%s%N)
 while read -r which file; do
   echo "${urls[$which]}api/v1/runs" "$recordings/$file"
-done <"$log_dir/deal" |
-  xargs -P 8 -n 2 sh -c 'curl -s -o /dev/null -w "%{http_code}\n" --data-binary "@$2" "$1"' _ \
-    >"$log_dir/codes"
+done <"$log_dir/deal" | "$(dirname "$0")/hall-submit.py" >"$log_dir/codes"
 end=$(date +%s%N)
 echo "submit_wall_ns=$((end - start))" >>"$figures"
 echo "submit_201=$(grep -c '^201$' "$log_dir/codes" || true)" >>"$figures"

@@ -1,19 +1,23 @@
 #include <fcntl.h>
 #include <linux/landlock.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "hall/HallRecordings.h"
 #include "host/hall/Confinement.h"
 #include "host/hall/ReplayChild.h"
+#include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
 namespace {
 
-const std::string kChild = ZIZUVU_REPLAY_CHILD;
+const std::string kChild = ZIZUVU_REPLAY_PROGRAM;
 
 TEST(ReplayInChild, TellsWhatTheReplayInThisProcessTells) {
   const std::string text = test::RecordingOf(test::NamedGameScript("Esc\x1b"));
@@ -49,7 +53,28 @@ TEST(ReplayInChild, AChildPastItsWallClockLimitIsEndedAndSaysSo) {
 }
 
 TEST(ReplayInChild, NoProgramToStartIsUnavailable) {
-  EXPECT_TRUE(ReplayInChild("/nonexistent/zizuvu-server", "# zizuvu key recording\n").unavailable);
+  EXPECT_TRUE(ReplayInChild("/nonexistent/zizuvu-replay", "# zizuvu key recording\n").unavailable);
+}
+
+// A replaying program left from another version answers in the same words;
+// its games are never taken, whatever it says they were.
+TEST(ReplayInChild, AProgramOfAnotherVersionIsRefusedNamingBoth) {
+  const std::string program = ::testing::TempDir() + "zizuvu-replay-old";
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\ncat >/dev/null\necho 'replay 0.9.0'\necho 'verdict 0 - ok score 9 time 1 "
+              "s'\necho 'game 99999 17 0 1000 -'\n";
+  }
+  ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+  const ChildReplay replay = ReplayInChild(program, test::RecordingOf(test::NamedGameScript("Al")));
+  unlink(program.c_str());
+  ASSERT_FALSE(replay.unavailable);
+  EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Mismatch);
+  EXPECT_EQ(replay.report.field, "replay");
+  EXPECT_TRUE(replay.report.games.empty());
+  EXPECT_NE(replay.report.verdict.text.find("version 0.9.0, not " + std::string(ProgramVersion())),
+            std::string::npos)
+      << replay.report.verdict.text;
 }
 
 bool KernelHasLandlock() {

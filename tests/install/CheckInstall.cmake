@@ -17,6 +17,7 @@ set(expected
   usr/share/man/man6/zizuvu.6
   usr/share/man/man6/zizuvu-headless.6
   usr/bin/zizuvu-server
+  usr/libexec/zizuvu/zizuvu-replay
   usr/share/man/man8/zizuvu-server.8
   usr/lib/systemd/system/zizuvu-server.service)
 foreach(size 16 22 24 32 48 64 128 256)

@@ -16,6 +16,7 @@
 #include "host/hall/ReportText.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/ReadFully.h"
+#include "host/shared/RecordingChecks.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {
@@ -125,6 +126,10 @@ ReplayReport Judge(int status, bool inTime, const std::string& answer) {
     return Failed("it ended by signal " + std::to_string(signal));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Failed("it ended without a report");
+  if (const std::string version = ReportVersion(answer); version != ProgramVersion()) {
+    return Failed("the replaying program is version " + (version.empty() ? "unknown" : version) +
+                  ", not " + std::string(ProgramVersion()));
+  }
   if (auto report = ReadReport(answer)) return std::move(*report);
   return Failed("its report was unreadable");
 }

@@ -14,14 +14,15 @@ struct ReplayLimits {
   std::size_t memoryBytes = std::size_t{512} << 20;   // address space
 };
 
-// The option that makes a program run RunReplayChild instead of itself.
+// The option that makes zizuvu-replay run RunReplayChild.
 inline constexpr std::string_view kReplayChildOption = "--replay-child";
 
 // Replays `text` in a child process: `program kReplayChildOption`, the
 // recording on its standard input and the report on its standard output.
 // The child keeps no file but those two pipes and can open none. A child
 // that runs past its limits or dies gives a Mismatch verdict with field
-// "replay" saying how it ended; `unavailable` is set instead when no child
+// "replay" saying how it ended (also when the program is of another version
+// than this one); `unavailable` is set instead when no child
 // could be started at all (the machine is out of processes or memory).
 struct ChildReplay {
   ReplayReport report;

@@ -8,6 +8,8 @@ namespace zizuvu {
 
 namespace {
 
+constexpr std::string_view kVersionLine = "replay ";
+
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
   return text.empty() ? "-" : std::string(text);
@@ -21,6 +23,7 @@ std::string WriteReport(const ReplayReport& report) {
     if (ch == '\n' || ch == '\r') ch = ' ';
   }
   std::ostringstream out;
+  out << kVersionLine << ProgramVersion() << '\n';
   out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
       << text << '\n';
   for (const EndedGame& game : report.games) {
@@ -34,6 +37,7 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
   std::istringstream in{std::string(text)};
   std::string line;
   ReplayReport report;
+  if (!std::getline(in, line) || ReportVersion(line) != ProgramVersion()) return std::nullopt;
   if (!std::getline(in, line)) return std::nullopt;
   {
     std::istringstream verdict(line);
@@ -63,6 +67,12 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
     report.games.push_back(std::move(game));
   }
   return report;
+}
+
+std::string ReportVersion(std::string_view text) {
+  const std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.starts_with(kVersionLine)) return {};
+  return std::string(line.substr(kVersionLine.size()));
 }
 
 }  // namespace zizuvu

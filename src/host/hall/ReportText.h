@@ -8,12 +8,15 @@
 
 namespace zizuvu {
 
-// A replay's report as the replaying child writes it to its parent, one
-// line for the verdict and one for each game:
+// A replay's report as the replaying child writes it to its parent: the
+// version that replayed, one line for the verdict and one for each game:
+//   replay VERSION
 //   verdict KIND FIELD TEXT
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
 std::string WriteReport(const ReplayReport& report);
-// None when the text is not such a report.
+// None when the text is not such a report, or one of another version.
 std::optional<ReplayReport> ReadReport(std::string_view text);
+// The version the report's first line names; empty when it names none.
+std::string ReportVersion(std::string_view text);
 
 }  // namespace zizuvu

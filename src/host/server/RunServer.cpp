@@ -14,6 +14,7 @@
 #include "host/hall/ReplayChild.h"
 #include "host/server/Hall.h"
 #include "host/server/HttpServer.h"
+#include "host/server/ReplayProgram.h"
 #include "host/server/ServerOptions.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/StandardOutput.h"
@@ -78,6 +79,11 @@ int RunServer(std::span<const std::string_view> args) {
   std::signal(SIGPIPE, SIG_IGN);
   RaiseOpenFileLimit();
 
+  const std::string replayer = FindReplayProgram();
+  if (const std::string why = CheckReplayProgram(replayer); !why.empty()) {
+    std::cerr << "zizuvu-server: cannot replay submissions: " << why << "\n";
+    return exit_code::kUnavailable;
+  }
   std::unique_ptr<Store> store;
   try {
     store = OpenStore(where);
@@ -88,7 +94,7 @@ int RunServer(std::span<const std::string_view> args) {
   Hall hall(
       *store,
       {.site = options.site, .workers = options.workers, .ratePerMinute = options.ratePerMinute},
-      [](std::string_view text) { return ReplayInChild("/proc/self/exe", text); });
+      [&replayer](std::string_view text) { return ReplayInChild(replayer, text); });
   net::io_context context;
   std::optional<HttpServer> server;
   try {

@@ -14,6 +14,6 @@ inline constexpr int kGaveUp = 124;       // a headless run gave up waiting
 inline constexpr int kMismatch = 1;       // --verify: a recording did not replay the same
 inline constexpr int kRefused = 1;        // --submit: the hall of fame refused a recording
 inline constexpr int kNoInput = 66;       // --submit: a recording could not be read
-inline constexpr int kUnavailable = 69;   // --submit: the hall of fame could not be reached
+inline constexpr int kUnavailable = 69;   // --submit: no hall of fame; the server: no replay
 
 }  // namespace zizuvu::exit_code

@@ -1,0 +1,32 @@
+#include "host/server/ReplayProgram.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/hall/ReplayChild.h"
+
+namespace zizuvu {
+
+std::string FindReplayProgram() {
+  std::error_code failed;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (!failed) {
+    const std::string beside = (self.parent_path() / "zizuvu-replay").string();
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+  }
+  return ZIZUVU_REPLAY_PROGRAM;
+}
+
+std::string CheckReplayProgram(const std::string& program) {
+  // An empty text is no recording: the answer shows the program runs, confines
+  // itself and is of this version, with no game replayed.
+  const ChildReplay probe = ReplayInChild(program, "");
+  if (probe.unavailable) return "cannot start " + program;
+  if (probe.report.verdict.kind != Verdict::Kind::NotARecording) {
+    return program + ": " + probe.report.verdict.text;
+  }
+  return {};
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zizuvu {
+
+// The program that replays submissions: zizuvu-replay beside this program,
+// as in a build tree, else where the package installs it.
+std::string FindReplayProgram();
+
+// Empty when `program` starts and replays as this version does; else one
+// line saying why not.
+std::string CheckReplayProgram(const std::string& program);
+
+}  // namespace zizuvu

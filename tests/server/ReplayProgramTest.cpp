@@ -1,0 +1,20 @@
+#include "host/server/ReplayProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace zizuvu {
+namespace {
+
+// The server starts only with a replaying program that runs and is its own
+// version; it says which program failed and why.
+TEST(ReplayProgram, TheServerChecksItBeforeItServes) {
+  EXPECT_EQ(CheckReplayProgram(ZIZUVU_REPLAY_PROGRAM), "");
+  const std::string missing = CheckReplayProgram("/nonexistent/zizuvu-replay");
+  EXPECT_NE(missing.find("/nonexistent/zizuvu-replay"), std::string::npos) << missing;
+  // A program that is no replaying program at all.
+  const std::string wrong = CheckReplayProgram("/bin/true");
+  EXPECT_NE(wrong.find("/bin/true"), std::string::npos) << wrong;
+}
+
+}  // namespace
+}  // namespace zizuvu
