@@ -77,8 +77,46 @@ INSTANTIATE_TEST_SUITE_P(
                             "https:// address); ignored"},
                     BadLine{"HallWithSpace", "hall-of-fame = http://hall example/",
                             "(an http:// or https:// address); ignored"},
-                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"}),
+                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"},
+                    BadLine{"UnknownKeyName", "key-left = Left, Lft",
+                            "unknown key name 'Lft' for 'key-left'; using the default"},
+                    BadLine{"HostShortcutKey", "key-pause = F12",
+                            "'F12' is a key of the host's own for 'key-pause'; using the default"},
+                    BadLine{"NoKeyNamed", "key-enter = ,", "no key named for 'key-enter'"},
+                    BadLine{"KeyOfAnotherGameKey", "key-left = Right",
+                            "'Right' is taken by key-right for 'key-left'; using the default"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
+
+TEST(SettingsParse, KeyLinesPutTheGameKeysOnThePlayersKeys) {
+  const SettingsFile file = ParseSettings("z.conf",
+                                          "key-left = Left, a\n"
+                                          "key-right = D Right\n"
+                                          "key-pause = P\n");
+  EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
+  ASSERT_TRUE(file.settings.keys);
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Left), "Left, A");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Right), "D, Right");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Pause), "P");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Enter), "Enter");
+  EXPECT_EQ(WindowConfigOf(file.settings).keys, *file.settings.keys);
+  EXPECT_EQ(WindowConfigOf(Settings{}).keys, KeyChoice{}) << "each game key on its own key";
+}
+
+// The second line names a key the first gave to another game key: that line
+// alone is refused, with one warning naming its place.
+TEST(SettingsParse, AKeyOnTwoGameKeysRefusesTheLaterLine) {
+  const SettingsFile file = ParseSettings("z.conf",
+                                          "key-left = A\n"
+                                          "volume = 20\n"
+                                          "key-right = a, D\n");
+  ASSERT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.warnings[0],
+            "zizuvu: z.conf:3: 'A' is taken by key-left for 'key-right'; using the default");
+  ASSERT_TRUE(file.settings.keys);
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Left), "A");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Right), "Right");
+  EXPECT_EQ(file.settings.volume, 20);
+}
 
 TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");

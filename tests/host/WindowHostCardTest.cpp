@@ -35,7 +35,7 @@ TEST(WindowHostCard, TheEndLineFillsTheLastTextRowAndLeavesTheRestAlone) {
 
 TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelpNames) {
   auto picture = Picture(4);
-  DrawHelpCard(picture);
+  DrawHelpCard(picture, KeyChoice{});
   // The card covers the middle, and a frame of the picture stays visible.
   EXPECT_NE(picture[kPictureWidth * (kPictureHeight / 2) + kPictureWidth / 2], 4);
   for (int x = 0; x < kPictureWidth; ++x) {
@@ -43,10 +43,10 @@ TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelp
     ASSERT_EQ(picture[(kPictureHeight - 1) * kPictureWidth + x], 4) << "bottom row, x " << x;
   }
   std::string card;
-  for (const std::string_view line : HelpCardLines())
+  for (const std::string& line : HelpCardLines(KeyChoice{}))
     card.append(line).push_back('\n');
   for (const char* key : {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Ctrl+Break", "Esc",
-                          "Left, Right", "Enter"}) {
+                          "Left ", "Right ", "Enter"}) {
     EXPECT_NE(card.find(key), std::string::npos) << key;
     EXPECT_NE(HelpText().find(std::string_view(key).substr(0, 4)), std::string::npos) << key;
   }
