@@ -118,6 +118,12 @@ TEST(SettingsParse, AKeyOnTwoGameKeysRefusesTheLaterLine) {
   EXPECT_EQ(file.settings.volume, 20);
 }
 
+TEST(SettingsParse, ABadKeyLineAfterAGoodOneLeavesTheDefault) {
+  const SettingsFile file = ParseSettings("z.conf", "key-left = A\nkey-left = Lft\n");
+  EXPECT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.settings.keys, std::nullopt);
+}
+
 TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");
   EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];

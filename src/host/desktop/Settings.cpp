@@ -120,7 +120,7 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
   if (text.find('\0') != std::string::npos) return Unusable(path, "not a text file");
   SettingsFile file;
   const std::vector<std::string_view> lines = SplitLines(WithoutByteOrderMark(text));
-  std::vector<KeyLine> keyLines;
+  std::vector<KeyNamesLine> keyLines;
   std::vector<std::string> keyLinePlaces;  // where each of keyLines is, for a warning
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string_view line = Trim(lines[index]);
@@ -139,14 +139,8 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
                 " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame, "
                 "key-left, key-right, key-pause, key-enter); ignored";
     } else if (gameKey) {
-      KeyLine keyLine{*gameKey, {}};
-      const std::string why = ParseKeyList(value, keyLine.keys);
-      if (why.empty()) {
-        keyLines.push_back(std::move(keyLine));
-        keyLinePlaces.push_back(where);
-      } else {
-        warning = why + " for '" + std::string(key) + "'; using the default";
-      }
+      keyLines.push_back({*gameKey, value});
+      keyLinePlaces.push_back(where);
     } else if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
       warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +
                 "); " + (key == "hall-of-fame" ? "ignored" : "using the default");
@@ -158,7 +152,7 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
   }
   if (!keyLines.empty()) {
     std::vector<RefusedKeyLine> refused;
-    const KeyChoice keys = KeyChoice::Of(keyLines, refused);
+    const KeyChoice keys = ChooseKeys(keyLines, refused);
     if (keys != KeyChoice{}) file.settings.keys = keys;
     for (const RefusedKeyLine& line : refused) {
       file.warnings.push_back(keyLinePlaces[line.index] + line.why + " for '" +

@@ -155,4 +155,31 @@ std::string KeyChoice::Names(GameKey gameKey) const {
   return names;
 }
 
+KeyChoice ChooseKeys(const std::vector<KeyNamesLine>& lines, std::vector<RefusedKeyLine>& refused) {
+  std::vector<KeyLine> parsed;
+  std::vector<std::size_t> from;  // the index in `lines` of each parsed line
+  std::vector<RefusedKeyLine> badNames;
+  // As with every setting, the last line for a game key counts, good or bad.
+  std::array<std::size_t, kEveryGameKey.size()> last{};
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    last[IndexOf(lines[i].gameKey)] = i;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (last[IndexOf(lines[i].gameKey)] != i) continue;
+    KeyLine line{lines[i].gameKey, {}};
+    if (std::string why = ParseKeyList(lines[i].names, line.keys); !why.empty()) {
+      badNames.push_back({i, std::move(why)});
+      continue;
+    }
+    parsed.push_back(std::move(line));
+    from.push_back(i);
+  }
+  const KeyChoice choice = KeyChoice::Of(parsed, refused);
+  for (RefusedKeyLine& line : refused)
+    line.index = from[line.index];
+  refused.insert(refused.end(), badNames.begin(), badNames.end());
+  std::sort(refused.begin(), refused.end(),
+            [](const RefusedKeyLine& a, const RefusedKeyLine& b) { return a.index < b.index; });
+  return choice;
+}
+
 }  // namespace zizuvu

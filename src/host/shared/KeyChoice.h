@@ -68,4 +68,15 @@ class KeyChoice {
   std::array<std::vector<Key>, kEveryGameKey.size()> keys_;
 };
 
+// One setting's key names for one game key, as a file or a page gives them.
+struct KeyNamesLine {
+  GameKey gameKey;
+  std::string_view names;
+};
+
+// The choice `lines` make, each read by ParseKeyList and then chosen as
+// KeyChoice::Of does; every line refused, for its names or for a clash, is
+// in `refused`, its game key left as if the line were not there.
+KeyChoice ChooseKeys(const std::vector<KeyNamesLine>& lines, std::vector<RefusedKeyLine>& refused);
+
 }  // namespace zizuvu
