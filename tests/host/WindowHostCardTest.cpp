@@ -52,6 +52,39 @@ TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelp
   }
 }
 
+TEST(WindowHostCard, TheHelpCardNamesTheKeysInForce) {
+  std::vector<RefusedKeyLine> refused;
+  const KeyChoice keys =
+      ChooseKeys({{GameKey::Left, "Left, A"}, {GameKey::Pause, "P Space"}}, refused);
+  const std::vector<std::string> lines = HelpCardLines(keys);
+  const auto has = [&](std::string_view wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  };
+  EXPECT_TRUE(has("  Left, A       move the paddle left"));
+  EXPECT_TRUE(has("  Right         move the paddle right"));
+  EXPECT_TRUE(has("  P, Space      pause; any key goes on"));
+  auto picture = Picture(4);
+  DrawHelpCard(picture, keys);
+  auto shown = Picture(4);
+  DrawHelpCard(shown, KeyChoice{});
+  EXPECT_NE(picture, shown) << "the card draws the keys it names";
+}
+
+// However many keys are chosen, the card's lines fit the picture's 80 columns.
+TEST(WindowHostCard, ALongChoiceOfKeysIsCutToFitTheCard) {
+  std::vector<RefusedKeyLine> refused;
+  const KeyChoice keys = ChooseKeys(
+      {{GameKey::Enter, "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6"}},
+      refused);
+  ASSERT_TRUE(refused.empty());
+  for (const std::string& line : HelpCardLines(keys))
+    EXPECT_LE(line.size(), 72u) << line;
+  auto picture = Picture(4);
+  DrawHelpCard(picture, keys);
+  for (int y = 0; y < kPictureHeight; ++y)
+    ASSERT_EQ(picture[y * kPictureWidth], 4) << "the card's left of the picture's edge, row " << y;
+}
+
 class WindowScreenshotName : public testing::Test {
  protected:
   void SetUp() override {
