@@ -298,7 +298,7 @@ TEST_F(WindowDesktop, AKeyChosenForLeftMovesThePaddleAndIsRecordedAsLeft) {
   ASSERT_TRUE(WaitFor([&] { return Blue().count == 0; }, 20s));
   Key(window, "Return");
   // The paddle's light cyan stripe, served at x 155..215 of the picture's
-  // 640 (the 868 pixels of the window), held left goes to x 15..75; x 0 is
+  // 640 (the 868 pixels of the window), held left goes to x 5..65; x 0 is
   // where the white left wall begins.
   xvfb_->Focus(window);
   xvfb_->Xdotool("keydown a");

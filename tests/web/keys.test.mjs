@@ -40,7 +40,7 @@ test('a key chosen for Left moves the paddle left, and the game records Left', a
   await page.keyboard.press('Space');
   await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0);
   await page.keyboard.down('KeyA');
-  await waitFor(page, (s) => s.PaddleX === 15);  // as far left as it goes
+  await waitFor(page, (s) => s.PaddleX === 5);  // as far left as it goes: held, it repeats
   await page.keyboard.up('KeyA');
   await page.click('#break');
   assert.equal(await page.evaluate(() => window.zizuvu.ended), 255);

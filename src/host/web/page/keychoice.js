@@ -43,7 +43,7 @@
       help.replaceChildren(...names[i].split(', ').filter(Boolean).flatMap((name, n) => {
         const kbd = document.createElement('kbd');
         kbd.textContent = name;
-        return n ? [document.createTextNode(' '), kbd] : [kbd];
+        return n ? [document.createTextNode(', '), kbd] : [kbd];
       }));
     });
   }
