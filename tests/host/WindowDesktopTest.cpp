@@ -287,6 +287,7 @@ TEST_F(WindowDesktop, FirstRunSeedsHighScoresAndRemembersSettingsChangedWithKeys
 // held, it repeats and takes the paddle to the left wall, and the recording
 // holds Left, so it verifies. A line choosing a window's own key is refused.
 TEST_F(WindowDesktop, AKeyChosenForLeftMovesThePaddleAndIsRecordedAsLeft) {
+  fs::create_directories(Home() + "/.config/zizuvu");
   run_.WriteFile("home/.config/zizuvu/zizuvu.conf", "key-left = A\nkey-pause = F12\n");
   auto game = Start({"--seed", "3", "--record", "rec.keys", "--no-focus-pause"});
   const std::string window = WaitForIntro(*game);
