@@ -27,8 +27,8 @@ TEST(SettingsParse, ReadsEverySettingWithCommentsAndSpacing) {
                                           "focus-pause = off");
   EXPECT_TRUE(file.warnings.empty());
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings,
-            (Settings{ScaleMode::Integer, 35, true, false, false, "https://hall.example/zizuvu/"}));
+  EXPECT_EQ(file.settings, (Settings{ScaleMode::Integer, 35, true, false, false,
+                                     "https://hall.example/zizuvu/", std::nullopt}));
   EXPECT_EQ(WindowConfigOf(file.settings).hallOfFame, "https://hall.example/zizuvu/");
   EXPECT_EQ(WindowConfigOf(Settings{}).hallOfFame, "") << "no hall of fame unless one is set";
 }
@@ -54,8 +54,8 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
       << file.warnings[0];
   EXPECT_NE(file.warnings[0].find(GetParam().warning), std::string::npos) << file.warnings[0];
   EXPECT_FALSE(file.writable) << "the user's text is not overwritten";
-  EXPECT_EQ(file.settings,
-            (Settings{std::nullopt, std::nullopt, true, std::nullopt, false, std::nullopt}));
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, std::nullopt, true, std::nullopt, false,
+                                     std::nullopt, std::nullopt}));
 }
 
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
@@ -77,15 +77,59 @@ INSTANTIATE_TEST_SUITE_P(
                             "https:// address); ignored"},
                     BadLine{"HallWithSpace", "hall-of-fame = http://hall example/",
                             "(an http:// or https:// address); ignored"},
-                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"}),
+                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"},
+                    BadLine{"UnknownKeyName", "key-left = Left, Lft",
+                            "unknown key name 'Lft' for 'key-left'; using the default"},
+                    BadLine{"HostShortcutKey", "key-pause = F12",
+                            "'F12' is a key of the host's own for 'key-pause'; using the default"},
+                    BadLine{"NoKeyNamed", "key-enter = ,", "no key named for 'key-enter'"},
+                    BadLine{"KeyOfAnotherGameKey", "key-left = Right",
+                            "'Right' is taken by key-right for 'key-left'; using the default"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
+
+TEST(SettingsParse, KeyLinesPutTheGameKeysOnThePlayersKeys) {
+  const SettingsFile file = ParseSettings("z.conf",
+                                          "key-left = Left, a\n"
+                                          "key-right = D Right\n"
+                                          "key-pause = P\n");
+  EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
+  ASSERT_TRUE(file.settings.keys);
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Left), "Left, A");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Right), "D, Right");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Pause), "P");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Enter), "Enter");
+  EXPECT_EQ(WindowConfigOf(file.settings).keys, *file.settings.keys);
+  EXPECT_EQ(WindowConfigOf(Settings{}).keys, KeyChoice{}) << "each game key on its own key";
+}
+
+// The second line names a key the first gave to another game key: that line
+// alone is refused, with one warning naming its place.
+TEST(SettingsParse, AKeyOnTwoGameKeysRefusesTheLaterLine) {
+  const SettingsFile file = ParseSettings("z.conf",
+                                          "key-left = A\n"
+                                          "volume = 20\n"
+                                          "key-right = a, D\n");
+  ASSERT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.warnings[0],
+            "zizuvu: z.conf:3: 'A' is taken by key-left for 'key-right'; using the default");
+  ASSERT_TRUE(file.settings.keys);
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Left), "A");
+  EXPECT_EQ(file.settings.keys->Names(GameKey::Right), "Right");
+  EXPECT_EQ(file.settings.volume, 20);
+}
+
+TEST(SettingsParse, ABadKeyLineAfterAGoodOneLeavesTheDefault) {
+  const SettingsFile file = ParseSettings("z.conf", "key-left = A\nkey-left = Lft\n");
+  EXPECT_EQ(file.warnings.size(), 1u);
+  EXPECT_EQ(file.settings.keys, std::nullopt);
+}
 
 TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");
   EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings,
-            (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt}));
 }
 
 // A file's words reach the terminal only quoted: cut short, control codes
@@ -124,7 +168,8 @@ TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
 }
 
 TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
-  const Settings file{ScaleMode::Stretch, 40, true, true, false, "http://hall.example/"};
+  const Settings file{ScaleMode::Stretch,     40,          true, true, false,
+                      "http://hall.example/", std::nullopt};
   const WindowConfig fromFile = WindowConfigOf(WindowSettings{}.Over(file));
   EXPECT_EQ(fromFile.scaleMode, ScaleMode::Stretch);
   EXPECT_EQ(fromFile.volume, 40);
@@ -137,8 +182,8 @@ TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
   WindowSettings commandLine;
   commandLine.volume = 70;
   commandLine.focusPause = true;
-  EXPECT_EQ(commandLine.Over(file),
-            (Settings{ScaleMode::Stretch, 70, true, true, true, "http://hall.example/"}));
+  EXPECT_EQ(commandLine.Over(file), (Settings{ScaleMode::Stretch, 70, true, true, true,
+                                              "http://hall.example/", std::nullopt}));
 
   const WindowConfig untouched = WindowConfigOf(WindowSettings{}.Over(Settings{}));
   EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);
@@ -218,7 +263,7 @@ TEST_F(SettingsStorage, ASaveOfChangesGoesOntoTheFileAsItStandsThen) {
   std::ofstream(Path(), std::ios::app) << "volume = 12\n";
   EXPECT_EQ(SaveSettingsChanges(Path(), mute), "");
   EXPECT_EQ(ReadSettings(Path()).settings,
-            (Settings{std::nullopt, 12, true, true, std::nullopt, std::nullopt}));
+            (Settings{std::nullopt, 12, true, true, std::nullopt, std::nullopt, std::nullopt}));
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
       << "no temporary or lock file left";
 }

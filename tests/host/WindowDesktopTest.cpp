@@ -283,6 +283,50 @@ TEST_F(WindowDesktop, FirstRunSeedsHighScoresAndRemembersSettingsChangedWithKeys
   EXPECT_EQ(run_.ReadFile("home/.config/zizuvu/zizuvu.conf"), settings + "volume = loud\n");
 }
 
+// A key the settings choose for the game's Left reaches the game as Left:
+// held, it repeats and takes the paddle to the left wall, and the recording
+// holds Left, so it verifies. A line choosing a window's own key is refused.
+TEST_F(WindowDesktop, AKeyChosenForLeftMovesThePaddleAndIsRecordedAsLeft) {
+  fs::create_directories(Home() + "/.config/zizuvu");
+  run_.WriteFile("home/.config/zizuvu/zizuvu.conf", "key-left = A\nkey-pause = F12\n");
+  auto game = Start({"--seed", "3", "--record", "rec.keys", "--no-focus-pause"});
+  const std::string window = WaitForIntro(*game);
+  ToTitle(window);
+  Key(window, "F1");
+  ASSERT_TRUE(WaitFor([&] { return Blue().count > 100'000; }, 20s)) << "the card is blue";
+  Keep("help-card-chosen-keys.png");
+  Key(window, "x");
+  ASSERT_TRUE(WaitFor([&] { return Blue().count == 0; }, 20s));
+  Key(window, "Return");
+  // The paddle's light cyan stripe, served at x 155..215 of the picture's
+  // 640 (the 868 pixels of the window), held left goes to x 5..65; x 0 is
+  // where the white left wall begins.
+  xvfb_->Focus(window);
+  xvfb_->Xdotool("keydown a");
+  const bool wentLeft = WaitFor(
+      [&] {
+        const std::vector<std::uint8_t> screen = Screen();
+        const ColourBox paddle = FindColour(screen, kWidth, 0x55, 0xFF, 0xFF);
+        const ColourBox white = FindColour(screen, kWidth, 0xFF, 0xFF, 0xFF);
+        return paddle.count > 0 && paddle.right - white.left < 868 * 110 / 640;
+      },
+      40s);
+  xvfb_->Xdotool("keyup a");
+  Keep("chosen-key-left.png");
+  EXPECT_TRUE(wentLeft);
+  Key(window, "ctrl+q");
+  EXPECT_EQ(game->Wait(20s), 0);
+  const std::string recording = run_.ReadFile("rec.keys");
+  EXPECT_NE(recording.find("key Left\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find("key a\n"), std::string::npos) << recording;
+  EXPECT_EQ(recording.find("key A\n"), std::string::npos) << recording;
+  EXPECT_EQ(run_.ReadFile("out.txt.err"),
+            "zizuvu: " + Home() +
+                "/.config/zizuvu/zizuvu.conf:2: 'F12' is a key of the host's own for "
+                "'key-pause'; using the default\n");
+  EXPECT_EQ(run_.Run("--verify rec.keys"), 0) << run_.Stdout() << run_.Stderr();
+}
+
 }  // namespace
 }  // namespace zizuvu
 

@@ -35,7 +35,7 @@ TEST(WindowHostCard, TheEndLineFillsTheLastTextRowAndLeavesTheRestAlone) {
 
 TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelpNames) {
   auto picture = Picture(4);
-  DrawHelpCard(picture);
+  DrawHelpCard(picture, KeyChoice{});
   // The card covers the middle, and a frame of the picture stays visible.
   EXPECT_NE(picture[kPictureWidth * (kPictureHeight / 2) + kPictureWidth / 2], 4);
   for (int x = 0; x < kPictureWidth; ++x) {
@@ -43,13 +43,46 @@ TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelp
     ASSERT_EQ(picture[(kPictureHeight - 1) * kPictureWidth + x], 4) << "bottom row, x " << x;
   }
   std::string card;
-  for (const std::string_view line : HelpCardLines())
+  for (const std::string& line : HelpCardLines(KeyChoice{}))
     card.append(line).push_back('\n');
   for (const char* key : {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Ctrl+Break", "Esc",
-                          "Left, Right", "Enter"}) {
+                          "Left ", "Right ", "Enter"}) {
     EXPECT_NE(card.find(key), std::string::npos) << key;
     EXPECT_NE(HelpText().find(std::string_view(key).substr(0, 4)), std::string::npos) << key;
   }
+}
+
+TEST(WindowHostCard, TheHelpCardNamesTheKeysInForce) {
+  std::vector<RefusedKeyLine> refused;
+  const KeyChoice keys =
+      ChooseKeys({{GameKey::Left, "Left, A"}, {GameKey::Pause, "P Space"}}, refused);
+  const std::vector<std::string> lines = HelpCardLines(keys);
+  const auto has = [&](std::string_view wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+  };
+  EXPECT_TRUE(has("  Left, A       move the paddle left"));
+  EXPECT_TRUE(has("  Right         move the paddle right"));
+  EXPECT_TRUE(has("  P, Space      pause; any key goes on"));
+  auto picture = Picture(4);
+  DrawHelpCard(picture, keys);
+  auto shown = Picture(4);
+  DrawHelpCard(shown, KeyChoice{});
+  EXPECT_NE(picture, shown) << "the card draws the keys it names";
+}
+
+// However many keys are chosen, the card's lines fit the picture's 80 columns.
+TEST(WindowHostCard, ALongChoiceOfKeysIsCutToFitTheCard) {
+  std::vector<RefusedKeyLine> refused;
+  const KeyChoice keys = ChooseKeys(
+      {{GameKey::Enter, "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6"}},
+      refused);
+  ASSERT_TRUE(refused.empty());
+  for (const std::string& line : HelpCardLines(keys))
+    EXPECT_LE(line.size(), 72u) << line;
+  auto picture = Picture(4);
+  DrawHelpCard(picture, keys);
+  for (int y = 0; y < kPictureHeight; ++y)
+    ASSERT_EQ(picture[y * kPictureWidth], 4) << "the card's left of the picture's edge, row " << y;
 }
 
 class WindowScreenshotName : public testing::Test {

@@ -12,6 +12,7 @@
 
 #include "host/desktop/DataDirectory.h"
 #include "host/shared/HallUrl.h"
+#include "host/shared/KeyChoice.h"
 #include "host/shared/ParseNumber.h"
 #include "host/shared/Quoted.h"
 #include "host/shared/ReadFully.h"
@@ -32,7 +33,8 @@ constexpr std::array<std::string_view, 6> kSettingNames = {
     "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame"};
 
 bool IsSetting(std::string_view key) {
-  return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end();
+  return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end() ||
+         GameKeyOfSetting(key);
 }
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
@@ -118,6 +120,8 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
   if (text.find('\0') != std::string::npos) return Unusable(path, "not a text file");
   SettingsFile file;
   const std::vector<std::string_view> lines = SplitLines(WithoutByteOrderMark(text));
+  std::vector<KeyNamesLine> keyLines;
+  std::vector<std::string> keyLinePlaces;  // where each of keyLines is, for a warning
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string_view line = Trim(lines[index]);
     if (line.empty() || line[0] == '#') continue;
@@ -127,18 +131,33 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view{} : Trim(line.substr(equals + 1));
     std::string warning;
+    const std::optional<GameKey> gameKey = GameKeyOfSetting(key);
     if (equals == std::string_view::npos) {
       warning = "not a 'key = value' line; ignored";
     } else if (!IsSetting(key)) {
       warning = "unknown setting " + Quoted(key) +
-                " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame); "
-                "ignored";
+                " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame, "
+                "key-left, key-right, key-pause, key-enter); ignored";
+    } else if (gameKey) {
+      keyLines.push_back({*gameKey, value});
+      keyLinePlaces.push_back(where);
     } else if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
       warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +
                 "); " + (key == "hall-of-fame" ? "ignored" : "using the default");
     }
     if (!warning.empty()) {
       file.warnings.push_back(where + warning);
+      file.writable = false;
+    }
+  }
+  if (!keyLines.empty()) {
+    std::vector<RefusedKeyLine> refused;
+    const KeyChoice keys = ChooseKeys(keyLines, refused);
+    if (keys != KeyChoice{}) file.settings.keys = keys;
+    for (const RefusedKeyLine& line : refused) {
+      file.warnings.push_back(keyLinePlaces[line.index] + line.why + " for '" +
+                              std::string(GameKeySetting(keyLines[line.index].gameKey)) +
+                              "'; using the default");
       file.writable = false;
     }
   }

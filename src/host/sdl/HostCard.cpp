@@ -16,14 +16,10 @@ constexpr std::uint8_t kBlack = 0, kBlue = 1, kLightGrey = 7, kYellow = 14, kWhi
 constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
                        kAcross = 0xCD, kDown = 0xBA;
 
-constexpr std::array<std::string_view, 18> kHelpLines = {
-    "ZIZUVU keys",
-    "",
-    "The game",
-    "  Left, Right   move the paddle",
-    "  Esc           pause; any key goes on",
+// The card's lines after the game's keys, which come from the player's choice.
+constexpr std::string_view kHeading = "ZIZUVU keys";
+constexpr std::array<std::string_view, 12> kOtherLines = {
     "  S             at the intro: the faster ball",
-    "  Enter         end a name in the high scores",
     "  Ctrl+Break    end the program",
     "",
     "The window",
@@ -36,6 +32,18 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
     "Gamepad: D-pad or stick move, A Enter, B Esc",
     "Press any key to go on",
 };
+
+constexpr std::size_t kKeyColumn = 14;   // where a key's meaning begins after its names
+constexpr std::size_t kWidestLine = 72;  // what fits the 80 text columns with the border
+
+// A game key's line: its keys, then what it does.
+std::string GameKeyLine(const std::string& names, std::string_view meaning) {
+  std::string line = "  " + names;
+  line.resize(std::max(line.size() + 1, kKeyColumn + 2), ' ');
+  line += meaning;
+  if (line.size() > kWidestLine) line.replace(kWidestLine - 3, std::string::npos, "...");
+  return line;
+}
 
 // One character cell at text column `column`, row `row`.
 void PutCell(std::span<std::uint8_t> picture, int column, int row, std::uint8_t character,
@@ -60,18 +68,29 @@ void PutText(std::span<std::uint8_t> picture, int column, int row, std::string_v
 
 }  // namespace
 
-std::span<const std::string_view> HelpCardLines() {
-  return kHelpLines;
+std::vector<std::string> HelpCardLines(const KeyChoice& keys) {
+  std::vector<std::string> lines = {
+      std::string(kHeading),
+      "",
+      "The game",
+      GameKeyLine(keys.Names(GameKey::Left), "move the paddle left"),
+      GameKeyLine(keys.Names(GameKey::Right), "move the paddle right"),
+      GameKeyLine(keys.Names(GameKey::Pause), "pause; any key goes on"),
+      GameKeyLine(keys.Names(GameKey::Enter), "end a name in the high scores"),
+  };
+  lines.insert(lines.end(), kOtherLines.begin(), kOtherLines.end());
+  return lines;
 }
 
-void DrawHelpCard(std::span<std::uint8_t> picture) {
+void DrawHelpCard(std::span<std::uint8_t> picture, const KeyChoice& keys) {
+  const std::vector<std::string> lines = HelpCardLines(keys);
   constexpr int kColumns = kPictureWidth / kCellWidth;
   constexpr int kRows = kPictureHeight / kCellHeight;
   std::size_t widest = 0;
-  for (const std::string_view line : kHelpLines)
+  for (const std::string& line : lines)
     widest = std::max(widest, line.size());
   const int width = static_cast<int>(widest) + 4;  // border and a space each side
-  const int height = static_cast<int>(kHelpLines.size()) + 4;
+  const int height = static_cast<int>(lines.size()) + 4;
   const int left = (kColumns - width) / 2;
   const int top = (kRows - height) / 2;
   const int right = left + width - 1;
@@ -92,9 +111,9 @@ void DrawHelpCard(std::span<std::uint8_t> picture) {
       PutCell(picture, column, row, character, kWhite, kBlue);
     }
   }
-  const int last = static_cast<int>(kHelpLines.size()) - 1;
+  const int last = static_cast<int>(lines.size()) - 1;
   for (int i = 0; i <= last; ++i) {
-    const std::string_view line = kHelpLines[i];
+    const std::string_view line = lines[i];
     const bool centred = i == 0 || i == last;
     const int column = centred ? (kColumns - static_cast<int>(line.size())) / 2 : left + 2;
     const bool heading = i == 0 || (!line.empty() && line[0] != ' ' && i != last);

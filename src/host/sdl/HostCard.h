@@ -2,20 +2,25 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/shared/KeyChoice.h"
 
 namespace zizuvu {
 
 // What the window host lays over the game's picture, never into the game's
 // own screen: text in the text mode's 8 x 14 cells and its colours.
 
-// The keys, on a blue card with a double border in the middle of the picture.
-void DrawHelpCard(std::span<std::uint8_t> picture);
+// The keys, the game's as `keys` puts them, on a blue card with a double
+// border in the middle of the picture.
+void DrawHelpCard(std::span<std::uint8_t> picture, const KeyChoice& keys);
 
 // One line across the foot of the picture, black on light grey, centred.
 void DrawHostLine(std::span<std::uint8_t> picture, std::string_view text);
 
 // The lines of the help card (the first is its heading).
-std::span<const std::string_view> HelpCardLines();
+std::vector<std::string> HelpCardLines(const KeyChoice& keys);
 
 }  // namespace zizuvu

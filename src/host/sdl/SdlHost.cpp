@@ -52,7 +52,7 @@ SdlHost::SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& aud
       recorder_(recorder),
       actions_([this](const Machine& machine) { return core_.CursorVisible(machine); }),
       core_(*this),
-      input_(core_.Keys()) {
+      input_(core_.Keys(), config.keys) {
   if (script) core_.PlayScript(std::move(*script), actions_);
   core_.SetListener(this);
 }
@@ -246,7 +246,7 @@ void SdlHost::ShowHelp(bool shown) {
 
 void SdlHost::PresentHelp(Machine& machine) {
   std::vector<std::uint8_t> picture = RenderScreen(machine, false);
-  DrawHelpCard(picture);
+  DrawHelpCard(picture, config_.keys);
   screen_.ShowPicture(picture);
 }
 

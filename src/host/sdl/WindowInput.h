@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
+#include "host/shared/KeyChoice.h"
 #include "host/shared/KeyQueue.h"
 
 namespace zizuvu {
 
 // The player's keys from SDL's key and text events, as the PC's keys into
-// the key queue; held keys repeat at the PC's rhythm.
+// the key queue, through the player's choice of keys; held keys repeat at
+// the PC's rhythm.
 class WindowInput {
  public:
-  explicit WindowInput(KeyQueue& keys) : keys_(keys) {}
+  WindowInput(KeyQueue& keys, const KeyChoice& choice) : keys_(keys), choice_(choice) {}
 
   // A key that is not one of the window's own shortcuts went down (`now`:
   // the virtual time, for the repeat).
@@ -24,6 +26,7 @@ class WindowInput {
 
  private:
   KeyQueue& keys_;
+  const KeyChoice& choice_;
   int awaitingText_ = -1;  // the physical key whose text is still to come
 };
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/shared/KeyChoice.h"
+
 namespace zizuvu {
 
 enum class ScaleMode { Sharp, Integer, Stretch };
@@ -26,6 +28,8 @@ struct WindowSettings {
   // The hall of fame the window offers each ended game to: the settings
   // file's alone, never the command line's.
   std::optional<std::string> hallOfFame;
+  // The keys the player chose for the game's keys: the settings file's alone.
+  std::optional<KeyChoice> keys;
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -43,6 +47,7 @@ struct WindowConfig {
   bool fullscreen = false;
   bool focusPause = true;
   std::string hallOfFame;  // "" when none is set
+  KeyChoice keys;
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };

@@ -26,7 +26,8 @@ StateStamp StampOf(const Machine& machine, std::uint64_t frames) {
 
 }  // namespace
 
-WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate)
+WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate,
+                 const KeyChoice& keys)
     : options_(options),
       volume_(WindowConfigOf(options.window).volume),
       player_(options.headless && script
@@ -36,7 +37,8 @@ WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sa
       automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
       core_(*this),
       synth_(volume_, sampleRate),
-      recordingText_([this](std::string_view piece) { recording_ += piece; }) {
+      recordingText_([this](std::string_view piece) { recording_ += piece; }),
+      keys_(keys) {
   if (Fast()) return;
   if (script) core_.PlayScript(std::move(*script), *this);
   core_.SetListener(this);
@@ -206,15 +208,17 @@ void WebHost::PauseChanged(bool paused) {
 
 bool WebHost::KeyDown(int usage, char32_t text, KeyModifiers modifiers) {
   if (Fast()) return false;
-  if (const auto mapped = KeyFromUsage(usage, modifiers)) {
-    if (modifiers.alt) return false;
-    core_.Keys().Press(*mapped, usage, core_.VirtualNow());
-    return true;
+  std::optional<Key> typed = KeyFromUsage(usage, modifiers);
+  if (typed && modifiers.alt) return false;
+  if (!typed) {
+    if (text == 0 || modifiers.alt || modifiers.ctrl) return false;
+    const auto character = Cp437FromCodePoint(text);
+    if (!character) return false;
+    typed = Key::Char(*character);
   }
-  if (text == 0 || modifiers.alt || modifiers.ctrl) return false;
-  const auto character = Cp437FromCodePoint(text);
-  if (!character) return false;
-  core_.Keys().Press(Key::Char(*character), usage, core_.VirtualNow());
+  // A key the choice silences is taken all the same: it does nothing.
+  if (const auto chosen = keys_.Typed(*typed))
+    core_.Keys().Press(*chosen, usage, core_.VirtualNow());
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/shared/AutomationClock.h"
+#include "host/shared/KeyChoice.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/KeyTable.h"
 #include "host/shared/Options.h"
@@ -37,7 +38,10 @@ class WebHost : public Host,
                 private ScriptPlayer::Actions,
                 private KeyQueue::Listener {
  public:
-  WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate);
+  // The player's keys go to the game through `keys`, which the page may
+  // change at any time.
+  WebHost(const Options& options, std::optional<KeyScript> script, int sampleRate,
+          const KeyChoice& keys);
   ~WebHost() override;
 
   // `seed` is the run's, for the recording of the game.
@@ -133,6 +137,7 @@ class WebHost : public Host,
 
   std::string recording_;
   RecordingText recordingText_;
+  const KeyChoice& keys_;
 
   // Taken by the script, by name; "" holds the end's.
   std::map<std::string, std::vector<std::uint8_t>> pictures_;

@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "highscore/HighTableCheck.h"
 #include "host/shared/ExitCodes.h"
+#include "host/shared/KeyChoice.h"
 #include "host/shared/OptionParser.h"
 #include "host/shared/RecordingChecks.h"
 #include "host/shared/RunGame.h"
@@ -26,7 +27,8 @@ zizuvu::WebHost* host = nullptr;
 bool restartRequested = false;
 std::string lastRecording;  // of the run that ended last
 std::vector<std::uint8_t> rgba;
-char name[256];  // the page writes the name of a script's shot or state here
+char name[256];               // the page writes the name of a script's shot or state here
+zizuvu::KeyChoice keyChoice;  // the player's keys, which the page chooses
 
 }  // namespace
 
@@ -36,6 +38,32 @@ EMSCRIPTEN_KEEPALIVE int zz_key_down(int usage, int text, int ctrl, int alt, int
   if (!host) return 0;
   return host->KeyDown(usage, static_cast<char32_t>(text),
                        {.ctrl = ctrl != 0, .alt = alt != 0, .numLock = numLock != 0});
+}
+
+// The player's keys for the game's four (key-left, key-right, key-pause,
+// key-enter), each a list of key names, empty for the game key's own key.
+// Answers the keys in force, one line for each, then a line "SETTING: why"
+// for each list refused.
+EMSCRIPTEN_KEEPALIVE const char* zz_choose_keys(const char* left, const char* right,
+                                                const char* pause, const char* enter) {
+  static std::string answer;
+  std::vector<zizuvu::KeyNamesLine> lines;
+  const char* given[] = {left, right, pause, enter};
+  for (const zizuvu::GameKey gameKey : zizuvu::kEveryGameKey) {
+    const std::string_view names = given[static_cast<int>(gameKey)];
+    if (names.find_first_not_of(" \t,") != std::string_view::npos)
+      lines.push_back({gameKey, names});
+  }
+  std::vector<zizuvu::RefusedKeyLine> refused;
+  keyChoice = zizuvu::ChooseKeys(lines, refused);
+  answer.clear();
+  for (const zizuvu::GameKey gameKey : zizuvu::kEveryGameKey)
+    answer += keyChoice.Names(gameKey) + '\n';
+  for (const zizuvu::RefusedKeyLine& line : refused) {
+    answer +=
+        std::string(zizuvu::GameKeySetting(lines[line.index].gameKey)) + ": " + line.why + '\n';
+  }
+  return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void zz_key_up(int usage) {
@@ -135,7 +163,7 @@ int main(int argc, char** argv) {
   }
   const int sampleRate = EM_ASM_INT({ return Module.sampleRate; });
   for (;;) {
-    zizuvu::WebHost web(options, start.script, sampleRate);
+    zizuvu::WebHost web(options, start.script, sampleRate, keyChoice);
     host = &web;
     restartRequested = false;
     const int code = zizuvu::RunGame(

@@ -10,6 +10,7 @@
   const { TABLE, placeTable, saved } = parts.storage;
   const { fetchRecording, prepare } = parts.replay;
   const { gameOver } = parts.offer;
+  const { start: startKeyChoice } = parts.keyChoice;
 
   Module.arguments = args;
   Module.print = (text) => console.log(text);
@@ -20,6 +21,7 @@
     placeTable();
     prepare(TABLE);
     writeScript();
+    startKeyChoice();
     begin();
   };
 
