@@ -58,6 +58,31 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
             (Settings{std::nullopt, std::nullopt, true, std::nullopt, false, std::nullopt}));
 }
 
+TEST(SettingsParse, ReadsThePaceAndTheCrtLook) {
+  const struct {
+    const char* text;
+    int pace;
+    bool crt;
+  } cases[] = {
+      {"pace = 50\ncrt = yes\n", 50, true},
+      {"pace = 100\ncrt = no\n", 100, false},
+      {"pace=75", 75, false},
+      {"crt = on", 100, true},
+      {"", 100, false},
+  };
+  for (const auto& c : cases) {
+    const SettingsFile file = ParseSettings("z.conf", c.text);
+    EXPECT_TRUE(file.warnings.empty()) << c.text;
+    const WindowConfig config = WindowConfigOf(file.settings);
+    EXPECT_EQ(config.pace, c.pace) << c.text;
+    EXPECT_EQ(config.crt, c.crt) << c.text;
+  }
+  // The command line's pace wins over the file's.
+  Settings given;
+  given.pace = 60;
+  EXPECT_EQ(WindowConfigOf(given.Over(ParseSettings("z.conf", "pace = 80\n").settings)).pace, 60);
+}
+
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
   const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
   EXPECT_EQ(file.warnings.size(), 1u);
@@ -77,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "https:// address); ignored"},
                     BadLine{"HallWithSpace", "hall-of-fame = http://hall example/",
                             "(an http:// or https:// address); ignored"},
-                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"}),
+                    BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"},
+                    BadLine{"PaceTooSlow", "pace = 49",
+                            "bad value '49' for 'pace' (a whole number 50..100); using the "
+                            "default"},
+                    BadLine{"PaceTooFast", "pace = 101", "(a whole number 50..100)"},
+                    BadLine{"PaceNotANumber", "pace = abc", "(a whole number 50..100)"},
+                    BadLine{"CrtBadFlag", "crt = maybe",
+                            "bad value 'maybe' for 'crt' (yes or no)"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
 
 TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {

@@ -27,7 +27,9 @@ WindowSettings WindowSettings::Over(const WindowSettings& under) const {
           mute ? mute : under.mute,
           fullscreen ? fullscreen : under.fullscreen,
           focusPause ? focusPause : under.focusPause,
-          hallOfFame ? hallOfFame : under.hallOfFame};
+          hallOfFame ? hallOfFame : under.hallOfFame,
+          pace ? pace : under.pace,
+          crt ? crt : under.crt};
 }
 
 WindowConfig WindowConfigOf(const WindowSettings& settings) {
@@ -38,6 +40,8 @@ WindowConfig WindowConfigOf(const WindowSettings& settings) {
   config.fullscreen = settings.fullscreen.value_or(config.fullscreen);
   config.focusPause = settings.focusPause.value_or(config.focusPause);
   config.hallOfFame = settings.hallOfFame.value_or(config.hallOfFame);
+  config.pace = settings.pace.value_or(config.pace);
+  config.crt = settings.crt.value_or(config.crt);
   return config;
 }
 

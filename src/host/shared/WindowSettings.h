@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/shared/Pace.h"
+
 namespace zizuvu {
 
 enum class ScaleMode { Sharp, Integer, Stretch };
@@ -26,6 +28,10 @@ struct WindowSettings {
   // The hall of fame the window offers each ended game to: the settings
   // file's alone, never the command line's.
   std::optional<std::string> hallOfFame;
+  // The practice pace (--pace, which a headless recording notes too) and
+  // the CRT look.
+  std::optional<int> pace;
+  std::optional<bool> crt;
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -43,6 +49,8 @@ struct WindowConfig {
   bool fullscreen = false;
   bool focusPause = true;
   std::string hallOfFame;  // "" when none is set
+  int pace = kFullPace;
+  bool crt = false;
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };
