@@ -25,7 +25,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 now_ms() { python3 -c 'import time; print(time.clock_gettime(time.CLOCK_MONOTONIC)*1000)'; }
 
 printf 'wait intro\nkey x\nwait title\nkey Space\nwait serve\nsleep 5000\nquit\n' > "$work/keys.txt"
-printf '%-6s %12s %12s %12s %10s\n' pace "virtual s" "wall s" "expected s" "wall/full"
+printf '%-6s %12s %12s %12s %10s %10s\n' pace "virtual s" "wall s" "expected s" "over s" "wall/full"
 full=""
 for pace in "${paces[@]}"; do
   dir="$work/$pace"
@@ -41,8 +41,10 @@ pace, virtual_us, start, end, full = sys.argv[1:]
 virtual = int(virtual_us) / 1e6
 wall = (float(end) - float(start)) / 1000
 ratio = f"{wall / float(full):.3f}" if full else "-"
-print(f"{pace:<6} {virtual:12.3f} {wall:12.3f} {virtual * 100 / int(pace):12.3f} {ratio:>10}")
+expected = virtual * 100 / int(pace)
+print(f"{pace:<6} {virtual:12.3f} {wall:12.3f} {expected:12.3f} {wall - expected:10.3f} {ratio:>10}")
 PY
   if [ -z "$full" ]; then full=$(python3 -c "print(($end - $start) / 1000)"); fi
 done
-echo "expected wall/full at pace P: 100/P (e.g. 1.667 at 60), plus the start-up's share"
+echo "expected: wall = virtual * 100 / P, plus the same start-up and stalls (over s) at every"
+echo "pace, so wall/full comes near 100/P (1.667 at 60) as the game gets longer"

@@ -302,6 +302,7 @@ std::vector<std::string_view> ArgsFor(const OptionSpec& option, std::string_view
     args.push_back(option.name == "--scale-mode"                        ? "integer"
                    : option.name == "--trace-moments"                   ? "serve"
                    : option.name == "--submit"                          ? "http://127.0.0.1/"
+                   : option.name == "--pace"                            ? "60"
                    : option.valueName == "N" || option.valueName == "S" ? "1"
                                                                         : "x");
   }

@@ -140,7 +140,7 @@ class WindowCrtLook : public ::testing::Test {
 
 // Alt+C lays scanlines over what the window shows, and takes them off again;
 // F12 saves the game's own pixels whether the look is on or not. The run is
-// played at a practice pace, which its recording notes and --verify reports.
+// played at a practice pace, which its recording notes.
 TEST_F(WindowCrtLook, DarkensEveryOtherRowOfTheWindowAndNeverTheScreenshot) {
   run_.WriteFile("keys.txt", kToThePause);
   ChildProcess game({ZIZUVU_BINARY, "--seed", "5", "--no-focus-pause", "--keys", "keys.txt",
@@ -175,11 +175,11 @@ TEST_F(WindowCrtLook, DarkensEveryOtherRowOfTheWindowAndNeverTheScreenshot) {
 
   xvfb_->Key(window, "ctrl+q");
   ASSERT_EQ(game.Wait(30s), 0) << run_.ReadFile("out.txt.err");
+  // The window's recording notes the pace as a headless one does (whose
+  // verification the Verify tests hold).
   const std::string recording = run_.ReadFile("rec.keys");
+  EXPECT_NE(recording.find("\n# high-dat "), std::string::npos) << recording;
   EXPECT_NE(recording.find("\n# pace 60\n"), std::string::npos) << recording;
-  EXPECT_EQ(run_.Run("--verify rec.keys"), 0) << run_.Stdout();
-  EXPECT_TRUE(run_.Stdout().starts_with("rec.keys: ok score 0 time ")) << run_.Stdout();
-  EXPECT_TRUE(run_.Stdout().ends_with(" s pace 60\n")) << run_.Stdout();
 }
 
 }  // namespace

@@ -322,6 +322,7 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
       PresentHelp(machine);
       break;
     case Shortcut::Crt:
+      swallowText_ = true;  // the letter, which Alt lets through as text, types nothing
       screen_.SetCrt(!screen_.Crt());
       ShowNotice(screen_.Crt() ? "CRT look on" : "CRT look off", kNoticeSeconds);
       break;

@@ -29,9 +29,10 @@ struct WindowSettings {
   // file's alone, never the command line's.
   std::optional<std::string> hallOfFame;
   // The practice pace (--pace, which a headless recording notes too) and
-  // the CRT look.
-  std::optional<int> pace;
-  std::optional<bool> crt;
+  // the CRT look; initialised, so that brace lists that end before them
+  // leave them unset without a word.
+  std::optional<int> pace{};
+  std::optional<bool> crt{};
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
