@@ -4,6 +4,7 @@
 # make check-format  check that every tracked C++ file is as clang-format leaves it
 # make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
+#              and the practice pace's wall time (bench/pace.sh)
 # make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
@@ -148,6 +149,7 @@ bench-hall: deps
 bench-window: build
 	$(call install,$(WINDOW_BENCH_PACKAGES))
 	BUILD=$(abspath $(BUILD))/zizuvu bench/window-measure.sh $(BEFORE)
+	BUILD=$(abspath $(BUILD))/zizuvu bench/pace.sh
 
 format:
 	$(call install,$(FORMAT_PACKAGES))

@@ -61,6 +61,40 @@ TEST(OptionParser, ReadsEveryWindowOption) {
   EXPECT_EQ(options.window.mute, true);
 }
 
+TEST(OptionParser, TakesAPaceFromHalfToFullForEitherKindOfRun) {
+  const struct {
+    std::string_view value;
+    std::optional<int> pace;  // none: refused
+  } cases[] = {
+      {"49", std::nullopt},
+      {"50", 50},
+      {"60", 60},
+      {"100", 100},
+      {"101", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"+60", std::nullopt},
+      {"60.5", std::nullopt},
+      {"0", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    for (const bool headless : {false, true}) {
+      Options options;
+      Request request;
+      std::string error;
+      std::vector<std::string_view> args = {"--pace", c.value};
+      if (headless) args.push_back("--headless");
+      EXPECT_EQ(Parse(args, options, request, error), c.pace.has_value()) << c.value;
+      if (c.pace) {
+        EXPECT_EQ(options.window.pace, c.pace) << c.value;
+      } else {
+        EXPECT_EQ(error,
+                  "bad value '" + std::string(c.value) + "' for --pace (a whole number 50..100)");
+      }
+    }
+  }
+}
+
 TEST(OptionParser, RefusesTheOptionsOfTheOtherKindOfRun) {
   const struct {
     std::vector<std::string_view> args;
@@ -268,6 +302,7 @@ std::vector<std::string_view> ArgsFor(const OptionSpec& option, std::string_view
     args.push_back(option.name == "--scale-mode"                        ? "integer"
                    : option.name == "--trace-moments"                   ? "serve"
                    : option.name == "--submit"                          ? "http://127.0.0.1/"
+                   : option.name == "--pace"                            ? "60"
                    : option.valueName == "N" || option.valueName == "S" ? "1"
                                                                         : "x");
   }

@@ -80,6 +80,12 @@ TEST(ProgramCommandLine, ABadOptionValueOrScriptLineStartsNothing) {
        "zizuvu: bad value '99999999999999999999' for --seed (a whole number 0..4294967295) (try "
        "--help)\n"},
       {"--headless --seed", "", "zizuvu: option --seed needs a value (try --help)\n"},
+      {"--headless --pace 49", "",
+       "zizuvu: bad value '49' for --pace (a whole number 50..100) (try --help)\n"},
+      {"--headless --pace 101", "",
+       "zizuvu: bad value '101' for --pace (a whole number 50..100) (try --help)\n"},
+      {"--headless --pace abc", "",
+       "zizuvu: bad value 'abc' for --pace (a whole number 50..100) (try --help)\n"},
       {"--headless --keys keys.txt", "wait intro\nkey Spacebar\n",
        "zizuvu: keys.txt line 2: unknown key 'Spacebar'\n"},
       {"--headless --keys keys.txt", "wait intro\n\n\nwait forever\n",

@@ -68,5 +68,40 @@ TEST(RecordingStartLines, WriteAndReadBackTheSameStart) {
   EXPECT_EQ(checks.start->highDat, start.highDat);
 }
 
+TEST(RecordingPaceLine, IsThePaceWithinItsRangeElseFullSpeed) {
+  const struct {
+    const char* text;
+    int pace;
+  } cases[] = {
+      {"# seed 1\n# pace 50\nat 1\n", 50},
+      {"# pace 99\r\n", 99},
+      {"# pace 49\n", 100},
+      {"# pace 100\n", 100},
+      {"# pace 7x\n", 100},
+      {"at 1\n", 100},
+      {"key Space\n#  pace 60\n", 100},
+      {"x\n# pace 75", 75},
+      {"# pace 60\n# pace 70\n", 60},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadChecks(c.text).pace, c.pace) << c.text;
+}
+
+TEST(RecordingPaceLine, IsWrittenOnlyBelowTheFullPaceAndReadBack) {
+  for (const int pace : {50, 60, 99, 100}) {
+    RecordingStart start{"1.0", 7, 120, std::nullopt};
+    start.pace = pace;
+    const std::string lines = StartLines(start);
+    EXPECT_EQ(lines.find("# pace ") != std::string::npos, pace < 100) << lines;
+    const RecordingChecks checks = ReadChecks(lines);
+    EXPECT_EQ(checks.pace, pace);
+    ASSERT_TRUE(checks.start.has_value());
+    EXPECT_EQ(checks.start->pace, pace);
+  }
+  // The full pace's lines are those of a recording made before paces were.
+  EXPECT_EQ(StartLines({"1.0", 7, 120, std::nullopt}),
+            "# version 1.0\n# seed 7\n# fps 120\n# high-dat none\n");
+}
+
 }  // namespace
 }  // namespace zizuvu

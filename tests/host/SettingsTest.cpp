@@ -58,6 +58,31 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
                                      std::nullopt, std::nullopt}));
 }
 
+TEST(SettingsParse, ReadsThePaceAndTheCrtLook) {
+  const struct {
+    const char* text;
+    int pace;
+    bool crt;
+  } cases[] = {
+      {"pace = 50\ncrt = yes\n", 50, true},
+      {"pace = 100\ncrt = no\n", 100, false},
+      {"pace=75", 75, false},
+      {"crt = on", 100, true},
+      {"", 100, false},
+  };
+  for (const auto& c : cases) {
+    const SettingsFile file = ParseSettings("z.conf", c.text);
+    EXPECT_TRUE(file.warnings.empty()) << c.text;
+    const WindowConfig config = WindowConfigOf(file.settings);
+    EXPECT_EQ(config.pace, c.pace) << c.text;
+    EXPECT_EQ(config.crt, c.crt) << c.text;
+  }
+  // The command line's pace wins over the file's.
+  Settings given;
+  given.pace = 60;
+  EXPECT_EQ(WindowConfigOf(given.Over(ParseSettings("z.conf", "pace = 80\n").settings)).pace, 60);
+}
+
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
   const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
   EXPECT_EQ(file.warnings.size(), 1u);
@@ -84,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "'F12' is a key of the host's own for 'key-pause'; using the default"},
                     BadLine{"NoKeyNamed", "key-enter = ,", "no key named for 'key-enter'"},
                     BadLine{"KeyOfAnotherGameKey", "key-left = Right",
-                            "'Right' is taken by key-right for 'key-left'; using the default"}),
+                            "'Right' is taken by key-right for 'key-left'; using the default"},
+                    BadLine{"PaceTooSlow", "pace = 49",
+                            "bad value '49' for 'pace' (a whole number 50..100); using the "
+                            "default"},
+                    BadLine{"PaceTooFast", "pace = 101", "(a whole number 50..100)"},
+                    BadLine{"PaceNotANumber", "pace = abc", "(a whole number 50..100)"},
+                    BadLine{"CrtBadFlag", "crt = maybe",
+                            "bad value 'maybe' for 'crt' (yes or no)"}),
     [](const testing::TestParamInfo<BadLine>& line) { return line.param.name; });
 
 TEST(SettingsParse, KeyLinesPutTheGameKeysOnThePlayersKeys) {

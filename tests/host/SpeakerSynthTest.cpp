@@ -126,6 +126,26 @@ TEST(SpeakerSynth, RendersAtTheRateAskedWithTheSamePitchAndLevel) {
   }
 }
 
+TEST(SpeakerSynth, APaceStretchesTonesAndKeepsTheirPitch) {
+  // 400 ms of game time: a 500 Hz tone for the first 200 ms, then silence.
+  for (const int pace : {100, 80, 60, 50}) {
+    SpeakerSynth synth(100, 48000, pace);
+    synth.Change(0, DivisorFor(500));
+    synth.Change(200'000, 0);
+    std::vector<std::int16_t> out;
+    synth.RenderTo(400'000, out);
+    const std::size_t toneEnd = 48'000 / 5 * 100 / pace;
+    ASSERT_EQ(out.size(), 2 * toneEnd) << pace;
+    // The tone's middle half crosses zero at the full pace's rate.
+    const std::size_t quarter = toneEnd / 4;
+    const double seconds = static_cast<double>(toneEnd / 2) / 48'000;
+    EXPECT_NEAR(ZeroCrossings(out, quarter, quarter + toneEnd / 2) / 2.0 / seconds, 500, 5) << pace;
+    // Heard until its stretched end and not after it.
+    EXPECT_GT(Peak({out.begin() + toneEnd - 200, out.begin() + toneEnd - 20}), 1000) << pace;
+    EXPECT_LT(Peak({out.begin() + toneEnd + 500, out.end()}), 200) << pace;
+  }
+}
+
 TEST(SpeakerSynth, RenderingInPiecesGivesTheSameSamples) {
   struct Change {
     std::uint64_t t_us;

@@ -110,6 +110,21 @@ TEST_F(Verify, AGoodRecordingMatchesAndTheUsersFilesStayAsTheyWere) {
   EXPECT_EQ(FilesIn(run_.Dir()), before);
 }
 
+// A run at a practice pace records the same game as one at the full pace,
+// with a line that says the pace; --verify reports it.
+TEST_F(Verify, APaceIsNotedAndReportedAndChangesNothingElse) {
+  ProgramProcess run;
+  run.WriteFile("HIGH.DAT", test::LowTable());
+  ASSERT_EQ(run.RunScript(kGame, "--seed 3 --pace 60 --record paced.keys"), 0) << run.Stderr();
+  const std::string paced = run.ReadFile("paced.keys");
+  EXPECT_EQ(paced, Replace(recording_, "\n(# high-dat [0-9a-f]+\n)", "\n$1# pace 60\n"));
+  ASSERT_EQ(VerifyText("paced.keys", paced), 0) << run_.Stdout();
+  EXPECT_TRUE(std::regex_match(run_.Stdout(),
+                               std::regex("paced\\.keys: ok score " + std::to_string(score_) +
+                                          " time [0-9]+\\.[0-9]{6} s pace 60\n")))
+      << run_.Stdout();
+}
+
 TEST_F(Verify, TheRecordingStillReplaysAsAKeyScript) {
   run_.WriteFile("HIGH.DAT", test::LowTable());
   run_.WriteFile("rec.keys", recording_);

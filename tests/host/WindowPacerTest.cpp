@@ -70,6 +70,46 @@ TEST(WindowPacer, ClockStandsStillWhilePaused) {
   EXPECT_EQ(pacer.WaitFor(before + 4'000, wall.now), 4'000u);
 }
 
+TEST(WindowPacer, APaceStretchesGameTimeOverMoreWallTime) {
+  const struct {
+    int pace;
+    std::uint64_t virtual_us;
+    std::uint64_t wall_us;  // when it is due, from the start
+  } cases[] = {
+      {100, 600'000, 600'000},
+      {60, 600'000, 1'000'000},
+      {50, 8'333, 16'666},
+      {60, 8'333, 13'889},  // rounded up: the step is due only once it has come
+      {75, 3, 4},
+  };
+  for (const auto& c : cases) {
+    FakeWall wall;
+    Pacer pacer(c.pace);
+    pacer.Start(wall.now, 200);
+    EXPECT_EQ(pacer.WaitFor(200 + c.virtual_us, wall.now), c.wall_us) << c.pace;
+    wall.Sleep(c.wall_us);
+    EXPECT_EQ(pacer.WaitFor(200 + c.virtual_us, wall.now), 0u) << c.pace;
+    EXPECT_EQ(pacer.VirtualAt(wall.now), 200 + c.virtual_us) << c.pace;
+  }
+}
+
+TEST(WindowPacer, APaceKeepsItsShareAcrossPausesAndStalls) {
+  FakeWall wall;
+  Pacer pacer(50);
+  pacer.Start(wall.now, 0);
+  wall.Sleep(100'000);
+  EXPECT_EQ(pacer.VirtualAt(wall.now), 50'000u);
+  pacer.Pause(wall.now);
+  wall.Sleep(5'000'000);
+  pacer.Resume(wall.now);
+  EXPECT_EQ(pacer.VirtualAt(wall.now), 50'000u);
+  EXPECT_EQ(pacer.WaitFor(60'000, wall.now), 20'000u);
+  // A stall of a second forgets all but the short catch-up step of wall time.
+  wall.Sleep(1'000'000);
+  EXPECT_EQ(pacer.WaitFor(60'000, wall.now), 0u);
+  EXPECT_EQ(pacer.VirtualAt(wall.now), 60'000u + Pacer::kCatchUpMicroseconds / 2);
+}
+
 TEST(WindowTypematic, RepeatsAfterHalfASecondThenAboutThirtyTimesASecond) {
   Typematic typematic;
   const Key right = Key::Extended(77);

@@ -22,24 +22,6 @@ ReplayReport Ok(std::vector<EndedGame> games) {
   return {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = std::move(games)};
 }
 
-TEST(RecordingPace, IsThePaceLineWithinItsRangeElseFullSpeed) {
-  const struct {
-    const char* text;
-    int pace;
-  } cases[] = {
-      {"# seed 1\n# pace 50\nat 1\n", 50},
-      {"# pace 99\r\n", 99},
-      {"# pace 49\n", 100},
-      {"# pace 100\n", 100},
-      {"# pace 7x\n", 100},
-      {"at 1\n", 100},
-      {"key Space\n#  pace 60\n", 100},
-      {"x\n# pace 75", 75},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(RecordingPace(c.text), c.pace) << c.text;
-}
-
 TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
   const std::optional<Reply> refused = RefuseBeforeReplay("# version 0.9.0\n");
   ASSERT_TRUE(refused);

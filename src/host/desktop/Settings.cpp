@@ -29,8 +29,8 @@ constexpr std::string_view kHeader =
 // Some editors begin a UTF-8 file with one; it is kept, and read as nothing.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::array<std::string_view, 6> kSettingNames = {
-    "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame"};
+constexpr std::array<std::string_view, 8> kSettingNames = {
+    "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame", "pace", "crt"};
 
 bool IsSetting(std::string_view key) {
   return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end() ||
@@ -76,6 +76,10 @@ std::string Take(std::string_view key, std::string_view value, Settings& setting
     settings.volume = ParseWholeNumber(value, 0, 100);
     return settings.volume ? "" : "a whole number 0..100";
   }
+  if (key == "pace") {
+    settings.pace = ParsePace(value);
+    return settings.pace ? "" : "a whole number 50..100";
+  }
   if (key == "hall-of-fame") {
     if (!IsHallUrl(value)) return "an http:// or https:// address";
     settings.hallOfFame = value;
@@ -83,6 +87,7 @@ std::string Take(std::string_view key, std::string_view value, Settings& setting
   }
   std::optional<bool>* flag = key == "mute"         ? &settings.mute
                               : key == "fullscreen" ? &settings.fullscreen
+                              : key == "crt"        ? &settings.crt
                                                     : &settings.focusPause;
   *flag = ParseYesNo(value);
   return *flag ? "" : "yes or no";
@@ -137,7 +142,7 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
     } else if (!IsSetting(key)) {
       warning = "unknown setting " + Quoted(key) +
                 " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame, "
-                "key-left, key-right, key-pause, key-enter); ignored";
+                "pace, crt, key-left, key-right, key-pause, key-enter); ignored";
     } else if (gameKey) {
       keyLines.push_back({*gameKey, value});
       keyLinePlaces.push_back(where);

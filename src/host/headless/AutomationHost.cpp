@@ -56,8 +56,9 @@ bool AutomationHost::OpenOutputs(std::string& error) {
       return fail(options_.wavFile, wav_.Error());
   }
   if (!options_.recordFile.empty() &&
-      !recorder_.Open(options_.recordFile, {std::string(ProgramVersion()), seed_,
-                                            options_.framesPerSecond, ReadHighDat(options_)})) {
+      !recorder_.Open(options_.recordFile,
+                      {std::string(ProgramVersion()), seed_, options_.framesPerSecond,
+                       ReadHighDat(options_), options_.window.pace.value_or(kFullPace)})) {
     return fail(options_.recordFile, recorder_.Error());
   }
   return true;

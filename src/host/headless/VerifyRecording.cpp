@@ -153,7 +153,11 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
                         GaveUpBecause(host, replayed.t_us, *replay.maxSeconds, processorSeconds) +
                         " after " + Seconds(replayed.t_us));
   }
-  return Compare(*checks.end, replayed);
+  Verdict verdict = Compare(*checks.end, replayed);
+  // A practice pace changes nothing in the replay; the line says it was played at one.
+  if (verdict.kind == Verdict::Kind::Ok && checks.pace < kFullPace)
+    verdict.text += " pace " + std::to_string(checks.pace);
+  return verdict;
 }
 
 }  // namespace zizuvu

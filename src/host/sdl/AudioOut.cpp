@@ -19,8 +19,8 @@ std::uint64_t QueueMicroseconds(int rate) {
 
 }  // namespace
 
-AudioOut::AudioOut(int volume, bool muted)
-    : synth_(muted ? 0 : volume),
+AudioOut::AudioOut(int volume, bool muted, int pace)
+    : synth_(muted ? 0 : volume, SpeakerSynth::kDefaultSampleRate, pace),
       volume_(volume),
       muted_(muted),
       control_(static_cast<double>(QueueMicroseconds(SpeakerSynth::kDefaultSampleRate)) *

@@ -23,7 +23,8 @@ class AudioOut {
   static constexpr std::uint64_t kLatencyMicroseconds = 30'000;
   static constexpr int kChunkSamples = 256;
 
-  AudioOut(int volume, bool muted);
+  // At a practice pace the speaker's tones keep their pitch and last longer.
+  AudioOut(int volume, bool muted, int pace);
   ~AudioOut();
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;

@@ -18,7 +18,7 @@ constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kB
 
 // The card's lines after the game's keys, which come from the player's choice.
 constexpr std::string_view kHeading = "ZIZUVU keys";
-constexpr std::array<std::string_view, 12> kOtherLines = {
+constexpr std::array<std::string_view, 13> kOtherLines = {
     "  S             at the intro: the faster ball",
     "  Ctrl+Break    end the program",
     "",
@@ -28,6 +28,7 @@ constexpr std::array<std::string_view, 12> kOtherLines = {
     "  Alt+Enter     full screen",
     "  F12           screenshot",
     "  Ctrl+F8       sound off and on",
+    "  Alt+C         CRT look",
     "",
     "Gamepad: D-pad or stick move, A Enter, B Esc",
     "Press any key to go on",

@@ -131,14 +131,15 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
                    RecordingsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
     }
     const RecordingStart recording{std::string(ProgramVersion()), start.seed,
-                                   options.framesPerSecond, ReadHighDat(options)};
+                                   options.framesPerSecond, ReadHighDat(options), config.pace};
     if (options.recordFile.empty() && hall) recorder.Start(recording);
     if (!options.recordFile.empty() && !recorder.Open(options.recordFile, recording)) {
       std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
                 << "\n";
       code = exit_code::kOutputFailed;
     } else {
-      AudioOut audio(config.volume, config.mute);  // opened once the first picture is shown
+      AudioOut audio(config.volume, config.mute,
+                     config.pace);  // opened once the first picture is shown
       SdlHost host(config, screen, audio, recorder, std::move(start.script));
       if (hall) host.OfferGames(&*hall);
       if (session && !session->Notice().empty())

@@ -51,7 +51,7 @@ SdlHost::SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& aud
       audio_(audio),
       recorder_(recorder),
       actions_([this](const Machine& machine) { return core_.CursorVisible(machine); }),
-      core_(*this),
+      core_(*this, config.pace),
       input_(core_.Keys(), config.keys) {
   if (script) core_.PlayScript(std::move(*script), actions_);
   core_.SetListener(this);
@@ -320,6 +320,11 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
     case Shortcut::Help:
       ShowHelp(true);
       PresentHelp(machine);
+      break;
+    case Shortcut::Crt:
+      swallowText_ = true;  // the letter, which Alt lets through as text, types nothing
+      screen_.SetCrt(!screen_.Crt());
+      ShowNotice(screen_.Crt() ? "CRT look on" : "CRT look off", kNoticeSeconds);
       break;
   }
 }

@@ -9,6 +9,7 @@ std::optional<Shortcut> ShortcutOf(const SDL_Keysym& key) {
   if (key.sym == SDLK_F12) return Shortcut::Screenshot;
   if (ctrl && key.sym == SDLK_F8) return Shortcut::Mute;
   if (ctrl && !alt && key.sym == SDLK_q) return Shortcut::Quit;
+  if (alt && !ctrl && key.sym == SDLK_c) return Shortcut::Crt;
   if (key.sym == SDLK_F1 && !(key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) return Shortcut::Help;
   if (ctrl &&
       (key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL || key.scancode == SDL_SCANCODE_PAUSE)) {

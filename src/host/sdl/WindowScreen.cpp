@@ -16,6 +16,7 @@ WindowScreen::~WindowScreen() {
 
 bool WindowScreen::Open(const WindowConfig& config, std::string& error) {
   scaleMode_ = config.scaleMode;
+  crt_ = config.crt;
   SDL_Rect desktop{0, 0, 640, 480};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
   const WindowSize size = DefaultWindowSize(desktop.w, desktop.h);
@@ -83,7 +84,9 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
     failed_ = true;
     return;
   }
-  scaler_.Draw(picture, area, static_cast<std::uint32_t*>(drawn->pixels), drawn->pitch / 4);
+  auto* pixels = static_cast<std::uint32_t*>(drawn->pixels);
+  scaler_.Draw(picture, area, pixels, drawn->pitch / 4);
+  if (crt_) crtLook_.Apply(pixels, drawn->pitch / 4, area, drawn->format->Amask);
   if (locked) SDL_UnlockSurface(drawn);
   SDL_Rect rect{area.x, area.y, area.width, area.height};
   if (canvas_ && SDL_BlitSurface(canvas_, &rect, target, &rect) != 0) {
@@ -91,6 +94,11 @@ void WindowScreen::Draw(std::span<const std::uint8_t> picture, const Rect& sourc
     return;
   }
   updated_.push_back(rect);
+}
+
+void WindowScreen::SetCrt(bool on) {
+  crt_ = on;
+  whole_ = true;
 }
 
 void WindowScreen::SetHostLine(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sdl/CrtLook.h"
 #include "host/sdl/Scaler.h"
 #include "host/shared/TextPicture.h"
 #include "host/shared/WindowSettings.h"
@@ -36,6 +37,9 @@ class WindowScreen {
   bool Fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
+  // The CRT look over the picture, or the sharp picture alone.
+  void SetCrt(bool on);
+  bool Crt() const { return crt_; }
   // The window was resized, exposed or changed: draw it all again.
   void Invalidate() { whole_ = true; }
 
@@ -71,6 +75,8 @@ class WindowScreen {
   SDL_Surface* canvas_ = nullptr;  // only when the window's pixels are not 32-bit
   ScaleMode scaleMode_ = ScaleMode::Sharp;
   Scaler scaler_;
+  bool crt_ = false;
+  CrtLook crtLook_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
   bool whole_ = true;
   bool failed_ = false;  // a part of this showing could not be drawn

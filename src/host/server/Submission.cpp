@@ -5,23 +5,9 @@
 #include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
 #include "host/server/RunJson.h"
-#include "host/shared/ParseNumber.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
-
-int RecordingPace(std::string_view text) {
-  constexpr std::string_view kLine = "# pace ";
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.starts_with(kLine))
-      return ParseWholeNumber(line.substr(kLine.size()), 50, 99).value_or(100);
-    at = end + 1;
-  }
-  return 100;
-}
 
 std::optional<Reply> RefuseBeforeReplay(std::string_view text) {
   const std::string recorded = ReadChecks(text).version;
@@ -52,7 +38,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
   }
   NewRun run{.digest = Sha256Hex(text),
              .version = std::string(ProgramVersion()),
-             .pace = RecordingPace(text),
+             .pace = ReadChecks(text).pace,
              .received = now,
              .recording = std::string(text),
              .games = {}};

@@ -15,10 +15,6 @@ namespace zizuvu {
 // The most a submitted recording may hold.
 inline constexpr std::size_t kMostRecordingBytes = std::size_t{1} << 20;
 
-// The pace a recording was played at: its "# pace P" line, 50..99; 100 (full
-// speed) without one or with another value.
-int RecordingPace(std::string_view text);
-
 // What refuses a recording before any replay: one recorded by another
 // version (409, naming both). None when it may be replayed.
 std::optional<Reply> RefuseBeforeReplay(std::string_view text);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/shared/HallUrl.h"
+#include "host/shared/Pace.h"
 #include "host/shared/ParseNumber.h"
 #include "platform/Moment.h"
 
@@ -101,6 +102,16 @@ constexpr std::array kOptions{
             [](std::string_view value, Options& options, Request&) {
               return Store(ParseWholeNumber(value, 0, 100000), options.framesPerSecond);
             },
+    },
+    OptionSpec{
+        .name = "--pace",
+        .valueName = "PERCENT",
+        .takesValue = true,
+        .help = "practice pace: game time runs at PERCENT (50..100,\n"
+                "default 100) of real time; a recording notes it",
+        .wanted = "a whole number 50..100",
+        .apply = [](std::string_view value, Options& options,
+                    Request&) { return Store(ParsePace(value), options.window.pace); },
     },
     OptionSpec{
         .name = "--keys",

@@ -51,7 +51,9 @@ class PacedCore {
   // The sound queues hold a few tens of milliseconds: top them up this often.
   static constexpr std::uint64_t kFeedMicroseconds = 10'000;
 
-  explicit PacedCore(Platform& platform) : platform_(platform) {}
+  // Game time runs at `pace` percent of real time.
+  explicit PacedCore(Platform& platform, int pace = kFullPace)
+      : platform_(platform), pacer_(pace) {}
 
   // The script's actions reach outside the machine; the host provides them.
   void PlayScript(KeyScript script, ScriptPlayer::Actions& actions);

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "highscore/HighFile.h"
 #include "highscore/HighScoreRecord.h"
+#include "host/shared/ParseNumber.h"
 
 namespace zizuvu {
 
@@ -93,6 +94,7 @@ std::string StartLines(const RecordingStart& start) {
   lines += "# seed " + std::to_string(start.seed) + "\n";
   lines += "# fps " + std::to_string(start.framesPerSecond) + "\n";
   lines += "# high-dat " + (start.highDat ? Hex(*start.highDat) : std::string("none")) + "\n";
+  if (start.pace < kFullPace) lines += "# pace " + std::to_string(start.pace) + "\n";
   return lines;
 }
 
@@ -109,6 +111,7 @@ RecordingChecks ReadChecks(std::string_view text) {
   RecordingEnd end;
   bool version = false, seed = false, fps = false, highDat = false;
   bool score = false, time = false, digest = false;
+  std::optional<int> pace;
   while (!text.empty()) {
     const auto lineEnd = text.find('\n');
     std::string_view line = text.substr(0, lineEnd);
@@ -132,6 +135,8 @@ RecordingChecks ReadChecks(std::string_view text) {
       start.highDat = value == "none" ? std::nullopt : ParseHex(value);
       highDat = value == "none" ||
                 (start.highDat && start.highDat->size() == static_cast<std::size_t>(kHighFileSize));
+    } else if (name == "pace") {
+      if (!pace) pace = ParseWholeNumber(value, kSlowestPace, kFullPace - 1).value_or(kFullPace);
     } else if (name == "score") {
       score = ParseNumber(value, end.score);
     } else if (name == "time-us") {
@@ -142,6 +147,8 @@ RecordingChecks ReadChecks(std::string_view text) {
   }
   RecordingChecks checks;
   checks.version = start.version;
+  checks.pace = pace.value_or(kFullPace);
+  start.pace = checks.pace;
   if (version && seed && fps && highDat) checks.start = start;
   if (score && time && digest) checks.end = end;
   return checks;

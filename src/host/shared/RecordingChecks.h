@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/shared/Options.h"
+#include "host/shared/Pace.h"
 
 namespace zizuvu {
 
@@ -21,6 +22,9 @@ struct RecordingStart {
   // The table the game reads: HIGH.DAT's first 250 bytes; none when there
   // was no file.
   std::optional<std::string> highDat;
+  // The practice pace the run was played at; its line is written only below
+  // the full pace, so a full-pace recording reads as it always did.
+  int pace = kFullPace;
 };
 
 struct RecordingEnd {
@@ -33,6 +37,9 @@ struct RecordingChecks {
   std::string version;  // as recorded, also when the other start lines are bad
   std::optional<RecordingStart> start;
   std::optional<RecordingEnd> end;
+  // The "# pace P" line's P, 50..99; the full pace without one or with
+  // another value. A pace changes no replay: it is said, not checked.
+  int pace = kFullPace;
 };
 
 // The version a recording made by this program carries.

@@ -24,8 +24,8 @@ double Blackman(double x) {  // x in 0..1
 
 }  // namespace
 
-SpeakerSynth::SpeakerSynth(int volume, int sampleRate)
-    : sampleRate_(sampleRate), kernel_(kKernelPhases * kKernelTaps) {
+SpeakerSynth::SpeakerSynth(int volume, int sampleRate, int pace)
+    : sampleRate_(sampleRate), pace_(pace), kernel_(kKernelPhases * kKernelTaps) {
   // One band-limited impulse per phase between two samples: a windowed sinc
   // centred half the kernel later, each summing to exactly one so that a
   // step settles on its full height.
@@ -54,9 +54,10 @@ void SpeakerSynth::SetVolume(int volume) {
 }
 
 void SpeakerSynth::Change(std::uint64_t t_us, std::uint32_t divisor) {
-  const double at =
-      std::max(static_cast<double>(t_us) * sampleRate_ / 1e6, static_cast<double>(rendered_));
-  changes_.push_back({at, divisor});
+  // At the full pace exactly as ever: the samples of a run do not change.
+  double at = static_cast<double>(t_us) * sampleRate_ / 1e6;
+  if (pace_ != kFullPace) at = at * kFullPace / pace_;
+  changes_.push_back({std::max(at, static_cast<double>(rendered_)), divisor});
 }
 
 std::size_t SpeakerSynth::Render(std::uint64_t t_us, std::span<std::int16_t> out) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "host/shared/Pace.h"
+
 namespace zizuvu {
 
 // Turns the PC speaker's timeline into sound: 48000 samples a second (or
@@ -14,7 +16,9 @@ namespace zizuvu {
 // off, is placed at its exact time between samples as a band-limited step, so
 // a tone of a few hundred microseconds comes out as a soft click and high
 // tones do not alias into whistles. Pure and deterministic: rendering in
-// pieces gives the same samples as rendering at once.
+// pieces gives the same samples as rendering at once. At a practice pace
+// the timeline is stretched as game time is: a tone keeps its pitch and
+// lasts longer.
 class SpeakerSynth {
  public:
   static constexpr int kDefaultSampleRate = 48000;
@@ -22,7 +26,8 @@ class SpeakerSynth {
   static constexpr int kKernelTaps = 16;
   static constexpr int kKernelPhases = 256;
 
-  explicit SpeakerSynth(int volume = 100, int sampleRate = kDefaultSampleRate);
+  explicit SpeakerSynth(int volume = 100, int sampleRate = kDefaultSampleRate,
+                        int pace = kFullPace);
 
   int SampleRate() const { return sampleRate_; }
 
@@ -34,6 +39,7 @@ class SpeakerSynth {
   void Change(std::uint64_t t_us, std::uint32_t divisor);
 
   // Samples up to virtual time t_us: sample n stands for n / SampleRate() seconds
+  // of real time, which at a pace P is n / SampleRate() * P / 100 of game time
   // (heard a fixed kKernelTaps / 2 samples later, the steps' own delay).
   // Writes at most out.size() samples and returns how many it wrote.
   std::size_t Render(std::uint64_t t_us, std::span<std::int16_t> out);
@@ -42,7 +48,8 @@ class SpeakerSynth {
 
   // How many samples lie before virtual time t_us.
   std::uint64_t SamplesBefore(std::uint64_t t_us) const {
-    return t_us * static_cast<std::uint64_t>(sampleRate_) / 1'000'000;
+    return t_us * static_cast<std::uint64_t>(sampleRate_) * kFullPace /
+           (static_cast<std::uint64_t>(pace_) * 1'000'000);
   }
   std::uint64_t SamplesRendered() const { return rendered_; }
 
@@ -57,6 +64,7 @@ class SpeakerSynth {
   void Step(double at, double level);
 
   int sampleRate_;
+  int pace_;
   std::vector<double> kernel_;  // kKernelPhases rows of kKernelTaps
   std::vector<Pending> changes_;
   std::size_t nextChange_ = 0;

@@ -28,7 +28,9 @@ WindowSettings WindowSettings::Over(const WindowSettings& under) const {
           fullscreen ? fullscreen : under.fullscreen,
           focusPause ? focusPause : under.focusPause,
           hallOfFame ? hallOfFame : under.hallOfFame,
-          keys ? keys : under.keys};
+          keys ? keys : under.keys,
+          pace ? pace : under.pace,
+          crt ? crt : under.crt};
 }
 
 WindowConfig WindowConfigOf(const WindowSettings& settings) {
@@ -40,6 +42,8 @@ WindowConfig WindowConfigOf(const WindowSettings& settings) {
   config.focusPause = settings.focusPause.value_or(config.focusPause);
   config.hallOfFame = settings.hallOfFame.value_or(config.hallOfFame);
   config.keys = settings.keys.value_or(config.keys);
+  config.pace = settings.pace.value_or(config.pace);
+  config.crt = settings.crt.value_or(config.crt);
   return config;
 }
 

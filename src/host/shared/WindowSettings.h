@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/shared/KeyChoice.h"
+#include "host/shared/Pace.h"
 
 namespace zizuvu {
 
@@ -30,6 +31,11 @@ struct WindowSettings {
   std::optional<std::string> hallOfFame;
   // The keys the player chose for the game's keys: the settings file's alone.
   std::optional<KeyChoice> keys;
+  // The practice pace (--pace, which a headless recording notes too) and
+  // the CRT look; initialised, so that brace lists that end before them
+  // leave them unset without a word.
+  std::optional<int> pace{};
+  std::optional<bool> crt{};
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -48,6 +54,8 @@ struct WindowConfig {
   bool focusPause = true;
   std::string hallOfFame;  // "" when none is set
   KeyChoice keys;
+  int pace = kFullPace;
+  bool crt = false;
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };

@@ -35,8 +35,8 @@ WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sa
                                                    static_cast<ScriptPlayer::Actions&>(*this))
                   : nullptr),
       automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
-      core_(*this),
-      synth_(volume_, sampleRate),
+      core_(*this, WindowConfigOf(options.window).pace),
+      synth_(volume_, sampleRate, WindowConfigOf(options.window).pace),
       recordingText_([this](std::string_view piece) { recording_ += piece; }),
       keys_(keys) {
   if (Fast()) return;
@@ -76,8 +76,8 @@ void WebHost::Start(Game& game, std::uint32_t seed) {
   if (Fast()) {
     automation_.Tick(game.machine);
   } else {
-    recordingText_.Start(
-        {std::string(ProgramVersion()), seed, options_.framesPerSecond, ReadHighDat(options_)});
+    recordingText_.Start({std::string(ProgramVersion()), seed, options_.framesPerSecond,
+                          ReadHighDat(options_), WindowConfigOf(options_.window).pace});
     core_.Start(game.machine);
   }
 }

@@ -14,6 +14,7 @@
 #include "host/shared/ExitCodes.h"
 #include "host/shared/KeyChoice.h"
 #include "host/shared/OptionParser.h"
+#include "host/shared/Pace.h"
 #include "host/shared/RecordingChecks.h"
 #include "host/shared/RunGame.h"
 #include "host/shared/RunStart.h"
@@ -29,6 +30,7 @@ std::string lastRecording;  // of the run that ended last
 std::vector<std::uint8_t> rgba;
 char name[256];               // the page writes the name of a script's shot or state here
 zizuvu::KeyChoice keyChoice;  // the player's keys, which the page chooses
+int nextPace = 0;             // the pace the page chose for the next start, 0 for none
 
 }  // namespace
 
@@ -111,6 +113,11 @@ EMSCRIPTEN_KEEPALIVE const char* zz_recording_checks(const char* text) {
   return json.c_str();
 }
 
+// The practice pace from the program's next start on.
+EMSCRIPTEN_KEEPALIVE void zz_pace(int pace) {
+  nextPace = pace;
+}
+
 // Starts the program again: at once after its end, or now (a new HIGH.DAT).
 EMSCRIPTEN_KEEPALIVE void zz_restart() {
   restartRequested = true;
@@ -163,6 +170,8 @@ int main(int argc, char** argv) {
   }
   const int sampleRate = EM_ASM_INT({ return Module.sampleRate; });
   for (;;) {
+    if (nextPace >= zizuvu::kSlowestPace && nextPace <= zizuvu::kFullPace)
+      options.window.pace = nextPace;
     zizuvu::WebHost web(options, start.script, sampleRate, keyChoice);
     host = &web;
     restartRequested = false;

@@ -1,5 +1,5 @@
 // The keyboard: physical keys go to the program by where they are, typed
-// characters by what they are; Alt+Enter or F11, Ctrl+Break and Ctrl+F8 are
+// characters by what they are; Alt+Enter or F11, Ctrl+Break, Ctrl+F8 and Alt+C are
 // the page's own. The program repeats held keys itself.
 (function (parts) {
   'use strict';
@@ -7,6 +7,7 @@
   const { wakeForKey } = parts.wait;
   const { isRunning, hasStarted } = parts.program;
   const { startSound, toggleMute } = parts.sound;
+  const { toggle: toggleCrt } = parts.crt;
 
   // Physical keys by KeyboardEvent.code, as USB HID usages: the numbers the
   // shared key table (src/host/shared/KeyTable.h) knows them by.
@@ -67,6 +68,11 @@
     if (event.ctrlKey && code === 'F8') {
       event.preventDefault();
       if (!event.repeat) toggleMute();
+      return;
+    }
+    if (event.altKey && !event.ctrlKey && code === 'KeyC') {
+      event.preventDefault();
+      if (!event.repeat) toggleCrt();
       return;
     }
     const usage = USAGE[code] || 0;

@@ -11,6 +11,7 @@
   const fullscreenButton = document.getElementById('fullscreen');
   let image = null;
   let firstFrame = null;
+  const drawnListeners = [];  // told after each picture drawn
 
   function fit() {
     const ratio = window.devicePixelRatio || 1;
@@ -20,10 +21,14 @@
     const height = width * 3 / 4;
     const left = Math.round(box.left * ratio + (box.width * ratio - width) / 2);
     const top = Math.round(box.top * ratio + (box.height * ratio - height) / 2);
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
-    canvas.style.left = left / ratio - box.left + 'px';
-    canvas.style.top = top / ratio - box.top + 'px';
+    // The canvas and what lies over it (the CRT look) stand in one place.
+    for (const layer of [canvas, ...stage.querySelectorAll('.over-screen')]) {
+      layer.style.width = width / ratio + 'px';
+      layer.style.height = height / ratio + 'px';
+      layer.style.left = left / ratio - box.left + 'px';
+      layer.style.top = top / ratio - box.top + 'px';
+    }
+    stage.style.setProperty('--device-pixel', 1 / ratio + 'px');
   }
 
   function draw(rgba, x, y, w, h) {
@@ -34,6 +39,7 @@
     }
     context.putImageData(image, 0, 0, x, y, w, h);
     if (firstFrame === null) firstFrame = performance.now();
+    for (const listener of drawnListeners) listener();
   }
 
   function toggleFullscreen() {
@@ -55,6 +61,7 @@
 
   parts.picture = {
     WIDTH, HEIGHT, canvas, fit, draw, toggleFullscreen,
+    onDrawn: (listener) => drawnListeners.push(listener),
     firstFrame: () => firstFrame,  // when the first picture was drawn, or null
   };
 })(Module.pageParts = Module.pageParts || {});
