@@ -58,6 +58,17 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
             (Settings{std::nullopt, std::nullopt, true, std::nullopt, false, std::nullopt}));
 }
 
+TEST(SettingsParse, TheMousePaddleIsOffUnlessTheFileTurnsItOn) {
+  EXPECT_FALSE(WindowConfigOf(Settings{}).mousePaddle);
+  const SettingsFile on = ParseSettings("z.conf", "mouse-paddle = yes\n");
+  EXPECT_TRUE(on.warnings.empty());
+  EXPECT_EQ(on.settings.mousePaddle, true);
+  EXPECT_TRUE(WindowConfigOf(on.settings).mousePaddle);
+  EXPECT_EQ(ParseSettings("z.conf", "mouse-paddle = no\n").settings.mousePaddle, false);
+  EXPECT_TRUE(WindowConfigOf(Settings{}.Over(on.settings)).mousePaddle)
+      << "the command line leaves it as the file has it";
+}
+
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
   const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
   EXPECT_EQ(file.warnings.size(), 1u);
@@ -72,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"VolumeTooLoud", "volume = 101", "0..100"},
                     BadLine{"VolumeNotANumber", "volume = loud", "0..100"},
                     BadLine{"BadFlag", "fullscreen = maybe", "yes or no"},
+                    BadLine{"BadMousePaddle", "mouse-paddle = sometimes", "yes or no"},
                     BadLine{"HallNotHttp", "hall-of-fame = ftp://hall.example/",
                             "bad value 'ftp://hall.example/' for 'hall-of-fame' (an http:// or "
                             "https:// address); ignored"},

@@ -46,7 +46,7 @@ TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelp
   for (const std::string_view line : HelpCardLines())
     card.append(line).push_back('\n');
   for (const char* key : {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Ctrl+Break", "Esc",
-                          "Left, Right", "Enter"}) {
+                          "Left, Right", "Enter", "Alt+M"}) {
     EXPECT_NE(card.find(key), std::string::npos) << key;
     EXPECT_NE(HelpText().find(std::string_view(key).substr(0, 4)), std::string::npos) << key;
   }

@@ -28,8 +28,8 @@ constexpr std::string_view kHeader =
 // Some editors begin a UTF-8 file with one; it is kept, and read as nothing.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::array<std::string_view, 6> kSettingNames = {
-    "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame"};
+constexpr std::array<std::string_view, 7> kSettingNames = {
+    "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame", "mouse-paddle"};
 
 bool IsSetting(std::string_view key) {
   return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end();
@@ -79,9 +79,10 @@ std::string Take(std::string_view key, std::string_view value, Settings& setting
     settings.hallOfFame = value;
     return "";
   }
-  std::optional<bool>* flag = key == "mute"         ? &settings.mute
-                              : key == "fullscreen" ? &settings.fullscreen
-                                                    : &settings.focusPause;
+  std::optional<bool>* flag = key == "mute"           ? &settings.mute
+                              : key == "fullscreen"   ? &settings.fullscreen
+                              : key == "mouse-paddle" ? &settings.mousePaddle
+                                                      : &settings.focusPause;
   *flag = ParseYesNo(value);
   return *flag ? "" : "yes or no";
 }
@@ -131,7 +132,8 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
       warning = "not a 'key = value' line; ignored";
     } else if (!IsSetting(key)) {
       warning = "unknown setting " + Quoted(key) +
-                " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame); "
+                " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame, "
+                "mouse-paddle); "
                 "ignored";
     } else if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
       warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +

@@ -16,7 +16,7 @@ constexpr std::uint8_t kBlack = 0, kBlue = 1, kLightGrey = 7, kYellow = 14, kWhi
 constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
                        kAcross = 0xCD, kDown = 0xBA;
 
-constexpr std::array<std::string_view, 18> kHelpLines = {
+constexpr std::array<std::string_view, 19> kHelpLines = {
     "ZIZUVU keys",
     "",
     "The game",
@@ -32,6 +32,7 @@ constexpr std::array<std::string_view, 18> kHelpLines = {
     "  Alt+Enter     full screen",
     "  F12           screenshot",
     "  Ctrl+F8       sound off and on",
+    "  Alt+M         mouse paddle",
     "",
     "Gamepad: D-pad or stick move, A Enter, B Esc",
     "Press any key to go on",

@@ -27,7 +27,8 @@ WindowSettings WindowSettings::Over(const WindowSettings& under) const {
           mute ? mute : under.mute,
           fullscreen ? fullscreen : under.fullscreen,
           focusPause ? focusPause : under.focusPause,
-          hallOfFame ? hallOfFame : under.hallOfFame};
+          hallOfFame ? hallOfFame : under.hallOfFame,
+          mousePaddle ? mousePaddle : under.mousePaddle};
 }
 
 WindowConfig WindowConfigOf(const WindowSettings& settings) {
@@ -38,6 +39,7 @@ WindowConfig WindowConfigOf(const WindowSettings& settings) {
   config.fullscreen = settings.fullscreen.value_or(config.fullscreen);
   config.focusPause = settings.focusPause.value_or(config.focusPause);
   config.hallOfFame = settings.hallOfFame.value_or(config.hallOfFame);
+  config.mousePaddle = settings.mousePaddle.value_or(config.mousePaddle);
   return config;
 }
 

@@ -26,6 +26,8 @@ struct WindowSettings {
   // The hall of fame the window offers each ended game to: the settings
   // file's alone, never the command line's.
   std::optional<std::string> hallOfFame;
+  // The paddle follows the mouse: the settings file's alone.
+  std::optional<bool> mousePaddle;
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -43,6 +45,7 @@ struct WindowConfig {
   bool fullscreen = false;
   bool focusPause = true;
   std::string hallOfFame;  // "" when none is set
+  bool mousePaddle = false;
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };
