@@ -120,14 +120,33 @@ TEST_F(PointerPaddleTest, OnlyAGameBeingPlayedFollowsThePointer) {
   pointer.OnMoment(Moment::Game, state, now);
   Play(kFrameMicroseconds);
   EXPECT_TRUE(pointer.Playing());
+  pointer.OnMoment(Moment::Lost, state, now);
+  EXPECT_TRUE(pointer.Playing()) << "a game goes on between its balls";
   pointer.OnMoment(Moment::Pause, state, now);
   EXPECT_FALSE(pointer.Playing());
-  heard.clear();
-  // The game's pause panel waits: the key was let go, nothing repeats.
+  // The game's pause panel waits: the key pressed at the last frame goes
+  // in, and with it let go, nothing repeats.
+  machine.clock.AdvanceTo(now + 1);
+  keys.Deliver(machine, now, nullptr);
+  EXPECT_EQ(machine.keyboard.Count(), 1);
+  machine.keyboard.DiscardAll();
   keys.Repeat(now + 2'000'000);
   machine.clock.AdvanceTo(now + 2'000'000);
-  keys.Deliver(machine, now, nullptr);
+  keys.Deliver(machine, now + 1, nullptr);
   EXPECT_EQ(machine.keyboard.Count(), 0);
+}
+
+TEST_F(PointerPaddleTest, ALostBallOrAClearedLevelLetsTheKeyGo) {
+  pointer.SetEnabled(true);
+  pointer.OnMoment(Moment::Game, state, now);
+  pointer.PointAt(639);
+  for (const Moment moment : {Moment::Lost, Moment::Cleared}) {
+    Play(kFrameMicroseconds);
+    pointer.OnMoment(Moment::Brick, state, now);
+    EXPECT_TRUE(keys.Holds(PointerPaddle::kHolder)) << "held through a frame's bricks";
+    pointer.OnMoment(moment, state, now);
+    EXPECT_FALSE(keys.Holds(PointerPaddle::kHolder)) << MomentName(moment);
+  }
 }
 
 TEST_F(PointerPaddleTest, OffOrLeftItHoldsNothingUntilThePointerMovesAgain) {
@@ -136,7 +155,7 @@ TEST_F(PointerPaddleTest, OffOrLeftItHoldsNothingUntilThePointerMovesAgain) {
   Play(1'000'000);
   EXPECT_TRUE(heard.empty()) << "off";
   pointer.SetEnabled(true);
-  Play(kFrameMicroseconds);
+  Play(kFrameMicroseconds * 2);  // pressed at the end of a frame, taken by the next
   EXPECT_EQ(heard.size(), 1u);
   pointer.Leave();  // a key of the keyboard went down
   Play(1'000'000);

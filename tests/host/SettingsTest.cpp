@@ -27,8 +27,8 @@ TEST(SettingsParse, ReadsEverySettingWithCommentsAndSpacing) {
                                           "focus-pause = off");
   EXPECT_TRUE(file.warnings.empty());
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings,
-            (Settings{ScaleMode::Integer, 35, true, false, false, "https://hall.example/zizuvu/"}));
+  EXPECT_EQ(file.settings, (Settings{ScaleMode::Integer, 35, true, false, false,
+                                     "https://hall.example/zizuvu/", std::nullopt}));
   EXPECT_EQ(WindowConfigOf(file.settings).hallOfFame, "https://hall.example/zizuvu/");
   EXPECT_EQ(WindowConfigOf(Settings{}).hallOfFame, "") << "no hall of fame unless one is set";
 }
@@ -54,8 +54,8 @@ TEST_P(SettingsBadLine, WarnsOnceNamingFileAndLineAndUsesTheDefaultForThatSettin
       << file.warnings[0];
   EXPECT_NE(file.warnings[0].find(GetParam().warning), std::string::npos) << file.warnings[0];
   EXPECT_FALSE(file.writable) << "the user's text is not overwritten";
-  EXPECT_EQ(file.settings,
-            (Settings{std::nullopt, std::nullopt, true, std::nullopt, false, std::nullopt}));
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, std::nullopt, true, std::nullopt, false,
+                                     std::nullopt, std::nullopt}));
 }
 
 TEST(SettingsParse, TheMousePaddleIsOffUnlessTheFileTurnsItOn) {
@@ -65,8 +65,6 @@ TEST(SettingsParse, TheMousePaddleIsOffUnlessTheFileTurnsItOn) {
   EXPECT_EQ(on.settings.mousePaddle, true);
   EXPECT_TRUE(WindowConfigOf(on.settings).mousePaddle);
   EXPECT_EQ(ParseSettings("z.conf", "mouse-paddle = no\n").settings.mousePaddle, false);
-  EXPECT_TRUE(WindowConfigOf(Settings{}.Over(on.settings)).mousePaddle)
-      << "the command line leaves it as the file has it";
 }
 
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
@@ -96,8 +94,8 @@ TEST(SettingsParse, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
   const SettingsFile file = ParseSettings("z.conf", "\xEF\xBB\xBFvolume = 20\nmute = yes\n");
   EXPECT_TRUE(file.warnings.empty()) << file.warnings[0];
   EXPECT_TRUE(file.writable);
-  EXPECT_EQ(file.settings,
-            (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(file.settings, (Settings{std::nullopt, 20, true, std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt}));
 }
 
 // A file's words reach the terminal only quoted: cut short, control codes
@@ -136,7 +134,7 @@ TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
 }
 
 TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
-  const Settings file{ScaleMode::Stretch, 40, true, true, false, "http://hall.example/"};
+  const Settings file{ScaleMode::Stretch, 40, true, true, false, "http://hall.example/", true};
   const WindowConfig fromFile = WindowConfigOf(WindowSettings{}.Over(file));
   EXPECT_EQ(fromFile.scaleMode, ScaleMode::Stretch);
   EXPECT_EQ(fromFile.volume, 40);
@@ -150,7 +148,7 @@ TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
   commandLine.volume = 70;
   commandLine.focusPause = true;
   EXPECT_EQ(commandLine.Over(file),
-            (Settings{ScaleMode::Stretch, 70, true, true, true, "http://hall.example/"}));
+            (Settings{ScaleMode::Stretch, 70, true, true, true, "http://hall.example/", true}));
 
   const WindowConfig untouched = WindowConfigOf(WindowSettings{}.Over(Settings{}));
   EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);
@@ -230,7 +228,7 @@ TEST_F(SettingsStorage, ASaveOfChangesGoesOntoTheFileAsItStandsThen) {
   std::ofstream(Path(), std::ios::app) << "volume = 12\n";
   EXPECT_EQ(SaveSettingsChanges(Path(), mute), "");
   EXPECT_EQ(ReadSettings(Path()).settings,
-            (Settings{std::nullopt, 12, true, true, std::nullopt, std::nullopt}));
+            (Settings{std::nullopt, 12, true, true, std::nullopt, std::nullopt, std::nullopt}));
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config/zizuvu"), {}), 1)
       << "no temporary or lock file left";
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -83,6 +85,22 @@ class WindowPointer : public testing::TestWithParam<PointerCase> {
         30s);
   }
 
+  // xdotool's --shell output, NAME=number lines, by name.
+  static std::map<std::string, int> Fields(const std::string& shell) {
+    std::map<std::string, int> fields;
+    std::istringstream lines(shell);
+    for (std::string line; std::getline(lines, line);) {
+      const auto equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      try {
+        fields[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+      } catch (const std::exception&) {
+        // not a number: the screen's or the window's name
+      }
+    }
+    return fields;
+  }
+
   void Keep(const std::string& name) const {
     if (const char* dir = std::getenv("ZIZUVU_SCREENSHOTS"))
       xvfb_->SavePng(std::string(dir) + "/" + name);
@@ -94,12 +112,12 @@ class WindowPointer : public testing::TestWithParam<PointerCase> {
 
 TEST_P(WindowPointer, ThePaddleFollowsTheMouseAndTheGameVerifies) {
   const PointerCase& c = GetParam();
+  std::filesystem::create_directories(run_.PathOf("home/.config/zizuvu"));
   if (c.bySetting) run_.WriteFile("home/.config/zizuvu/zizuvu.conf", "mouse-paddle = yes\n");
   std::string script = "wait serve\n";
   for (int i = 0; i < 1'200; ++i)
     script += "state state.json\nwait frame 12\n";
   run_.WriteFile("script.txt", script);
-  std::filesystem::create_directories(run_.PathOf("home"));
   ChildProcess game(
       {ZIZUVU_BINARY, "--seed", "5", "--no-focus-pause", "--scale-mode",
        std::string(ScaleModeName(c.mode)), "--keys", "script.txt", "--record", "rec.txt"},
@@ -137,17 +155,15 @@ TEST_P(WindowPointer, ThePaddleFollowsTheMouseAndTheGameVerifies) {
   PointAt(window, picture, 40);
   EXPECT_TRUE(PaddleReaches(40)) << "paddle at " << PaddleX().value_or(-1);
 
-  // The pointer stays inside the window while the game is played.
+  // The pointer stays inside the window while the game is played: sent to
+  // the screen's far corner, it stops at the window's.
+  const auto windowAt = Fields(xvfb_->Xdotool("getwindowgeometry --shell " + window));
   xvfb_->Xdotool("mousemove " + std::to_string(kScreenWidth - 1) + " " +
                  std::to_string(kScreenHeight - 1));
-  std::istringstream where(xvfb_->Xdotool("getmouselocation --shell"));
-  int x = -1, y = -1;
-  for (std::string line; std::getline(where, line);) {
-    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-  }
-  EXPECT_LT(x, c.width);
-  EXPECT_LT(y, c.height);
+  const auto mouse = Fields(xvfb_->Xdotool("getmouselocation --shell"));
+  ASSERT_LT(windowAt.at("Y") + c.height, kScreenHeight) << "the corner is outside the window";
+  EXPECT_EQ(mouse.at("X"), std::min(windowAt.at("X") + c.width, kScreenWidth) - 1);
+  EXPECT_EQ(mouse.at("Y"), windowAt.at("Y") + c.height - 1);
 
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(30s), exit_code::kBreak);
@@ -162,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PointerCase{"PictureSizedOnBySetting", 640, 350, ScaleMode::Sharp, true},
                     PointerCase{"LetterboxedOnByAltM", 1000, 900, ScaleMode::Sharp, false},
                     PointerCase{"IntegerScaledOnByAltM", 1200, 800, ScaleMode::Integer, false}),
-    [](const testing::TestParamInfo<PointerCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<PointerCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace zizuvu

@@ -49,8 +49,6 @@ void PointerPaddle::OnMoment(Moment moment, const GameState& state, std::uint64_
       playing_ = false;
       break;
     case Moment::Pause:
-    case Moment::Lost:
-    case Moment::Cleared:
       playing_ = false;
       break;
     case Moment::Frame:
@@ -59,10 +57,13 @@ void PointerPaddle::OnMoment(Moment moment, const GameState& state, std::uint64_
     default:
       break;
   }
-  if (!enabled_ || !column_ || !playing_) {
+  const bool following = enabled_ && column_ && playing_;
+  if (moment == Moment::Frame) {
+    Hold(following ? PaddleKeyToward(*column_, state.PaddleX) : PaddleKey::None, now);
+  } else if (!following || (moment != Moment::Brick && moment != Moment::Bounce)) {
+    // Between frames the key stays held; a ball lost, a level cleared or
+    // the game's end lets it go.
     Hold(PaddleKey::None, now);
-  } else if (moment == Moment::Frame) {
-    Hold(PaddleKeyToward(*column_, state.PaddleX), now);
   }
 }
 

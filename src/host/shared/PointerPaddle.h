@@ -43,8 +43,8 @@ class PointerPaddle {
   // The game's moments: at each frame of a game the key toward the pointer
   // is held (`now`: the virtual time, for the repeat).
   void OnMoment(Moment moment, const GameState& state, std::uint64_t now);
-  // A game is being played, its frames running: not the title, a demo, the
-  // game's own pause or the name entry.
+  // A game is being played: its frames have begun, and neither the game's
+  // own pause, the name entry, the title nor a demo came since.
   bool Playing() const { return playing_; }
 
  private:
