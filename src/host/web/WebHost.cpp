@@ -35,11 +35,13 @@ WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sa
                   : nullptr),
       automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
       core_(*this),
+      pointer_(core_.Keys()),
       synth_(volume_, sampleRate),
       recordingText_([this](std::string_view piece) { recording_ += piece; }) {
   if (Fast()) return;
   if (script) core_.PlayScript(std::move(*script), *this);
   core_.SetListener(this);
+  pointer_.SetEnabled(true);
 }
 
 WebHost::~WebHost() = default;
@@ -139,6 +141,7 @@ void WebHost::OnMoment(Machine& machine, Moment moment) {
   if (Fast()) {
     if (player_) player_->OnMoment(machine, moment);
   } else {
+    if (game_) pointer_.OnMoment(moment, game_->state, core_.VirtualNow());
     core_.OnMoment(machine, moment);
   }
 }
@@ -208,6 +211,7 @@ bool WebHost::KeyDown(int usage, char32_t text, KeyModifiers modifiers) {
   if (Fast()) return false;
   if (const auto mapped = KeyFromUsage(usage, modifiers)) {
     if (modifiers.alt) return false;
+    pointer_.Leave();  // the keys have the paddle until the pointer moves again
     core_.Keys().Press(*mapped, usage, core_.VirtualNow());
     return true;
   }
@@ -220,6 +224,14 @@ bool WebHost::KeyDown(int usage, char32_t text, KeyModifiers modifiers) {
 
 void WebHost::KeyUp(int usage) {
   core_.Keys().Release(usage);
+}
+
+void WebHost::PointAt(int column) {
+  if (column < 0) {
+    pointer_.Leave();
+  } else {
+    pointer_.PointAt(column);
+  }
 }
 
 void WebHost::PressBreak() {
