@@ -64,7 +64,7 @@ TEST(ManPage, ListsExactlyTheOptionsOfTheTable) {
 TEST(ManPage, NamesEveryKeyAndExitCodeThatHelpNames) {
   const std::string man = std::regex_replace(ManPage(), std::regex(R"(\\-)"), "-");
   for (const char* key :
-       {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Alt+C", "Ctrl+Break", "Esc"}) {
+       {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Alt+C", "Alt+M", "Ctrl+Break", "Esc"}) {
     EXPECT_NE(HelpText().find(key), std::string::npos) << key << " missing from --help";
     EXPECT_NE(man.find(key), std::string::npos) << key << " missing from the man page";
   }

@@ -83,6 +83,15 @@ TEST(SettingsParse, ReadsThePaceAndTheCrtLook) {
   EXPECT_EQ(WindowConfigOf(given.Over(ParseSettings("z.conf", "pace = 80\n").settings)).pace, 60);
 }
 
+TEST(SettingsParse, TheMousePaddleIsOffUnlessTheFileTurnsItOn) {
+  EXPECT_FALSE(WindowConfigOf(Settings{}).mousePaddle);
+  const SettingsFile on = ParseSettings("z.conf", "mouse-paddle = yes\n");
+  EXPECT_TRUE(on.warnings.empty());
+  EXPECT_EQ(on.settings.mousePaddle, true);
+  EXPECT_TRUE(WindowConfigOf(on.settings).mousePaddle);
+  EXPECT_EQ(ParseSettings("z.conf", "mouse-paddle = no\n").settings.mousePaddle, false);
+}
+
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
   const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
   EXPECT_EQ(file.warnings.size(), 1u);
@@ -97,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"VolumeTooLoud", "volume = 101", "0..100"},
                     BadLine{"VolumeNotANumber", "volume = loud", "0..100"},
                     BadLine{"BadFlag", "fullscreen = maybe", "yes or no"},
+                    BadLine{"BadMousePaddle", "mouse-paddle = sometimes", "yes or no"},
                     BadLine{"HallNotHttp", "hall-of-fame = ftp://hall.example/",
                             "bad value 'ftp://hall.example/' for 'hall-of-fame' (an http:// or "
                             "https:// address); ignored"},
@@ -200,8 +210,8 @@ TEST(SettingsParse, BinaryOrHugeFilesGiveOneWarningAndDefaults) {
 }
 
 TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
-  const Settings file{ScaleMode::Stretch,     40,          true, true, false,
-                      "http://hall.example/", std::nullopt};
+  const Settings file{ScaleMode::Stretch,     40,           true,         true,         false,
+                      "http://hall.example/", std::nullopt, std::nullopt, std::nullopt, true};
   const WindowConfig fromFile = WindowConfigOf(WindowSettings{}.Over(file));
   EXPECT_EQ(fromFile.scaleMode, ScaleMode::Stretch);
   EXPECT_EQ(fromFile.volume, 40);
@@ -214,8 +224,9 @@ TEST(SettingsApply, TheCommandLineIsLaidOverTheFile) {
   WindowSettings commandLine;
   commandLine.volume = 70;
   commandLine.focusPause = true;
-  EXPECT_EQ(commandLine.Over(file), (Settings{ScaleMode::Stretch, 70, true, true, true,
-                                              "http://hall.example/", std::nullopt}));
+  EXPECT_EQ(commandLine.Over(file),
+            (Settings{ScaleMode::Stretch, 70, true, true, true, "http://hall.example/",
+                      std::nullopt, std::nullopt, std::nullopt, true}));
 
   const WindowConfig untouched = WindowConfigOf(WindowSettings{}.Over(Settings{}));
   EXPECT_EQ(untouched.scaleMode, ScaleMode::Sharp);

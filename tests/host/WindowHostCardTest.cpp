@@ -45,8 +45,8 @@ TEST(WindowHostCard, TheHelpCardSitsInsideThePictureAndNamesEveryHostKeyThatHelp
   std::string card;
   for (const std::string& line : HelpCardLines(KeyChoice{}))
     card.append(line).push_back('\n');
-  for (const char* key : {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Alt+C", "Ctrl+Break",
-                          "Esc", "Left ", "Right ", "Enter"}) {
+  for (const char* key : {"F1", "Ctrl+Q", "Alt+Enter", "F12", "Ctrl+F8", "Alt+C", "Alt+M",
+                          "Ctrl+Break", "Esc", "Left ", "Right ", "Enter"}) {
     EXPECT_NE(card.find(key), std::string::npos) << key;
     EXPECT_NE(HelpText().find(std::string_view(key).substr(0, 4)), std::string::npos) << key;
   }

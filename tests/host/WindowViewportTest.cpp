@@ -42,6 +42,25 @@ TEST(WindowViewport, FitsThePictureForEachWindowAndScaleMode) {
   }
 }
 
+TEST(WindowViewport, ThePointerMapsToThePictureColumnUnderIt) {
+  struct Case {
+    Viewport picture;
+    int x, column;
+  };
+  const Case cases[] = {
+      {{0, 0, 640, 480}, 0, 0},          {{0, 0, 640, 480}, 639, 639},
+      {{0, 0, 640, 480}, 320, 320},      {{240, 0, 1440, 1080}, 240, 0},  // pillarbox
+      {{240, 0, 1440, 1080}, 239, 0},    {{240, 0, 1440, 1080}, 960, 320},
+      {{240, 0, 1440, 1080}, 1679, 639}, {{240, 0, 1440, 1080}, 1680, 639},
+      {{240, 0, 1440, 1080}, 1919, 639}, {{87, 0, 466, 350}, 87 + 233, 320},
+      {{320, 15, 1280, 1050}, 322, 1},   {{320, 15, 1280, 1050}, 321, 0},  // integer, 2 across
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureColumnAt(c.picture, c.x), c.column)
+        << "x " << c.x << " in a picture at " << c.picture.x << " of width " << c.picture.width;
+  }
+}
+
 TEST(WindowViewport, DefaultSizeIsTheLargest4By3ThatFits85PercentOfTheDesktop) {
   struct Case {
     int desktopWidth, desktopHeight;

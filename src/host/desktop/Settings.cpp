@@ -29,8 +29,9 @@ constexpr std::string_view kHeader =
 // Some editors begin a UTF-8 file with one; it is kept, and read as nothing.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::array<std::string_view, 8> kSettingNames = {
-    "scale-mode", "volume", "mute", "fullscreen", "focus-pause", "hall-of-fame", "pace", "crt"};
+constexpr std::array<std::string_view, 9> kSettingNames = {
+    "scale-mode",   "volume", "mute",         "fullscreen", "focus-pause",
+    "hall-of-fame", "pace",   "mouse-paddle", "crt"};
 
 bool IsSetting(std::string_view key) {
   return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end() ||
@@ -85,10 +86,11 @@ std::string Take(std::string_view key, std::string_view value, Settings& setting
     settings.hallOfFame = value;
     return "";
   }
-  std::optional<bool>* flag = key == "mute"         ? &settings.mute
-                              : key == "fullscreen" ? &settings.fullscreen
-                              : key == "crt"        ? &settings.crt
-                                                    : &settings.focusPause;
+  std::optional<bool>* flag = key == "mute"           ? &settings.mute
+                              : key == "fullscreen"   ? &settings.fullscreen
+                              : key == "crt"          ? &settings.crt
+                              : key == "mouse-paddle" ? &settings.mousePaddle
+                                                      : &settings.focusPause;
   *flag = ParseYesNo(value);
   return *flag ? "" : "yes or no";
 }
@@ -142,7 +144,7 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
     } else if (!IsSetting(key)) {
       warning = "unknown setting " + Quoted(key) +
                 " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame, "
-                "pace, crt, key-left, key-right, key-pause, key-enter); ignored";
+                "pace, crt, mouse-paddle, key-left, key-right, key-pause, key-enter); ignored";
     } else if (gameKey) {
       keyLines.push_back({*gameKey, value});
       keyLinePlaces.push_back(where);

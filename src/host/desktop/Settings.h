@@ -11,7 +11,7 @@ namespace zizuvu {
 // What zizuvu.conf may set: `key = value` lines, `#` comment lines.
 //   scale-mode = sharp | integer | stretch
 //   volume = 0..100
-//   mute, fullscreen, focus-pause, crt = yes | no
+//   mute, fullscreen, focus-pause, crt, mouse-paddle = yes | no
 //   pace = 50..100
 //   hall-of-fame = an http:// or https:// address
 // The window's settings, as the command line's window options give them

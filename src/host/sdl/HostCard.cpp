@@ -16,19 +16,18 @@ constexpr std::uint8_t kBlack = 0, kBlue = 1, kLightGrey = 7, kYellow = 14, kWhi
 constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC,
                        kAcross = 0xCD, kDown = 0xBA;
 
-// The card's lines after the game's keys, which come from the player's choice.
+// The card's lines after the game's keys, which come from the player's choice;
+// the window's keys two to a line, so that the card leaves the picture's edges.
 constexpr std::string_view kHeading = "ZIZUVU keys";
-constexpr std::array<std::string_view, 13> kOtherLines = {
+constexpr std::array<std::string_view, 11> kOtherLines = {
     "  S             at the intro: the faster ball",
     "  Ctrl+Break    end the program",
     "",
     "The window",
-    "  F1            these keys",
-    "  Ctrl+Q        quit",
-    "  Alt+Enter     full screen",
-    "  F12           screenshot",
-    "  Ctrl+F8       sound off and on",
-    "  Alt+C         CRT look",
+    "  F1            these keys        Ctrl+Q        quit",
+    "  Alt+Enter     full screen       F12           screenshot",
+    "  Ctrl+F8       sound off and on  Alt+C         CRT look",
+    "  Alt+M         mouse paddle",
     "",
     "Gamepad: D-pad or stick move, A Enter, B Esc",
     "Press any key to go on",

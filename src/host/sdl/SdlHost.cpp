@@ -52,7 +52,9 @@ SdlHost::SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& aud
       recorder_(recorder),
       actions_([this](const Machine& machine) { return core_.CursorVisible(machine); }),
       core_(*this, config.pace),
-      input_(core_.Keys(), config.keys) {
+      input_(core_.Keys(), config.keys),
+      pointer_(core_.Keys()) {
+  pointer_.SetEnabled(config_.mousePaddle);
   if (script) core_.PlayScript(std::move(*script), actions_);
   core_.SetListener(this);
 }
@@ -74,6 +76,10 @@ void SdlHost::Start(Game& game) {
 void SdlHost::OnMoment(Machine& machine, Moment moment) {
   actions_.OnMoment(moment);
   if (hall_) hall_->OnMoment(moment);
+  if (game_) {
+    pointer_.OnMoment(moment, game_->state, core_.VirtualNow());
+    UpdatePointerCapture();
+  }
   core_.OnMoment(machine, moment);
 }
 
@@ -198,6 +204,9 @@ void SdlHost::Handle(Machine& machine, const SDL_Event& event) {
     case SDL_TEXTINPUT:
       if (!helpShown_ && !swallowText_) input_.Text(event.text.text, core_.VirtualNow());
       break;
+    case SDL_MOUSEMOTION:
+      if (focused_) pointer_.PointAt(screen_.PictureColumn(event.motion.x));
+      break;
     default:
       if (const auto action = gamepad_.Handle(event)) GamepadAction(*action);
       break;
@@ -212,6 +221,7 @@ void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focused_ = false;
       input_.Forget();
+      pointer_.Leave();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       focused_ = true;
@@ -236,6 +246,25 @@ void SdlHost::WindowEvent(Machine& machine, const SDL_WindowEvent& event) {
 
 void SdlHost::UpdatePause() {
   core_.SetPaused((config_.focusPause && (!focused_ || minimized_)) || helpShown_);
+  UpdatePointerCapture();
+}
+
+void SdlHost::ToggleMousePaddle() {
+  pointer_.SetEnabled(!pointer_.Enabled());
+  if (pointer_.Enabled()) {
+    int x = 0;
+    SDL_GetMouseState(&x, nullptr);
+    pointer_.PointAt(screen_.PictureColumn(x));
+  }
+  ShowNotice(pointer_.Enabled() ? "Mouse paddle on" : "Mouse paddle off", kNoticeSeconds);
+  UpdatePointerCapture();
+}
+
+void SdlHost::UpdatePointerCapture() {
+  const bool wanted = pointer_.Enabled() && pointer_.Playing() && focused_ && !core_.Paused();
+  if (wanted == pointerCaptured_) return;
+  pointerCaptured_ = wanted;
+  screen_.CapturePointer(wanted);
 }
 
 void SdlHost::ShowHelp(bool shown) {
@@ -297,7 +326,10 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
     return;
   }
   if (!shortcut) {
-    if (!AnswersHall(event)) input_.KeyDown(event, core_.VirtualNow());
+    if (AnswersHall(event)) return;
+    // The keyboard has the paddle until the mouse moves again.
+    if (!event.repeat && !IsModifier(event.keysym.sym)) pointer_.Leave();
+    input_.KeyDown(event, core_.VirtualNow());
     return;
   }
   if (event.repeat) return;
@@ -325,6 +357,10 @@ void SdlHost::KeyDown(Machine& machine, const SDL_KeyboardEvent& event) {
       swallowText_ = true;  // the letter, which Alt lets through as text, types nothing
       screen_.SetCrt(!screen_.Crt());
       ShowNotice(screen_.Crt() ? "CRT look on" : "CRT look off", kNoticeSeconds);
+      break;
+    case Shortcut::MousePaddle:
+      swallowText_ = true;
+      ToggleMousePaddle();
       break;
   }
 }

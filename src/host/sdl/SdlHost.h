@@ -18,6 +18,7 @@
 #include "host/sdl/WindowScreen.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/PacedCore.h"
+#include "host/shared/PointerPaddle.h"
 #include "host/shared/WindowSettings.h"
 #include "platform/Host.h"
 
@@ -84,6 +85,9 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   void PresentHelp(Machine& machine);
   void WindowEvent(Machine& machine, const SDL_WindowEvent& event);
   void UpdatePause();
+  void ToggleMousePaddle();
+  // The pointer hidden and kept in the window while the mouse plays a game.
+  void UpdatePointerCapture();
   std::string Screenshot(Machine& machine);
   // The notice of this moment onto the screen's host line.
   void UpdateNotice(std::uint64_t wall);
@@ -100,6 +104,8 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   PacedCore core_;
   WindowInput input_;
   Gamepad gamepad_;
+  PointerPaddle pointer_;
+  bool pointerCaptured_ = false;
 
   TimedNotice notice_;
   TimingLog log_;

@@ -7,6 +7,7 @@ std::optional<Shortcut> ShortcutOf(const SDL_Keysym& key) {
   const bool alt = (key.mod & KMOD_ALT) != 0;
   if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) return Shortcut::Fullscreen;
   if (key.sym == SDLK_F12) return Shortcut::Screenshot;
+  if (alt && !ctrl && key.sym == SDLK_m) return Shortcut::MousePaddle;
   if (ctrl && key.sym == SDLK_F8) return Shortcut::Mute;
   if (ctrl && !alt && key.sym == SDLK_q) return Shortcut::Quit;
   if (alt && !ctrl && key.sym == SDLK_c) return Shortcut::Crt;

@@ -48,6 +48,11 @@ Viewport FitPicture(int windowWidth, int windowHeight, ScaleMode mode) {
   return FourByThree(windowWidth, windowHeight);
 }
 
+int PictureColumnAt(const Viewport& picture, int x) {
+  if (picture.width <= 0 || x < picture.x) return 0;
+  return std::min(kWidth - 1, (x - picture.x) * kWidth / picture.width);
+}
+
 WindowSize DefaultWindowSize(int desktopWidth, int desktopHeight) {
   // Room is left for the window's frame and the desktop around it.
   const int width = std::min(desktopWidth * 85 / 100, desktopHeight * 85 / 100 * 4 / 3) / 4 * 4;

@@ -17,6 +17,10 @@ struct Viewport {
 // as near to 4:3 as whole numbers allow, centred.
 Viewport FitPicture(int windowWidth, int windowHeight, ScaleMode mode);
 
+// The picture's column (0..639) under column `x` of the window, the picture
+// standing at `picture`; beside the picture, its nearest column.
+int PictureColumnAt(const Viewport& picture, int x);
+
 struct WindowSize {
   int width = 0, height = 0;
   friend bool operator==(const WindowSize&, const WindowSize&) = default;

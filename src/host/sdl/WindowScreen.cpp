@@ -181,4 +181,15 @@ bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
   return true;
 }
 
+int WindowScreen::PictureColumn(int x) const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return PictureColumnAt(FitPicture(width, height, scaleMode_), x);
+}
+
+void WindowScreen::CapturePointer(bool captured) {
+  SDL_ShowCursor(captured ? SDL_DISABLE : SDL_ENABLE);
+  SDL_SetWindowGrab(window_, captured ? SDL_TRUE : SDL_FALSE);
+}
+
 }  // namespace zizuvu

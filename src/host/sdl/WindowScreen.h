@@ -62,6 +62,10 @@ class WindowScreen {
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
   std::uint64_t Due() const;
   SDL_Window* Window() const { return window_; }
+  // The picture's column under column `x` of the window.
+  int PictureColumn(int x) const;
+  // Hides the pointer and keeps it inside the window, or lets it go.
+  void CapturePointer(bool captured);
 
  private:
   bool Prepare(SDL_Surface*& target);

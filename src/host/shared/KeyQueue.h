@@ -36,6 +36,8 @@ class KeyQueue {
   // A key typed once, without a repeat.
   void Type(Key key) { pending_.push_back({Pending::Kind::Key, key}); }
   void Release(int holder) { typematic_.Release(holder); }
+  // Whether `holder` holds the key that repeats.
+  bool Holds(int holder) const { return typematic_.Holds(holder); }
   // The keyboard went elsewhere: held keys no longer repeat.
   void Forget() { typematic_.Clear(); }
   // Queues the repeats due by virtual time `now`.

@@ -32,16 +32,17 @@ Ctrl+Break ends the program (exit code 255).
 constexpr std::string_view kWindowKeysAndFiles =
     R"(Window keys: F1 shows the keys (any key hides them); Ctrl+Q quits (exit code
 0); Alt+Enter full screen; F12 screenshot; Ctrl+F8 sound off and on; Alt+C
-the CRT look (scanlines and a slight glow) on and off.
+the CRT look (scanlines and a slight glow) on and off; Alt+M the paddle
+follows the mouse (on and off).
 Gamepad: D-pad or left stick moves; A is Enter; B and Start are Esc; any
 button answers "Press any key".
 
 Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
 (~/.local/share/zizuvu, first copied from the installed table); settings in
 $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
-mute, fullscreen, focus-pause, hall-of-fame, pace (50..100), crt (yes or no)
-as "key = value" lines. The command line wins over them. --dir and
---headless use neither.
+mute, fullscreen, focus-pause, hall-of-fame, pace (50..100), crt (yes or no),
+mouse-paddle (yes or no) as "key = value" lines. The command line wins over
+them. --dir and --headless use neither.
 
 Hall of fame: with "hall-of-fame = URL" set, the window keeps each game that
 ends in $XDG_DATA_HOME/zizuvu/recordings and asks whether to send it there: Y

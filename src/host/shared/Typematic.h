@@ -19,6 +19,7 @@ class Typematic {
   void Hold(Key key, int physical, std::uint64_t t_us);
   void Release(int physical);
   void Clear() { held_ = false; }
+  bool Holds(int physical) const { return held_ && physical_ == physical; }
 
   // The next repeat due at or before t_us, if one is; call until none is.
   std::optional<Key> Due(std::uint64_t t_us);

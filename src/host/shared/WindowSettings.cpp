@@ -30,7 +30,9 @@ WindowSettings WindowSettings::Over(const WindowSettings& under) const {
           hallOfFame ? hallOfFame : under.hallOfFame,
           keys ? keys : under.keys,
           pace ? pace : under.pace,
-          crt ? crt : under.crt};
+          crt ? crt : under.crt,
+
+          mousePaddle ? mousePaddle : under.mousePaddle};
 }
 
 WindowConfig WindowConfigOf(const WindowSettings& settings) {
@@ -44,6 +46,7 @@ WindowConfig WindowConfigOf(const WindowSettings& settings) {
   config.keys = settings.keys.value_or(config.keys);
   config.pace = settings.pace.value_or(config.pace);
   config.crt = settings.crt.value_or(config.crt);
+  config.mousePaddle = settings.mousePaddle.value_or(config.mousePaddle);
   return config;
 }
 

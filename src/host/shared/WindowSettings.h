@@ -36,6 +36,8 @@ struct WindowSettings {
   // leave them unset without a word.
   std::optional<int> pace{};
   std::optional<bool> crt{};
+  // The paddle follows the mouse: the settings file's alone.
+  std::optional<bool> mousePaddle{};
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -56,6 +58,7 @@ struct WindowConfig {
   KeyChoice keys;
   int pace = kFullPace;
   bool crt = false;
+  bool mousePaddle = false;
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };

@@ -36,12 +36,14 @@ WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sa
                   : nullptr),
       automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
       core_(*this, WindowConfigOf(options.window).pace),
+      pointer_(core_.Keys()),
       synth_(volume_, sampleRate, WindowConfigOf(options.window).pace),
       recordingText_([this](std::string_view piece) { recording_ += piece; }),
       keys_(keys) {
   if (Fast()) return;
   if (script) core_.PlayScript(std::move(*script), *this);
   core_.SetListener(this);
+  pointer_.SetEnabled(true);
 }
 
 WebHost::~WebHost() = default;
@@ -141,6 +143,7 @@ void WebHost::OnMoment(Machine& machine, Moment moment) {
   if (Fast()) {
     if (player_) player_->OnMoment(machine, moment);
   } else {
+    if (game_) pointer_.OnMoment(moment, game_->state, core_.VirtualNow());
     core_.OnMoment(machine, moment);
   }
 }
@@ -216,6 +219,7 @@ bool WebHost::KeyDown(int usage, char32_t text, KeyModifiers modifiers) {
     if (!character) return false;
     typed = Key::Char(*character);
   }
+  pointer_.Leave();  // the keys have the paddle until the pointer moves again
   // A key the choice silences is taken all the same: it does nothing.
   if (const auto chosen = keys_.Typed(*typed))
     core_.Keys().Press(*chosen, usage, core_.VirtualNow());
@@ -224,6 +228,14 @@ bool WebHost::KeyDown(int usage, char32_t text, KeyModifiers modifiers) {
 
 void WebHost::KeyUp(int usage) {
   core_.Keys().Release(usage);
+}
+
+void WebHost::PointAt(int column) {
+  if (column < 0) {
+    pointer_.Leave();
+  } else {
+    pointer_.PointAt(column);
+  }
 }
 
 void WebHost::PressBreak() {

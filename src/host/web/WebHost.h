@@ -14,6 +14,7 @@
 #include "host/shared/KeyTable.h"
 #include "host/shared/Options.h"
 #include "host/shared/PacedCore.h"
+#include "host/shared/PointerPaddle.h"
 #include "host/shared/RecordingText.h"
 #include "host/shared/ScriptPlayer.h"
 #include "host/shared/SpeakerSynth.h"
@@ -60,6 +61,9 @@ class WebHost : public Host,
   // key means something to the game, so that the page leaves it alone.
   bool KeyDown(int usage, char32_t text, KeyModifiers modifiers);
   void KeyUp(int usage);
+  // The paddle follows the pointer over the picture's `column`; a negative
+  // one: the pointer was lifted.
+  void PointAt(int column);
   void PressBreak();
   void SetActive(bool active);
   void ToggleMute();
@@ -116,6 +120,7 @@ class WebHost : public Host,
   std::unique_ptr<ScriptPlayer> player_;  // fast=1; otherwise the core plays the script
   AutomationClock automation_;
   PacedCore core_;
+  PointerPaddle pointer_;
   Game* game_ = nullptr;
   std::uint64_t frames_ = 0;
   bool inGame_ = false;  // a game, not a demo, began and has not ended

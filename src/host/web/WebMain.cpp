@@ -72,6 +72,12 @@ EMSCRIPTEN_KEEPALIVE void zz_key_up(int usage) {
   if (host) host->KeyUp(usage);
 }
 
+// The picture's column (0..639) under a finger or the mouse dragged over it;
+// -1 when it was lifted.
+EMSCRIPTEN_KEEPALIVE void zz_pointer(int column) {
+  if (host) host->PointAt(column);
+}
+
 EMSCRIPTEN_KEEPALIVE void zz_break() {
   if (host) host->PressBreak();
 }

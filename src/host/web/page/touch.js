@@ -1,9 +1,8 @@
-// Touch: the halves below the picture are Left and Right, a tap on the
-// picture is Space, the buttons Esc and Enter; a name comes from the
-// device's own keyboard. The controls show on a touch screen.
+// Touch: the halves below the picture are Left and Right, the buttons Esc
+// and Enter; a name comes from the device's own keyboard. The controls show
+// on a touch screen. A tap on the picture (page/pointer.js) is Space.
 (function (parts) {
   'use strict';
-  const { canvas } = parts.picture;
   const { USAGE, keyDown, keyUp } = parts.keys;
 
   function holdPad(pad, usage) {
@@ -41,9 +40,6 @@
 
   holdPad(document.getElementById('left'), USAGE.ArrowLeft);
   holdPad(document.getElementById('right'), USAGE.ArrowRight);
-  canvas.addEventListener('pointerdown', (event) => {
-    if (event.pointerType !== 'mouse') tap(USAGE.Space, 32);
-  });
   for (const button of document.querySelectorAll('#touch button[data-key]')) {
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
@@ -57,4 +53,6 @@
     if (event.inputType === 'deleteContentBackward') tap(USAGE.Backspace, 0);
     for (const character of event.data || '') tap(0, character.codePointAt(0));
   });
+
+  parts.touch = { tap };
 })(Module.pageParts = Module.pageParts || {});
