@@ -185,6 +185,23 @@ TEST_F(WindowEndToEnd, PlaysInAWindowWithSoundAndRecordsAReplayableGame) {
   EXPECT_TRUE(run_.Stdout().starts_with("rec.txt: ok score ")) << run_.Stdout();
 }
 
+// A key script's keys go into the window's recording as typed keys do, so
+// a scripted run verifies, ended by the script while the game is paused.
+TEST_F(WindowEndToEnd, AScriptedRunRecordsTheScriptsKeysAndVerifies) {
+  run_.WriteFile("play.keys",
+                 "wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Left\nsleep "
+                 "300\nkey Esc\nsleep 500\nquit\n");
+  ChildProcess game({ZIZUVU_BINARY, "--seed", "3", "--no-focus-pause", "--keys", "play.keys",
+                     "--record", "rec.txt"},
+                    {xvfb_->Variable(), "SDL_AUDIODRIVER=dummy"}, run_.Dir(),
+                    run_.PathOf("out.txt"));
+  ASSERT_EQ(game.Wait(60s), 0);
+  const std::string recording = run_.ReadFile("rec.txt");
+  for (const char* line : {"key Space", "key Left", "key Esc", "quit"})
+    EXPECT_NE(recording.find(line), std::string::npos) << line << " in\n" << recording;
+  EXPECT_EQ(run_.Run("--verify rec.txt"), 0) << run_.Stdout();
+}
+
 // While the window is paused for lost focus the game's clock stands still;
 // SIGTERM must end the program all the same, both while it waits for a key
 // (the intro) and while it runs (the title's cycle).

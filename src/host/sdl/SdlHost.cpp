@@ -55,6 +55,8 @@ SdlHost::SdlHost(const WindowConfig& config, WindowScreen& screen, AudioOut& aud
       input_(core_.Keys(), config.keys),
       pointer_(core_.Keys()) {
   pointer_.SetEnabled(config_.mousePaddle);
+  // A script's keys go into the recording as the player's do.
+  actions_.RecordTo(&recorder_);
   if (script) core_.PlayScript(std::move(*script), actions_);
   core_.SetListener(this);
 }
