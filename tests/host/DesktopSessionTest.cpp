@@ -58,6 +58,16 @@ class DesktopSessionFiles : public testing::Test {
 
 const WindowConfig kWindowed{};
 
+// How a run that started windowed ended, after keys changed these.
+WindowConfig Ended(bool fullscreen, bool mute, bool crt = false, bool mousePaddle = false) {
+  WindowConfig ended;
+  ended.fullscreen = fullscreen;
+  ended.mute = mute;
+  ended.crt = crt;
+  ended.mousePaddle = mousePaddle;
+  return ended;
+}
+
 TEST_F(DesktopSessionFiles, TwoWindowsEachKeepWhatTheOtherChanged) {
   Write(ConfigPath(), "volume = 30\n");
   Options first, second;
@@ -65,9 +75,21 @@ TEST_F(DesktopSessionFiles, TwoWindowsEachKeepWhatTheOtherChanged) {
   DesktopSession one, two;
   one.Begin(first, log);
   two.Begin(second, log);
-  one.End(kWindowed, true, false, log);  // the first went full screen
-  two.End(kWindowed, false, true, log);  // the second was muted
+  one.End(kWindowed, Ended(true, false), log);  // the first went full screen
+  two.End(kWindowed, Ended(false, true), log);  // the second was muted
   EXPECT_EQ(Read(ConfigPath()), "volume = 30\nfullscreen = yes\nmute = yes\n") << log.str();
+}
+
+TEST_F(DesktopSessionFiles, TheCrtLookAndTheMousePaddleTurnedByKeysAreKept) {
+  Write(ConfigPath(), "crt = yes\n");
+  Options options;
+  std::ostringstream log;
+  DesktopSession session;
+  session.Begin(options, log);
+  WindowConfig started;
+  started.crt = true;
+  session.End(started, Ended(false, false, false, true), log);
+  EXPECT_EQ(Read(ConfigPath()), "crt = no\nmouse-paddle = yes\n") << log.str();
 }
 
 TEST_F(DesktopSessionFiles, AnEditMadeWhileTheWindowRunsIsKept) {
@@ -77,7 +99,7 @@ TEST_F(DesktopSessionFiles, AnEditMadeWhileTheWindowRunsIsKept) {
   DesktopSession session;
   session.Begin(options, log);
   Write(ConfigPath(), "volume = 30\nscale-mode = stretch\n");
-  session.End(kWindowed, false, true, log);
+  session.End(kWindowed, Ended(false, true), log);
   EXPECT_EQ(Read(ConfigPath()), "volume = 30\nscale-mode = stretch\nmute = yes\n") << log.str();
 }
 
@@ -88,7 +110,7 @@ TEST_F(DesktopSessionFiles, ALineBrokenWhileTheWindowRunsIsLeftForTheUser) {
   DesktopSession session;
   session.Begin(options, log);
   Write(ConfigPath(), "volume = loud\n");
-  session.End(kWindowed, false, true, log);
+  session.End(kWindowed, Ended(false, true), log);
   EXPECT_EQ(Read(ConfigPath()), "volume = loud\n");
   EXPECT_NE(log.str().find("left as it is"), std::string::npos) << log.str();
 }

@@ -53,11 +53,13 @@ WindowSettings DesktopSession::Begin(Options& options, std::ostream& log) {
   return settings;
 }
 
-void DesktopSession::End(const WindowConfig& started, bool fullscreen, bool mute,
+void DesktopSession::End(const WindowConfig& started, const WindowConfig& ended,
                          std::ostream& log) {
   Settings changes;
-  if (fullscreen != started.fullscreen) changes.fullscreen = fullscreen;
-  if (mute != started.mute) changes.mute = mute;
+  if (ended.fullscreen != started.fullscreen) changes.fullscreen = ended.fullscreen;
+  if (ended.mute != started.mute) changes.mute = ended.mute;
+  if (ended.crt != started.crt) changes.crt = ended.crt;
+  if (ended.mousePaddle != started.mousePaddle) changes.mousePaddle = ended.mousePaddle;
   if (changes == Settings{} || settingsPath_.empty()) return;
   if (const std::string problem = SaveSettingsChanges(settingsPath_, changes); !problem.empty())
     log << problem << "\n";

@@ -21,10 +21,11 @@ class DesktopSession {
   // notices go to `log`, one line each.
   WindowSettings Begin(Options& options, std::ostream& log);
 
-  // Remembers the full screen and mute states when keys changed them from
-  // those the run `started` with, written onto the settings file as it
-  // stands at the end, so another window's or an editor's changes stay.
-  void End(const WindowConfig& started, bool fullscreen, bool mute, std::ostream& log);
+  // Remembers what keys changed during the run (full screen, mute, the CRT
+  // look, the mouse paddle) from what it `started` with to how it `ended`,
+  // written onto the settings file as it stands at the end, so another
+  // window's or an editor's changes stay.
+  void End(const WindowConfig& started, const WindowConfig& ended, std::ostream& log);
 
   // A sentence for the player to see in the window, empty when there is
   // none: that the high scores of this run will not be kept.

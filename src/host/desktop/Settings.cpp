@@ -111,6 +111,8 @@ std::vector<std::pair<std::string_view, std::string>> Lines(const Settings& sett
   if (settings.mute) lines.emplace_back("mute", yesNo(*settings.mute));
   if (settings.fullscreen) lines.emplace_back("fullscreen", yesNo(*settings.fullscreen));
   if (settings.focusPause) lines.emplace_back("focus-pause", yesNo(*settings.focusPause));
+  if (settings.crt) lines.emplace_back("crt", yesNo(*settings.crt));
+  if (settings.mousePaddle) lines.emplace_back("mouse-paddle", yesNo(*settings.mousePaddle));
   return lines;
 }
 

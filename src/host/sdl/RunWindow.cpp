@@ -157,7 +157,14 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
           });
       // A recording that could not be written whole was reported when it failed.
       if (!recorder.Close()) code = exit_code::kOutputFailed;
-      if (session) session->End(config, screen.Fullscreen(), audio.Muted(), std::cerr);
+      if (session) {
+        WindowConfig ended = config;
+        ended.fullscreen = screen.Fullscreen();
+        ended.mute = audio.Muted();
+        ended.crt = screen.Crt();
+        ended.mousePaddle = host.MousePaddle();
+        session->End(config, ended, std::cerr);
+      }
     }
   }
   SettleLateWakeups();

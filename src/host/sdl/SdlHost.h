@@ -40,6 +40,8 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   void Start(Game& game);
   // Offers each game that ends to the hall of fame through `offer`.
   void OfferGames(HallOffer* offer) { hall_ = offer; }
+  // Whether the paddle follows the mouse now (Alt+M may have changed it).
+  bool MousePaddle() const { return pointer_.Enabled(); }
 
   void Sync(Machine& machine) override { core_.Sync(machine); }
   void Idle(Machine& machine) override { core_.Idle(machine); }
