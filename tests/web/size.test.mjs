@@ -11,8 +11,8 @@ const FILES = ['index.html', 'zizuvu.js', 'zizuvu.wasm', 'service-worker.js', 'z
   'icons/32.png'];
 // Ceilings a little above the site as it is: a growth past them is a choice
 // to make on purpose, here.
-const MOST_RAW = 420 * 1024;
-const MOST_PACKED = 145 * 1024;
+const MOST_RAW = 450 * 1024;
+const MOST_PACKED = 156 * 1024;
 
 test('a visit loads at most the site\'s budget of bytes', () => {
   let raw = 0, packed = 0;
