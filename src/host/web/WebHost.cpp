@@ -30,14 +30,15 @@ WebHost::WebHost(const Options& options, std::optional<KeyScript> script, int sa
                  const KeyChoice& keys)
     : options_(options),
       volume_(WindowConfigOf(options.window).volume),
+      pace_(WindowConfigOf(options.window).pace),
       player_(options.headless && script
                   ? std::make_unique<ScriptPlayer>(std::move(*script),
                                                    static_cast<ScriptPlayer::Actions&>(*this))
                   : nullptr),
       automation_(options.maxSeconds.value_or(kDefaultMaxSeconds), player_.get()),
-      core_(*this, WindowConfigOf(options.window).pace),
+      core_(*this, pace_),
       pointer_(core_.Keys()),
-      synth_(volume_, sampleRate, WindowConfigOf(options.window).pace),
+      synth_(volume_, sampleRate, pace_),
       recordingText_([this](std::string_view piece) { recording_ += piece; }),
       keys_(keys) {
   if (Fast()) return;
@@ -79,7 +80,7 @@ void WebHost::Start(Game& game, std::uint32_t seed) {
     automation_.Tick(game.machine);
   } else {
     recordingText_.Start({std::string(ProgramVersion()), seed, options_.framesPerSecond,
-                          ReadHighDat(options_), WindowConfigOf(options_.window).pace});
+                          ReadHighDat(options_), pace_});
     core_.Start(game.machine);
   }
 }

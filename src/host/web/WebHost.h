@@ -117,6 +117,7 @@ class WebHost : public Host,
 
   const Options& options_;
   int volume_;                            // --volume, or its default
+  int pace_;                              // --pace, or the full pace
   std::unique_ptr<ScriptPlayer> player_;  // fast=1; otherwise the core plays the script
   AutomationClock automation_;
   PacedCore core_;
