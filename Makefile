@@ -1,12 +1,15 @@
 # make run    install what is missing, build, and play in a window
 # make test   install what is missing, build, and run every test
 # make bench  install what is missing, build optimised, and run the benchmarks
-# make check-format  check that every tracked C++ file is as clang-format leaves it
+# make check-format  check that every tracked C++ file is as clang-format leaves it, and
+#              every tracked JavaScript file as prettier leaves it and clean under eslint
+# make format  format them so
 # make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 #              and the practice pace's wall time (bench/pace.sh)
 # make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
+# make install-test  make install from a new build-install/ into a scratch DESTDIR, and check it
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
 # make web     install emscripten if missing and build the browser site in build-web/
 # make web-run build it and serve it on localhost
@@ -18,6 +21,7 @@ BUILD ?= build
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD ?= build-deb
+INSTALL_BUILD ?= build-install
 FUZZ_SECONDS ?= 20
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -45,8 +49,8 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout
 
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
-.PHONY: all deps test-deps deb-deps build run install deb test bench bench-window format \
-	check-format fuzz clean web web-deps web-run web-test hall hall-test bench-hall
+.PHONY: all deps test-deps deb-deps build run install install-test deb test bench bench-window format \
+	check-format js-tools fuzz clean web web-deps web-run web-test hall hall-test bench-hall
 
 all: build
 
@@ -74,26 +78,38 @@ run: deps $(BUILD)/CMakeCache.txt
 	@[ -e run/HIGH.DAT ] || cp data/HIGH.DAT run/HIGH.DAT
 	cd run && ../$(BUILD)/zizuvu
 
+# Whatever the install rules name is built by the default target.
 install: deps $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
-	cmake --build $(BUILD) -j $(JOBS) --target zizuvu zizuvu-headless icons
+	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The package is built from a copy of the source tree, so that
-# dpkg-buildpackage writes its files there and not beside this tree.
+# dpkg-buildpackage writes its files there and not beside this tree; with
+# JOBS jobs, as every other build here.
 deb: deb-deps
 	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/zizuvu
 	git ls-files -z --cached --others --exclude-standard | \
 	  xargs -0 cp --parents -t $(DEB_BUILD)/zizuvu
-	cd $(DEB_BUILD)/zizuvu && dpkg-buildpackage -us -uc -b
+	cd $(DEB_BUILD)/zizuvu && DEB_BUILD_OPTIONS="$${DEB_BUILD_OPTIONS:+$$DEB_BUILD_OPTIONS }parallel=$(JOBS)" \
+	  dpkg-buildpackage -us -uc -b
 	cp $(DEB_BUILD)/zizuvu*.deb .
 	lintian --fail-on error $(DEB_BUILD)/zizuvu_*.changes
 
 # The store's tests run against PostgreSQL too, on a cluster of their own.
 test: test-deps build
 	cd $(BUILD) && $(CURDIR)/tests/hall/with-postgres.sh ctest --output-on-failure -j $(JOBS)
+	$(MAKE) install-test
 	$(MAKE) hall-test
 	$(MAKE) web-test
+
+# `make install` as on a fresh clone: a build directory of its own, made anew
+# without the tests and benchmarks, installed into a scratch DESTDIR.
+install-test: deps
+	rm -rf $(INSTALL_BUILD)
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIZUVU_TESTS=OFF -DZIZUVU_BENCH=OFF
+	$(MAKE) install BUILD=$(INSTALL_BUILD) DESTDIR=$(abspath $(INSTALL_BUILD))/root PREFIX=/usr
+	cmake -DROOT=$(abspath $(INSTALL_BUILD))/root/usr -P tests/install/CheckInstalledFiles.cmake
 
 hall: web deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target zizuvu-server
@@ -151,13 +167,26 @@ bench-window: build
 	BUILD=$(abspath $(BUILD))/zizuvu bench/window-measure.sh $(BEFORE)
 	BUILD=$(abspath $(BUILD))/zizuvu bench/pace.sh
 
-format:
+# The page's and the tests' JavaScript: prettier formats it, eslint checks
+# it, both from npm at the versions tools/lint/package-lock.json pins.
+JS_FILES = $$(git ls-files 'src/host/web/*.js' 'tests/web/*.mjs' 'tests/hall/*.mjs')
+JS_TOOLS := tools/lint/node_modules/.bin
+js-tools:
+	@if ! command -v npm >/dev/null; then echo "Installing npm"; \
+	  $(APT) update -q && $(APT) install -y -q npm; fi
+	cd tools/lint && npm ci --no-audit --no-fund --loglevel=error
+
+format: js-tools
 	$(call install,$(FORMAT_PACKAGES))
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	$(JS_TOOLS)/prettier --config tools/lint/.prettierrc.json --write $(JS_FILES)
 
-check-format:
+check-format: js-tools
 	$(call install,$(FORMAT_PACKAGES))
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+	$(JS_TOOLS)/prettier --config tools/lint/.prettierrc.json --check $(JS_FILES)
+	ESLINT_USE_FLAT_CONFIG=true $(JS_TOOLS)/eslint --config tools/lint/eslint.config.mjs \
+	  --max-warnings 0 $(JS_FILES)
 
 # Every fuzz target runs for FUZZ_SECONDS, starting from its seeds in
 # fuzz/seeds/<target>/; what it finds stays in $(FUZZ_BUILD)/corpus/<target>.
@@ -175,5 +204,5 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-asan zizuvu*.deb \
+	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(INSTALL_BUILD) build-asan zizuvu*.deb \
 	  $(WEB_BUILD) $(WEB_SITE)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,8 @@
 namespace zizuvu {
 
 namespace {
+
+const FileSystemCalls kSystemCalls;
 
 bool IsRegular(const std::string& path) {
   struct stat info {};
@@ -32,9 +35,9 @@ std::string TargetOf(const std::string& path) {
 // A crash after the rename must not bring the old file back: the directory
 // entry is flushed too. Not every file system can flush a directory, and the
 // new file is already in place, so a failure here is not the caller's concern.
-void FlushDirectory(const std::string& path) {
+void FlushDirectory(const std::string& path, const FileSystemCalls& calls) {
   FileDescriptor dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.IsOpen()) fsync(dir.Get());
+  if (dir.IsOpen()) calls.Fsync(dir.Get());
 }
 
 // The name under which the temporary file of process `pid` stands.
@@ -58,8 +61,17 @@ long TempOwner(std::string_view entry, std::string_view name) {
 
 }  // namespace
 
-FileWriter::FileWriter(const std::string& path, const FileFault* fault)
-    : fault_(fault), target_(TargetOf(path)) {
+int FileSystemCalls::Fsync(int fd) const {
+  return ::fsync(fd);
+}
+
+int FileSystemCalls::Rename(const char* from, const char* to) const {
+  return ::rename(from, to);
+}
+
+FileWriter::FileWriter(const std::string& path, const FileFault* fault,
+                       const FileSystemCalls* calls)
+    : fault_(fault), calls_(calls ? *calls : kSystemCalls), target_(TargetOf(path)) {
   const auto slash = target_.rfind('/');
   directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
   const std::string_view name =
@@ -148,7 +160,7 @@ FileStatus FileWriter::Write(std::span<const std::uint8_t> bytes) {
 FileStatus FileWriter::Finish() {
   std::size_t none = 0;
   int error = Fault(FileStep::Flush, none);
-  if (error == 0 && fsync(file_.Get()) != 0) error = errno;
+  if (error == 0 && calls_.Fsync(file_.Get()) != 0) error = errno;
   if (error != 0) return FileError{FileStep::Flush, error};
 
   if (unnamed_) {
@@ -164,15 +176,15 @@ FileStatus FileWriter::Finish() {
   if (error != 0) return FileError{FileStep::CloseAfterWrite, error};
 
   error = Fault(FileStep::Rename, none);
-  if (error == 0 && rename(tempName_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error == 0 && calls_.Rename(tempName_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0) return FileError{FileStep::Rename, error};
   tempNamed_ = false;
-  FlushDirectory(directory_);
+  FlushDirectory(directory_, calls_);
   return {};
 }
 
-FileStatus WriteWholeFile(const std::string& path, std::string_view bytes) {
-  FileWriter writer(path);
+FileStatus WriteWholeFile(const std::string& path, std::string_view bytes, const FileFault* fault) {
+  FileWriter writer(path, fault);
   if (FileStatus status = writer.Create()) return status;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (FileStatus status = writer.Write({data, bytes.size()})) return status;

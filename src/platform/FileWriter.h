@@ -10,6 +10,15 @@
 
 namespace zizuvu {
 
+// The system calls that make a replacement last, in the system's own terms:
+// a test may put its own in to see them made, and in which order.
+class FileSystemCalls {
+ public:
+  virtual ~FileSystemCalls() = default;
+  virtual int Fsync(int fd) const;
+  virtual int Rename(const char* from, const char* to) const;
+};
+
 // A file written whole: the new contents go to a temporary file in the
 // file's own directory, which is flushed and then renamed over the old file,
 // and the directory is flushed after, so a crash, a full disk or a killed
@@ -21,8 +30,10 @@ namespace zizuvu {
 // one's permissions.
 class FileWriter {
  public:
-  // `fault`, when given, is asked before each step and must outlive the writer.
-  explicit FileWriter(const std::string& path, const FileFault* fault = nullptr);
+  // `fault`, when given, is asked before each step, and `calls`, when given,
+  // are made instead of the system's; both must outlive the writer.
+  explicit FileWriter(const std::string& path, const FileFault* fault = nullptr,
+                      const FileSystemCalls* calls = nullptr);
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
   // A write given up before Finish leaves the old file and no temporary one.
@@ -44,6 +55,7 @@ class FileWriter {
   bool CreateUnnamed();
 
   const FileFault* fault_;
+  const FileSystemCalls& calls_;
   std::string target_;
   std::string directory_;  // the one the target stands in
   std::string tempName_;
@@ -52,8 +64,10 @@ class FileWriter {
   bool tempNamed_ = false;  // a temporary file stands under tempName_
 };
 
-// Replaces the file at `path` with `bytes` through a FileWriter.
-FileStatus WriteWholeFile(const std::string& path, std::string_view bytes);
+// Replaces the file at `path` with `bytes` through a FileWriter, which asks
+// `fault` before each step when given.
+FileStatus WriteWholeFile(const std::string& path, std::string_view bytes,
+                          const FileFault* fault = nullptr);
 
 // What went wrong, in the system's words.
 std::string FileErrorText(const FileError& error);

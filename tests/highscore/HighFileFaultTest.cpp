@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "HighScoreFixture.h"
 #include "highscore/HighScoreTable.h"
 #include "highscore/HighScores.h"
+#include "support/FilesAsNobody.h"
 
 namespace zizuvu::test {
 namespace {
@@ -26,7 +26,7 @@ struct HighFileCase {
   const char* name = "";
   // Makes the directory; it holds kOld as HIGH.DAT before this runs.
   std::function<void(const TempDirectory&)> arrange = {};
-  bool readOnly = false;  // the game runs without the right to write HIGH.DAT (see ReadOnlyRun)
+  bool readOnly = false;  // the game runs without the right to write HIGH.DAT (see FilesAsNobody)
   std::function<void(const TempDirectory&)> beforeSave = {};  // another hand at work meanwhile
   std::function<int(FileStep, std::size_t&)> fault = {};      // injected into the save
   // The end, as standard output shows it: "" for a game that goes on.
@@ -40,24 +40,6 @@ struct HighFileCase {
 void PrintTo(const HighFileCase& c, std::ostream* out) {
   *out << c.name;
 }
-
-// A run without the right to write: a user other than root does not need
-// one, but root may write any file, so there the files are looked at as
-// the user "nobody" (file system checks only, this thread only).
-class ReadOnlyRun {
- public:
-  explicit ReadOnlyRun(bool active) : active_(active && geteuid() == 0) {
-    if (active_) setfsuid(65534);
-  }
-  ~ReadOnlyRun() {
-    if (active_) setfsuid(0);
-  }
-  ReadOnlyRun(const ReadOnlyRun&) = delete;
-  ReadOnlyRun& operator=(const ReadOnlyRun&) = delete;
-
- private:
-  bool active_;
-};
 
 void MakeReadOnly(const TempDirectory& dir, bool directoryToo) {
   chmod(dir.PathOf("HIGH.DAT").c_str(), 0444);
@@ -238,7 +220,7 @@ TEST_P(HighFileFault, KeepsTheTableOrStopsAsTheGameDoes) {
   g.machine.files.faultHook = c.fault;
   int loadCode;
   {
-    const ReadOnlyRun run(c.readOnly);
+    const FilesAsNobody run(c.readOnly);
     loadCode = g.ExitCodeOf(LoadHighScores);
   }
   if (!c.wantLoadOutput.empty()) {
@@ -254,7 +236,7 @@ TEST_P(HighFileFault, KeepsTheTableOrStopsAsTheGameDoes) {
   g.host.TypeText("Me\r");
   int saveCode;
   {
-    const ReadOnlyRun run(c.readOnly);
+    const FilesAsNobody run(c.readOnly);
     saveCode = g.ExitCodeOf(CheckHighScore);
   }
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/FilesAsNobody.h"
+
 namespace zizuvu {
 namespace {
 
@@ -73,10 +75,14 @@ TEST_F(DataDirectoryChoice, LaterRunsKeepTheUserTableAndSayNothing) {
 }
 
 TEST_F(DataDirectoryChoice, AnUnwritableHomeLeavesTheCurrentDirectoryWithOneLine) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   fs::create_directories(root_ / "home");
   fs::permissions(root_ / "home", fs::perms::owner_read | fs::perms::owner_exec);
-  const DataChoice choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
+  DataChoice choice;
+  {
+    const test::FilesAsNobody nobody;
+    ASSERT_TRUE(nobody.Holds());
+    choice = ChooseDataDirectory(Here(), User(), Defaults(), "");
+  }
   fs::permissions(root_ / "home", fs::perms::owner_all);
   EXPECT_EQ(choice.directory, "");
   EXPECT_TRUE(choice.tableInMemory);

@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "support/FilesAsNobody.h"
 
 namespace zizuvu {
 namespace {
@@ -345,11 +354,14 @@ TEST_F(SettingsStorage, ALinkIsWrittenThroughToTheFileItLeadsTo) {
 }
 
 TEST_F(SettingsStorage, AnUnwritableDirectoryFailsWithACauseAndLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   std::string error;
   ASSERT_TRUE(WriteSettings(Path(), "volume = 7\n", error)) << error;
   fs::permissions(root_ / "config/zizuvu", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
+  {
+    const test::FilesAsNobody nobody;
+    ASSERT_TRUE(nobody.Holds());
+    EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
+  }
   EXPECT_EQ(error, "Permission denied");
   EXPECT_EQ(ReadSettings(Path()).settings.volume, 7);
 }
@@ -360,6 +372,69 @@ TEST_F(SettingsStorage, AConfigDirectoryThatCannotBeMadeFailsWithACause) {
   std::string error;
   EXPECT_FALSE(WriteSettings(Path(), "volume = 9\n", error));
   EXPECT_EQ(error, "Not a directory");
+}
+
+// Whether a thread of this process waits for the lock on `folder`, as
+// /proc/locks tells: "1: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
+bool SomeoneWaitsForTheLockOn(const std::string& folder) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return false;
+  char place[64];
+  std::snprintf(place, sizeof place, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, advisory, mode, pid, where;
+    fields >> number >> arrow >> kind >> advisory >> mode >> pid >> where;
+    if (arrow == "->" && kind == "FLOCK" && pid == std::to_string(getpid()) && where == place)
+      return true;
+  }
+  return false;
+}
+
+// Two windows close at once: the second saves while the first has read the
+// file and not yet replaced it. The second waits for the first, so each
+// keeps the other's change, on a new file and on one whose lines both rewrite.
+TEST_F(SettingsStorage, TwoWindowsSavingAtOnceKeepEachOthersChanges) {
+  struct Round {
+    Settings first;  // the window that has read the file
+    Settings second;
+  };
+  std::vector<Round> rounds(2);
+  rounds[0].first.mute = true;
+  rounds[0].second.volume = 40;
+  rounds[1].first.mute = false;
+  rounds[1].second.volume = 41;
+  const std::string folder = fs::path(Path()).parent_path().string();
+  for (const Round& round : rounds) {
+    std::thread second;
+    std::atomic<bool> secondDone = false;
+    std::string secondProblem;
+    const FileFault meanwhile = [&](FileStep step, std::size_t&) {
+      if (step != FileStep::Create || second.joinable()) return 0;
+      second = std::thread([&] {
+        secondProblem = SaveSettingsChanges(Path(), round.second);
+        secondDone = true;
+      });
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!secondDone && !SomeoneWaitsForTheLockOn(folder)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ADD_FAILURE() << "the second save neither ended nor waited";
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return 0;
+    };
+    EXPECT_EQ(SaveSettingsChanges(Path(), round.first, &meanwhile), "");
+    ASSERT_TRUE(second.joinable()) << "the first save never came to replace the file";
+    second.join();
+    EXPECT_EQ(secondProblem, "");
+    const Settings saved = ReadSettings(Path()).settings;
+    EXPECT_EQ(saved.mute, round.first.mute);
+    EXPECT_EQ(saved.volume, round.second.volume);
+  }
 }
 
 TEST_F(SettingsStorage, AFailedRenameLeavesNoTemporaryFile) {
@@ -376,10 +451,11 @@ TEST_F(SettingsStorage, AnUnreadableFileOrADirectoryGivesOneWarning) {
   ASSERT_EQ(directory.warnings.size(), 1u);
   EXPECT_NE(directory.warnings[0].find(Path() + ": "), std::string::npos);
   EXPECT_FALSE(directory.writable);
-  if (geteuid() == 0) return;  // root reads anything
   fs::remove(Path());
   std::ofstream(Path()) << "volume = 3\n";
   fs::permissions(Path(), fs::perms::none);
+  const test::FilesAsNobody nobody;
+  ASSERT_TRUE(nobody.Holds());
   const SettingsFile unreadable = ReadSettings(Path());
   ASSERT_EQ(unreadable.warnings.size(), 1u);
   EXPECT_NE(unreadable.warnings[0].find("Permission denied"), std::string::npos);

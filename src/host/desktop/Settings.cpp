@@ -215,7 +215,8 @@ std::string UpdateSettingsText(const std::string& text, const Settings& changes)
   return out;
 }
 
-bool WriteSettings(const std::string& path, const std::string& text, std::string& error) {
+bool WriteSettings(const std::string& path, const std::string& text, std::string& error,
+                   const FileFault* fault) {
   namespace fs = std::filesystem;
   std::error_code code;
   fs::create_directories(fs::path(path).parent_path(), code);
@@ -223,14 +224,15 @@ bool WriteSettings(const std::string& path, const std::string& text, std::string
     error = code.message();
     return false;
   }
-  if (const FileStatus status = WriteWholeFile(path, text)) {
+  if (const FileStatus status = WriteWholeFile(path, text, fault)) {
     error = FileErrorText(*status);
     return false;
   }
   return true;
 }
 
-std::string SaveSettingsChanges(const std::string& path, const Settings& changes) {
+std::string SaveSettingsChanges(const std::string& path, const Settings& changes,
+                                const FileFault* fault) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   std::error_code code;
   std::filesystem::create_directories(folder, code);
@@ -251,7 +253,7 @@ std::string SaveSettingsChanges(const std::string& path, const Settings& changes
     return "zizuvu: " + path + " left as it is; it would grow too large";
   }
   std::string error;
-  if (!WriteSettings(path, text, error)) {
+  if (!WriteSettings(path, text, error, fault)) {
     return "zizuvu: cannot save settings to " + path + " (" + error + ")";
   }
   return {};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/shared/WindowSettings.h"
+#include "platform/FileStep.h"
 
 namespace zizuvu {
 
@@ -42,15 +43,19 @@ std::string UpdateSettingsText(const std::string& text, const Settings& changes)
 
 // Replaces the file at `path` with `text` through a FileWriter (keeping its
 // permissions, writing through a link to the file it leads to), making the
-// directory first; false with `error` set on failure.
-bool WriteSettings(const std::string& path, const std::string& text, std::string& error);
+// directory first; false with `error` set on failure. `fault` goes to the
+// FileWriter.
+bool WriteSettings(const std::string& path, const std::string& text, std::string& error,
+                   const FileFault* fault = nullptr);
 
 // Puts `changes` into the settings file at `path` as it stands now, read
 // again under a lock on its folder, so that what another window or an editor
 // wrote meanwhile is kept; then replaces it as WriteSettings does. A file we
 // cannot read or do not understand is left alone. Empty when saved, else one
-// line for standard error saying why not.
-std::string SaveSettingsChanges(const std::string& path, const Settings& changes);
+// line for standard error saying why not. `fault` goes to the FileWriter, and
+// is asked first when the file has been read and not yet replaced.
+std::string SaveSettingsChanges(const std::string& path, const Settings& changes,
+                                const FileFault* fault = nullptr);
 
 // $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (default ~/.config); empty without HOME.
 std::string SettingsPath(const char* xdgConfigHome, const char* home);
