@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/landlock.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "hall/HallRecordings.h"
 #include "host/hall/Confinement.h"
@@ -102,6 +107,48 @@ TEST(ConfineReplay, KeepsTheReplayInsideItsDirectory) {
   rmdir(directory);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// In a child: once confined, the replay can start no process, neither by
+// fork nor by posix_spawn. Root is never held to that limit, so root's child
+// becomes "nobody" first, as the server's service user would be.
+TEST(ConfineReplay, LetsTheReplayStartNoProcess) {
+  // The child's exit code: 0, or the step that went wrong.
+  const std::vector<std::string> steps = {"",
+                                          "becoming nobody failed",
+                                          "confining failed",
+                                          "fork made a process",
+                                          "fork failed, but not for the limit",
+                                          "posix_spawn made a process",
+                                          "posix_spawn failed, but not for the limit"};
+  constexpr uid_t kNobody = 65534;
+  char directory[] = "/tmp/zizuvu-confine-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (chown(directory, kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
+                           setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(1);
+    }
+    if (chdir(directory) != 0 || !ConfineReplay(5, std::size_t{1} << 30)) _exit(2);
+    const pid_t forked = fork();
+    if (forked == 0) _exit(0);
+    if (forked > 0) _exit(3);
+    if (errno != EAGAIN) _exit(4);
+    char program[] = "/bin/true";
+    char* const arguments[] = {program, nullptr};
+    pid_t spawned = 0;
+    const int error = posix_spawn(&spawned, program, nullptr, nullptr, arguments, environ);
+    if (error == 0) _exit(5);
+    if (error != EAGAIN) _exit(6);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  rmdir(directory);
+  ASSERT_TRUE(WIFEXITED(status));
+  const auto code = static_cast<std::size_t>(WEXITSTATUS(status));
+  EXPECT_EQ(code < steps.size() ? steps[code] : "exit code " + std::to_string(code), "");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the board, runs and their keys.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, record, gameScript, submit, get } from './server.mjs';
+import { startServer, record, gameScript, submit, get, waitFor } from './server.mjs';
 
 let server;
 let recording;
@@ -55,8 +55,13 @@ test('a new recording is stored and ranked; the same one again gives the same ru
   const board = JSON.parse((await get(server, '/api/v1/board')).text);
   const entry = board.entries.find((e) => e.run === run.id);
   assert.deepEqual(entry, {
-    rank: game.rank, name: 'ALICE', score: game.score, level: game.level, date: body.date,
-    run: run.id, watch: `/play/?replay=/runs/${run.id}.keys`,
+    rank: game.rank,
+    name: 'ALICE',
+    score: game.score,
+    level: game.level,
+    date: body.date,
+    run: run.id,
+    watch: `/play/?replay=/runs/${run.id}.keys`,
   });
   assert.equal(board.pace, 100);
   assert.equal(board.period, 'all');
@@ -67,14 +72,19 @@ test('a new recording is stored and ranked; the same one again gives the same ru
 test('the same game inside a longer recording of its session is ranked once', async () => {
   const script = gameScript('BOB');
   const short = record({ seed: 12, script });
-  const long = record({ seed: 12, script: script + 'key Space\nwait serve\nwait lost 3\nwait name\ntext "BOB"\nkey Enter\nwait saved\nwait title\n' });
+  const long = record({
+    seed: 12,
+    script:
+      script +
+      'key Space\nwait serve\nwait lost 3\nwait name\ntext "BOB"\nkey Enter\nwait saved\nwait title\n',
+  });
   const first = await submit(server, short);
   assert.equal(first.status, 201, first.text);
   const second = await submit(server, long);
   assert.equal(second.status, 201, second.text);
   assert.notEqual(second.json.id, first.json.id);
   assert.equal(second.json.games.length, 2);
-  assert.equal(second.json.games[0].rank, null);  // ranked with the first run
+  assert.equal(second.json.games[0].rank, null); // ranked with the first run
   assert.ok(second.json.games[1].rank >= 1);
 });
 
@@ -88,13 +98,19 @@ test('a run without an ended game is stored with no score and no rank', async ()
 });
 
 test('a practice pace ranks on the board of that pace', async () => {
-  const paced = record({ seed: 14, script: gameScript('SLOW') }).replace('# fps 120\n', '# fps 120\n# pace 75\n');
+  const paced = record({ seed: 14, script: gameScript('SLOW') }).replace(
+    '# fps 120\n',
+    '# fps 120\n# pace 75\n',
+  );
   const answer = await submit(server, paced);
   // The pace line is a comment: the replay is the same, the board another.
   assert.equal(answer.status, 201, answer.text);
   assert.equal(answer.json.board, 75);
   const board = JSON.parse((await get(server, '/api/v1/board?pace=75')).text);
-  assert.deepEqual(board.entries.map((e) => e.name), ['SLOW']);
+  assert.deepEqual(
+    board.entries.map((e) => e.name),
+    ['SLOW'],
+  );
   const full = JSON.parse((await get(server, '/api/v1/board?pace=100&limit=100')).text);
   assert.ok(!full.entries.some((e) => e.name === 'SLOW'));
 });
@@ -114,7 +130,9 @@ test('a recording by another version is refused with 409 naming both', async () 
   const answer = await submit(server, other);
   assert.equal(answer.status, 409, answer.text);
   assert.deepEqual(answer.json, {
-    error: 'version', recorded: '0.9.0', server: version,
+    error: 'version',
+    recorded: '0.9.0',
+    server: version,
     message: `recorded by 0.9.0, this server plays ${version}`,
   });
 });
@@ -142,8 +160,17 @@ test('a damaged or cut recording is refused with 422 naming what does not hold',
 });
 
 test('bad board queries are refused with 400, SQL and all', async () => {
-  for (const query of ['limit=0', 'limit=101', 'offset=-1', 'offset=100001', 'pace=49',
-    'period=year', "pace=100%27%20OR%201=1--", 'limit=1;DROP%20TABLE%20runs', 'period=all%27']) {
+  for (const query of [
+    'limit=0',
+    'limit=101',
+    'offset=-1',
+    'offset=100001',
+    'pace=49',
+    'period=year',
+    'pace=100%27%20OR%201=1--',
+    'limit=1;DROP%20TABLE%20runs',
+    'period=all%27',
+  ]) {
     const answer = await get(server, `/api/v1/board?${query}`);
     assert.equal(answer.status, 400, query);
     assert.equal(JSON.parse(answer.text).error, 'bad query');
@@ -154,8 +181,15 @@ test('bad board queries are refused with 400, SQL and all', async () => {
 });
 
 test('unknown runs and paths are 404', async () => {
-  for (const path of ['/api/v1/runs/999999', '/api/v1/runs/abc', '/api/v1/runs/-1', '/runs/0.keys',
-    '/runs/999999.keys', '/nothing', '/api/v1/runs/1%27%20OR%201=1']) {
+  for (const path of [
+    '/api/v1/runs/999999',
+    '/api/v1/runs/abc',
+    '/api/v1/runs/-1',
+    '/runs/0.keys',
+    '/runs/999999.keys',
+    '/nothing',
+    '/api/v1/runs/1%27%20OR%201=1',
+  ]) {
     assert.equal((await get(server, path)).status, 404, path);
   }
 });
@@ -169,8 +203,15 @@ test('the health check says the service is up', async () => {
   assert.equal(body.version, /# version (\S+)/.exec(recording)[1]);
 });
 
-test('each request leaves one line in the log', async () => {
+test('each request leaves one line in the log, after its time', async () => {
   await get(server, '/api/v1/health?x=%0aforged');
-  const lines = server.log().split('\n').filter((l) => l.includes('/api/v1/health'));
-  assert.ok(lines.some((l) => /^GET \/api\/v1\/health\?x=%0aforged 200 [\d.]+ms 127\.0\.0\.1$/.test(l)), lines.join('\n'));
+  // The line is written after the answer, by the log's own thread.
+  const line =
+    /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z GET \/api\/v1\/health\?x=%0aforged 200 [\d.]+ms 127\.0\.0\.1$/m;
+  await waitFor('the line in the log', () => line.test(server.log()));
+  const forged = server
+    .log()
+    .split('\n')
+    .filter((l) => l.includes('forged') && !line.test(l));
+  assert.deepEqual(forged, []);
 });

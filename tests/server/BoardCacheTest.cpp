@@ -7,7 +7,7 @@
 namespace zizuvu {
 namespace {
 
-class BoardCacheTest : public testing::Test {
+class CachedBoards : public testing::Test {
  protected:
   std::string Get(const std::string& key, double now, bool moves = false) {
     return *cache_.Get(key, moves, now, [&] { return key + "#" + std::to_string(++made_); });
@@ -18,14 +18,14 @@ class BoardCacheTest : public testing::Test {
   int made_ = 0;
 };
 
-TEST_F(BoardCacheTest, MakesEachBoardOnceWhileTheStoreStaysTheSame) {
+TEST_F(CachedBoards, MakesEachBoardOnceWhileTheStoreStaysTheSame) {
   EXPECT_EQ(Get("a", 0), "a#1");
   EXPECT_EQ(Get("b", 0.01), "b#2");
   EXPECT_EQ(Get("a", 10), "a#1");
   EXPECT_EQ(Get("b", 1000), "b#2");
 }
 
-TEST_F(BoardCacheTest, MakesBoardsAgainOnceTheStoreHasChanged) {
+TEST_F(CachedBoards, MakesBoardsAgainOnceTheStoreHasChanged) {
   EXPECT_EQ(Get("a", 0), "a#1");
   store_.generation = 2;
   // Within the moment between two looks at the store the old board stands...
@@ -35,26 +35,26 @@ TEST_F(BoardCacheTest, MakesBoardsAgainOnceTheStoreHasChanged) {
   EXPECT_EQ(Get("a", 0.2), "a#2");
 }
 
-TEST_F(BoardCacheTest, AsksTheStoreAtMostOnceAMoment) {
+TEST_F(CachedBoards, AsksTheStoreAtMostOnceAMoment) {
   for (int i = 0; i < 100; ++i)
     Get("a", i * 0.001);
   EXPECT_EQ(store_.generationReads, 2);  // at 0 and at 0.05
 }
 
-TEST_F(BoardCacheTest, LooksAtTheStoreAtOnceAfterThisServerChangedIt) {
+TEST_F(CachedBoards, LooksAtTheStoreAtOnceAfterThisServerChangedIt) {
   EXPECT_EQ(Get("a", 0), "a#1");
   store_.generation = 2;
   cache_.StoreChanged();
   EXPECT_EQ(Get("a", 0.001), "a#2");
 }
 
-TEST_F(BoardCacheTest, MakesABoardOfAMovingPeriodAgainAfterAWhile) {
+TEST_F(CachedBoards, MakesABoardOfAMovingPeriodAgainAfterAWhile) {
   EXPECT_EQ(Get("day", 0, true), "day#1");
   EXPECT_EQ(Get("day", 59, true), "day#1");
   EXPECT_EQ(Get("day", 61, true), "day#2");
 }
 
-TEST_F(BoardCacheTest, PassesOnWhatTheStoreThrows) {
+TEST_F(CachedBoards, PassesOnWhatTheStoreThrows) {
   store_.down = true;
   EXPECT_THROW(Get("a", 0), StoreUnavailable);
 }

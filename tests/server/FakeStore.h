@@ -2,17 +2,20 @@
 
 #include <atomic>
 #include <map>
+#include <stdexcept>
 
 #include "host/store/Store.h"
 
 namespace zizuvu {
 
 // A store in memory for the server's tests: runs by id, one board that
-// holds `board`, and counts of what was asked of it.
+// holds `board`, and counts of what was asked of it. `down` fails as a
+// database out of reach does, `refusing` as one that refuses a statement.
 class FakeStore : public Store {
  public:
   StoredRun AddRun(const NewRun& run) override {
     if (down) throw StoreUnavailable("database is down");
+    if (refusing) throw std::runtime_error("the statement is refused");
     for (const auto& [id, stored] : runs)
       if (stored.digest == run.digest) {
         StoredRun again = stored;
@@ -46,6 +49,7 @@ class FakeStore : public Store {
   }
   Board ReadBoard(const BoardQuery& query) override {
     ++boardReads;
+    if (refusing) throw std::runtime_error("the statement is refused");
     lastQuery = query;
     return board;
   }
@@ -56,6 +60,7 @@ class FakeStore : public Store {
   }
 
   bool down = false;
+  bool refusing = false;
   std::int64_t generation = 1;
   Board board;
   BoardQuery lastQuery;

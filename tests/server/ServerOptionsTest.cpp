@@ -73,6 +73,13 @@ TEST(ServerOptions, HelpNamesEveryOption) {
   }
 }
 
+TEST(ServerOptions, HelpNamesEveryExitCode) {
+  const std::string_view help = ServerHelpText();
+  for (const char* code : {" 64 for", " 1 when", " 69 when", " 74 when"}) {
+    EXPECT_NE(help.find(code), std::string_view::npos) << code;
+  }
+}
+
 TEST(DefaultDatabase, IsInTheServicesStateDirectoryElseTheUsersDataDirectory) {
   const struct {
     const char *state, *dataHome, *home;

@@ -18,9 +18,13 @@ class SiteFiles : public testing::Test {
             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(top_ / "site/icons");
     fs::create_directories(top_ / "site/empty");
-    for (const char* file : {"site/index.html", "site/icons/a b.png", "secret.txt"})
+    fs::create_directories(top_ / "site/.git");
+    fs::create_directories(top_ / "site/.well/known");
+    for (const char* file : {"site/index.html", "site/icons/a b.png", "secret.txt", "site/.hidden",
+                             "site/.git/config", "site/icons/.env", "site/.well/known/index.html"})
       std::ofstream(top_ / file) << file;
     fs::create_symlink(top_ / "secret.txt", top_ / "site/leak.txt");
+    fs::create_symlink(top_ / "site/.hidden", top_ / "site/shown.txt");
     site_ = (top_ / "site").string();
   }
   void TearDown() override { fs::remove_all(top_); }
@@ -46,6 +50,14 @@ TEST_F(SiteFiles, LetsNoPathOutOfTheSite) {
   }
 }
 
+TEST_F(SiteFiles, ServesNoNameStartingWithADot) {
+  for (const char* path :
+       {".hidden", "%2ehidden", ".git/config", ".git/", "icons/.env", "icons/%2Eenv",
+        ".well/known/", "./index.html", "icons/./a%20b.png", "shown.txt"}) {
+    EXPECT_EQ(SiteFile(site_, path), std::nullopt) << path;
+  }
+}
+
 TEST(MimeType, NamesTheTypeOfEachFileOfTheBrowserBuild) {
   const struct {
     const char* file;
@@ -61,6 +73,20 @@ TEST(MimeType, NamesTheTypeOfEachFileOfTheBrowserBuild) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MimeType(c.file), c.type) << c.file;
+}
+
+TEST(MarkedAsHall, PutsTheMarkFirstInTheHeadAndLeavesAHeadlessTextAlone) {
+  const struct {
+    const char* html;
+    const char* marked;
+  } cases[] = {
+      {"<html><head><title>t</title></head></html>",
+       "<html><head>\n<meta name=\"zizuvu-hall\" content=\"/\"><title>t</title></head></html>"},
+      {"<p>no head</p>", "<p>no head</p>"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MarkedAsHall(c.html), c.marked) << c.html;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
+#include <stdexcept>
 
 namespace zizuvu {
 namespace {
@@ -29,6 +32,18 @@ TEST(WorkQueue, RefusesAJobWhenAsManyWaitAsMay) {
   }
   // Every job taken ran before the queue was gone.
   EXPECT_EQ(done, 3);
+}
+
+TEST(WorkQueue, AJobThatThrowsIsLetGoWithAllItHoldsAndTheNextOneRuns) {
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watched = held;
+  std::promise<bool> next;
+  WorkQueue queue(1, 2);
+  ASSERT_TRUE(queue.TryPost([held = std::move(held)] { throw std::runtime_error("broken"); }));
+  ASSERT_TRUE(queue.TryPost([&] { next.set_value(watched.expired()); }));
+  auto ran = next.get_future();
+  ASSERT_EQ(ran.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  EXPECT_TRUE(ran.get());
 }
 
 }  // namespace

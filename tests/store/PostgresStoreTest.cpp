@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/store/PostgresConnection.h"
 #include "host/store/Store.h"
 #include "store/TestDatabase.h"
 
@@ -52,6 +53,33 @@ TEST_F(PostgresStore, AConnectionEndedByTheServerIsReopened) {
 TEST(PostgresStoreOpening, AServerThatCannotBeReachedIsUnavailable) {
   EXPECT_THROW(OpenStore("postgresql://test@/postgres?host=/nonexistent-zizuvu&port=1"),
                StoreUnavailable);
+}
+
+TEST_F(PostgresStore, RecordingsKeptAsTextBeforeAreTheSameBytesAfter) {
+  TestDatabase database(StoreKind::Postgres);
+  OpenStore(database.Where());
+  const std::string recording = "# \xc3\x87 \xe2\x98\xba \\x41 \\\\ '\nat 0 key 1\n";
+  std::int64_t id = 0;
+  {
+    // The database as the servers before kept it, one run in it.
+    PostgresConnection connection(database.Where());
+    connection.Execute(
+        "ALTER TABLE runs ALTER COLUMN recording TYPE TEXT USING convert_from(recording, 'UTF8');"
+        "DELETE FROM schema_version WHERE version > 1");
+    id = ColumnInt(connection
+                       .Run({"old_run",
+                             "INSERT INTO runs (digest, version, pace, received, recording) "
+                             "VALUES ('old', '1.0.0', 100, 0, $1) RETURNING id"},
+                            {recording})
+                       .at(0)
+                       .at(0));
+  }
+  const std::unique_ptr<Store> store = OpenStore(database.Where());
+  EXPECT_EQ(store->Recording(id), recording);
+  NewRun run = MakeRun("", {MakeGame("g1", 300)});
+  run.recording = "# \xff\nat 0 key 1\n";
+  run.digest = "new";
+  EXPECT_EQ(store->Recording(store->AddRun(run).id), run.recording);
 }
 
 }  // namespace

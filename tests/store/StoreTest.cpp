@@ -12,7 +12,7 @@ namespace {
 using Ranks = std::vector<std::optional<std::int64_t>>;
 
 // Every case runs on SQLite and on PostgreSQL alike.
-class StoreTest : public ::testing::TestWithParam<StoreKind> {
+class HallStore : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
     if (GetParam() == StoreKind::Postgres && TestPostgresUrl().empty())
@@ -33,7 +33,7 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
   std::unique_ptr<Store> store_;
 };
 
-TEST_P(StoreTest, AddsARunAndReadsItBack) {
+TEST_P(HallStore, AddsARunAndReadsItBack) {
   const NewRun run = MakeRun("at 0 key 1\nat 5 key 2\n",
                              {MakeGame("g1", 300, 4, "ANNA"), MakeGame("g2", 500, 6, std::nullopt)},
                              100, 1'800'000'123);
@@ -68,13 +68,13 @@ TEST_P(StoreTest, AddsARunAndReadsItBack) {
   EXPECT_EQ(store_->Recording(added.id + 1), std::nullopt);
 }
 
-TEST_P(StoreTest, ARunThatEndedNoGameIsStoredWithoutGames) {
+TEST_P(HallStore, ARunThatEndedNoGameIsStoredWithoutGames) {
   const StoredRun added = store_->AddRun(MakeRun("at 0 key 1\n", {}));
   EXPECT_TRUE(store_->Run(added.id).value().games.empty());
   EXPECT_EQ(store_->ReadBoard({}).total, 0);
 }
 
-TEST_P(StoreTest, TheSameRecordingTwiceIsOneRun) {
+TEST_P(HallStore, TheSameRecordingTwiceIsOneRun) {
   const NewRun run = MakeRun("at 0 key 1\n", {MakeGame("g1", 300)});
   const StoredRun first = store_->AddRun(run);
   const std::int64_t generation = store_->Generation();
@@ -90,7 +90,7 @@ TEST_P(StoreTest, TheSameRecordingTwiceIsOneRun) {
   EXPECT_NE(store_->Generation(), generation);
 }
 
-TEST_P(StoreTest, AGameRankedByAnEarlierRunIsNotRankedAgain) {
+TEST_P(HallStore, AGameRankedByAnEarlierRunIsNotRankedAgain) {
   const StoredRun first = store_->AddRun(MakeRun("session", {MakeGame("g1", 300)}));
   const StoredRun longer =
       store_->AddRun(MakeRun("session and more", {MakeGame("g1", 300), MakeGame("g2", 200)}));
@@ -105,7 +105,7 @@ TEST_P(StoreTest, AGameRankedByAnEarlierRunIsNotRankedAgain) {
   EXPECT_EQ(board.entries[1].run, longer.id);
 }
 
-TEST_P(StoreTest, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
+TEST_P(HallStore, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
   // Scores in the order the games were stored, and each game's rank then.
   const std::vector<int> scores = {100, 300, 300, 200, 300, 0};
   const Ranks expected = {5, 1, 2, 4, 3, 6};
@@ -129,7 +129,7 @@ TEST_P(StoreTest, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
   }
 }
 
-TEST_P(StoreTest, BoardsPageAndKeepToTheirPeriodAndPace) {
+TEST_P(HallStore, BoardsPageAndKeepToTheirPeriodAndPace) {
   // Ten games at full pace, a day apart, scores 100..1000; two at pace 60.
   constexpr std::int64_t kDay = 86'400;
   constexpr std::int64_t kStart = 1'800'000'000;
@@ -182,7 +182,7 @@ TEST_P(StoreTest, BoardsPageAndKeepToTheirPeriodAndPace) {
   EXPECT_EQ(top.received, kStart + 9 * kDay);
 }
 
-TEST_P(StoreTest, NamesAndRecordingsKeepEveryCharacter) {
+TEST_P(HallStore, NamesAndRecordingsKeepEveryCharacter) {
   const std::vector<std::string> names = {
       "O'BRIEN",
       "'); DROP TABLE runs; --",
@@ -211,7 +211,19 @@ TEST_P(StoreTest, NamesAndRecordingsKeepEveryCharacter) {
     EXPECT_EQ(board.entries[i].name, names[i]);
 }
 
-TEST_P(StoreTest, OpeningAgainMigratesNothingAndKeepsTheRuns) {
+TEST_P(HallStore, ARecordingKeepsEveryByteAsItCame) {
+  std::string recording = "# \\x41 ";
+  for (int byte = 0; byte < 256; ++byte)
+    recording += static_cast<char>(byte);
+  recording += "\nat 0 key 1\n";
+  NewRun run = MakeRun("", {MakeGame("g1", 300)});
+  run.recording = recording;
+  run.digest = "any bytes";
+  const StoredRun added = store_->AddRun(run);
+  EXPECT_EQ(store_->Recording(added.id), recording);
+}
+
+TEST_P(HallStore, OpeningAgainMigratesNothingAndKeepsTheRuns) {
   const StoredRun added = store_->AddRun(MakeRun("kept", {MakeGame("g1", 300)}));
   store_.reset();
   store_ = OpenStore(database_->Where());
@@ -222,7 +234,7 @@ TEST_P(StoreTest, OpeningAgainMigratesNothingAndKeepsTheRuns) {
   EXPECT_EQ(store_->ReadBoard({}).total, 2);
 }
 
-TEST_P(StoreTest, TwoStoresOnOneDatabaseStoreARecordingOnce) {
+TEST_P(HallStore, TwoStoresOnOneDatabaseStoreARecordingOnce) {
   std::unique_ptr<Store> other = OpenStore(database_->Where());
   const std::int64_t generation = other->Generation();
   const NewRun run = MakeRun("raced", {MakeGame("g1", 300), MakeGame("g2", 200)});
@@ -256,7 +268,7 @@ TEST_P(StoreTest, TwoStoresOnOneDatabaseStoreARecordingOnce) {
   EXPECT_EQ(other->Generation(), store_->Generation());
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, StoreTest,
+INSTANTIATE_TEST_SUITE_P(Databases, HallStore,
                          ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& instance) {
                            return instance.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";

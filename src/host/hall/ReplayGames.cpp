@@ -1,4 +1,3 @@
-#include "host/hall/EndedGames.h"
 #include "host/hall/ReplayReport.h"
 
 namespace zizuvu {

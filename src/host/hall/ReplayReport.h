@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "host/headless/Verify.h"
+#include "host/shared/EndedGames.h"
 
 namespace zizuvu {
-
-// A game played from the title (not a demo) that ended within a recording:
-// every ship lost, or the last level cleared.
-struct EndedGame {
-  int score = 0;
-  int level = 0;
-  // The name typed at the name entry, in the game's code page; none when
-  // the score did not reach the table.
-  std::optional<std::string> name;
-  std::uint64_t startUs = 0;  // virtual time the game began
-  std::uint64_t endUs = 0;    // virtual time it ended
-};
 
 struct ReplayReport {
   Verdict verdict;

@@ -2,17 +2,18 @@
 
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 
 #include "host/server/BoardJson.h"
 #include "host/server/BoardPage.h"
 #include "host/server/BoardRequest.h"
 #include "host/server/Dates.h"
+#include "host/server/FaultLog.h"
 #include "host/server/PageFrame.h"
 #include "host/server/QueryString.h"
 #include "host/server/RunJson.h"
 #include "host/server/RunPage.h"
+#include "host/server/ServerLog.h"
 #include "host/server/SiteFiles.h"
 #include "host/shared/ParseNumber.h"
 #include "host/shared/RecordingChecks.h"
@@ -35,10 +36,17 @@ std::int64_t UnixSeconds() {
 }
 
 Reply Unavailable(const StoreUnavailable& error) {
-  std::cerr << "zizuvu-server: the store failed: " << error.what() << "\n";
+  LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
   Reply reply = ErrorReply(503, "unavailable", "the hall of fame's database is out of reach");
   reply.retryAfter = 10;
   return reply;
+}
+
+// An exception we did not expect while answering: our fault, not the
+// client's. Called from a catch block.
+Reply InternalError(std::string_view during) {
+  LogLine(FaultLogLine(during, std::current_exception()));
+  return ErrorReply(500, "internal error", "the hall of fame failed to answer this request");
 }
 
 Reply NotFound() {
@@ -80,11 +88,15 @@ void Hall::Handle(const HallRequest& request, std::function<void(Reply)> done) {
     return done(ErrorReply(405, "method", "POST a recording here"));
   }
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
+  Reply reply;
   try {
-    done(Get(target.path, target.query));
+    reply = Get(target.path, target.query);
   } catch (const StoreUnavailable& error) {
-    done(Unavailable(error));
+    reply = Unavailable(error);
+  } catch (...) {
+    reply = InternalError("answering a GET");
   }
+  done(std::move(reply));
 }
 
 Reply Hall::Get(std::string_view path, std::string_view query) {
@@ -113,7 +125,7 @@ Reply Hall::Health() {
     store_.Generation();
     return JsonReply(200, health);
   } catch (const StoreUnavailable& error) {
-    std::cerr << "zizuvu-server: the store failed: " << error.what() << "\n";
+    LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
     nlohmann::json down = health;
     down["status"] = "unavailable";
     return JsonReply(503, down);
@@ -141,10 +153,13 @@ Reply Hall::Board(std::string_view query, bool page) {
 
 Reply Hall::RunById(std::string_view id, bool page) {
   const auto number = RunId(id);
-  if (!number) return NotFound();
-  const std::optional<StoredRun> run = store_.Run(*number);
-  if (!run)
-    return page ? HtmlReply(Page("No such run", "<p>No run has that number.</p>")) : NotFound();
+  const std::optional<StoredRun> run = number ? store_.Run(*number) : std::nullopt;
+  if (!run && !page) return NotFound();
+  if (!run) {
+    Reply reply = HtmlReply(Page("No such run", "<p>No run has that number.</p>"));
+    reply.status = 404;
+    return reply;
+  }
   if (page) return HtmlReply(RunPage(*run));
   return JsonReply(200, RunJson(*run));
 }
@@ -170,6 +185,7 @@ Reply Hall::SiteFile(std::string_view path) {
   reply.body.assign(std::istreambuf_iterator<char>(in), {});
   if (!in && !in.eof()) return NotFound();
   reply.contentType = std::string(MimeType(*file));
+  if (file->ends_with(".html")) reply.body = MarkedAsHall(std::move(reply.body));
   reply.cacheControl = "public, max-age=300";
   return reply;
 }
@@ -185,8 +201,13 @@ void Hall::Submit(const HallRequest& request, std::function<void(Reply)> done) {
   if (std::optional<Reply> refused = RefuseBeforeReplay(request.body)) return done(*refused);
   auto shared = std::make_shared<std::function<void(Reply)>>(std::move(done));
   const bool queued = replays_.TryPost([this, body = request.body, shared] {
-    Reply reply = SubmitRecording(body, store_, replay_, UnixSeconds());
-    if (reply.status == 200 || reply.status == 201) boards_.StoreChanged();
+    Reply reply;
+    try {
+      reply = SubmitRecording(body, store_, replay_, UnixSeconds());
+      if (reply.status == 200 || reply.status == 201) boards_.StoreChanged();
+    } catch (...) {
+      reply = InternalError("handling a submission");
+    }
     (*shared)(std::move(reply));
   });
   if (!queued) {

@@ -29,6 +29,9 @@ void HttpServer::Accept() {
   acceptor_.async_accept(net::make_strand(context_),
                          [this](boost::system::error_code error, tcp::socket socket) {
                            if (error == net::error::operation_aborted || stopping_) return;
+                           // Listening on first: a session that fails to start takes
+                           // only its own connection with it.
+                           Accept();
                            if (!error) {
                              // Past the most connections a new one is closed at once: the ones
                              // open go on being served.
@@ -40,7 +43,6 @@ void HttpServer::Accept() {
                                std::make_shared<HttpSession>(std::move(socket), *this)->Start();
                              }
                            }
-                           Accept();
                          });
 }
 

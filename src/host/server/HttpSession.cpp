@@ -3,10 +3,10 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <iostream>
 
 #include "host/server/HttpServer.h"
 #include "host/server/RequestLog.h"
+#include "host/server/ServerLog.h"
 
 namespace zizuvu {
 
@@ -21,6 +21,11 @@ namespace {
 // unread, it would be reset, and the client could lose the refusal.
 constexpr std::size_t kLingerBytes = std::size_t{16} << 20;
 constexpr std::chrono::seconds kLingerTime{2};
+
+// The parser takes a chunked request's trailers whole from the read buffer
+// and bounds them by neither the header limit nor the body limit: the
+// buffer's own bound, this much above the header limit, is theirs.
+constexpr std::size_t kTrailerBytes = std::size_t{16} << 10;
 
 constexpr const char* kPagePolicy =
     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
@@ -53,7 +58,9 @@ http::response<http::string_body> Response(Reply& reply, unsigned version, bool 
 }  // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket socket, HttpServer& server)
-    : stream_(std::move(socket)), server_(server) {
+    : stream_(std::move(socket)),
+      server_(server),
+      buffer_(server.limits_.headerBytes + kTrailerBytes) {
   beast::error_code error;
   const auto remote = stream_.socket().remote_endpoint(error);
   address_ = error ? "-" : remote.address().to_string();
@@ -132,6 +139,8 @@ void HttpSession::ReadBody() {
 void HttpSession::OnBody(beast::error_code error) {
   if (error == http::error::body_limit)
     return Refuse(413, "too large", "a recording holds at most 1 MiB");
+  if (error == http::error::buffer_overflow)
+    return Refuse(431, "too large", "the request's trailers or chunk lines are too large");
   if (error == beast::error::timeout || error == net::error::operation_aborted ||
       error == net::error::connection_reset || error == http::error::partial_message ||
       error == http::error::end_of_stream || error == net::error::eof) {
@@ -147,11 +156,15 @@ void HttpSession::OnBody(beast::error_code error) {
                     .body = std::move(request.body()),
                     .address = address_};
   // The reply may come from a worker thread: it is written on this
-  // connection's strand, and the io_context runs until it is.
+  // connection's strand, and the io_context runs until it is. The worker
+  // hands the session on rather than keep a reference: let go after the
+  // work guard, the last one would end the session after the server.
   auto work = net::make_work_guard(stream_.get_executor());
-  server_.hall_.Handle(asked, [self = shared_from_this(), work](Reply reply) {
-    net::post(self->stream_.get_executor(),
-              [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+  server_.hall_.Handle(asked, [self = shared_from_this(), work](Reply reply) mutable {
+    const auto strand = self->stream_.get_executor();
+    net::post(strand, [self = std::move(self), reply = std::move(reply)]() mutable {
+      self->Write(std::move(reply));
+    });
   });
 }
 
@@ -172,7 +185,7 @@ void HttpSession::Write(Reply reply) {
   response_ = response;
   const double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  std::cerr << RequestLogLine(method_, target_, status, milliseconds, address_) + "\n";
+  LogLine(RequestLogLine(method_, target_, status, milliseconds, address_));
   stream_.expires_after(server_.limits_.replyTime);
   http::async_write(stream_, *response,
                     [self = shared_from_this(), close](beast::error_code error, std::size_t) {
@@ -198,7 +211,7 @@ void HttpSession::Linger() {
 
 void HttpSession::Discard(std::size_t left) {
   if (left == 0) return Close();
-  const std::size_t most = std::min<std::size_t>(left, 1 << 16);
+  const std::size_t most = std::min(left, buffer_.max_size());
   stream_.async_read_some(buffer_.prepare(most), [self = shared_from_this(), left](
                                                      beast::error_code error, std::size_t read) {
     if (error) return self->Close();

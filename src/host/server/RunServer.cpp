@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "host/hall/ReplayChild.h"
+#include "host/server/FaultLog.h"
 #include "host/server/Hall.h"
 #include "host/server/HttpServer.h"
 #include "host/server/ReplayProgram.h"
+#include "host/server/ServerLog.h"
 #include "host/server/ServerOptions.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/StandardOutput.h"
@@ -43,6 +45,19 @@ std::string DatabaseFor(const ServerOptions& options) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   }
   return path;
+}
+
+// An exception out of a handler drops the connection it was for; the
+// io_context goes on with all the others.
+void Serve(net::io_context& context) {
+  for (;;) {
+    try {
+      context.run();
+      return;
+    } catch (...) {
+      LogLine(FaultLogLine("serving a connection", std::current_exception()));
+    }
+  }
 }
 
 }  // namespace
@@ -104,21 +119,22 @@ int RunServer(std::span<const std::string_view> args) {
               << ": " << failed.code().message() << "\n";
     return 1;
   }
+  // Caught before the address is announced: whoever reads it may stop us at once.
+  net::signal_set signals(context, SIGINT, SIGTERM);
+  signals.async_wait([&](boost::system::error_code failed, int) {
+    if (!failed) server->Stop();
+  });
   const auto bound = server->LocalEndpoint();
   const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]"
                                                    : bound.address().to_string();
   std::cout << "zizuvu-server listening on http://" << host << ":" << bound.port() << "/"
             << std::endl;
 
-  net::signal_set signals(context, SIGINT, SIGTERM);
-  signals.async_wait([&](boost::system::error_code failed, int) {
-    if (!failed) server->Stop();
-  });
   const unsigned threads = std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::thread> more;
   for (unsigned i = 1; i < threads; ++i)
-    more.emplace_back([&] { context.run(); });
-  context.run();
+    more.emplace_back([&] { Serve(context); });
+  Serve(context);
   for (std::thread& thread : more)
     thread.join();
   return 0;

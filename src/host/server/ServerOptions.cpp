@@ -27,7 +27,8 @@ it and ranks only the games its keys play.
 
 SIGTERM or SIGINT stops it: it accepts nothing more, finishes the requests it
 has and exits with 0. Exit codes: 64 for a bad command line, 1 when it cannot
-listen or open the database.
+listen or open the database, 69 when its replaying program cannot start or is
+of another version, 74 when --help or --version cannot write what it prints.
 )";
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {

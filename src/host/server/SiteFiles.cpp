@@ -1,5 +1,6 @@
 #include "host/server/SiteFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <utility>
@@ -10,13 +11,22 @@ namespace zizuvu {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// ".." steps out; a name starting with a dot is no file of the site but the
+// leftovers of whoever put it there (.git, .env).
+bool AnyDotName(fs::path::const_iterator from, fs::path::const_iterator to) {
+  return std::any_of(from, to, [](const fs::path& part) { return part.native().starts_with('.'); });
+}
+
+}  // namespace
+
 std::optional<std::string> SiteFile(const std::string& root, std::string_view path) {
   const std::string decoded = PercentDecode(path, false);
   if (decoded.find('\0') != std::string::npos || decoded.find('\\') != std::string::npos)
     return std::nullopt;
   fs::path relative(decoded);
-  for (const fs::path& part : relative)
-    if (part == "..") return std::nullopt;
+  if (AnyDotName(relative.begin(), relative.end())) return std::nullopt;
   std::error_code error;
   const fs::path base = fs::canonical(root, error);
   if (error) return std::nullopt;
@@ -26,7 +36,7 @@ std::optional<std::string> SiteFile(const std::string& root, std::string_view pa
   if (error || !fs::is_regular_file(resolved, error)) return std::nullopt;
   const auto [baseEnd, inside] =
       std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
-  if (baseEnd != base.end()) return std::nullopt;
+  if (baseEnd != base.end() || AnyDotName(inside, resolved.end())) return std::nullopt;
   return resolved.string();
 }
 
@@ -49,6 +59,14 @@ std::string_view MimeType(std::string_view fileName) {
   for (const auto& [ending, type] : kTypes)
     if (fileName.ends_with(ending)) return type;
   return "application/octet-stream";
+}
+
+std::string MarkedAsHall(std::string html) {
+  constexpr std::string_view kHead = "<head>";
+  constexpr std::string_view kMark = "\n<meta name=\"zizuvu-hall\" content=\"/\">";
+  const std::size_t head = html.find(kHead);
+  if (head != std::string::npos) html.insert(head + kHead.size(), kMark);
+  return html;
 }
 
 }  // namespace zizuvu

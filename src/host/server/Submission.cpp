@@ -1,10 +1,9 @@
 #include "host/server/Submission.h"
 
-#include <iostream>
-
 #include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
 #include "host/server/RunJson.h"
+#include "host/server/ServerLog.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
@@ -54,7 +53,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     const StoredRun stored = store.AddRun(run);
     return JsonReply(stored.existed ? 200 : 201, SubmittedJson(stored));
   } catch (const StoreUnavailable& error) {
-    std::cerr << "zizuvu-server: the store failed: " << error.what() << "\n";
+    LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
     Reply reply = ErrorReply(503, "unavailable", "the hall of fame cannot store runs now");
     reply.retryAfter = 10;
     return reply;

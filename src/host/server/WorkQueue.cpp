@@ -1,5 +1,8 @@
 #include "host/server/WorkQueue.h"
 
+#include "host/server/FaultLog.h"
+#include "host/server/ServerLog.h"
+
 namespace zizuvu {
 
 WorkQueue::WorkQueue(unsigned threads, std::size_t mostWaiting) : mostWaiting_(mostWaiting) {
@@ -37,7 +40,13 @@ void WorkQueue::Work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    job();
+    // A job answers for its own faults; one that lets an exception out
+    // still leaves the thread to the jobs after it.
+    try {
+      job();
+    } catch (...) {
+      LogLine(FaultLogLine("in a queued job", std::current_exception()));
+    }
   }
 }
 

@@ -11,7 +11,8 @@
 namespace zizuvu {
 
 // Threads that run jobs in the order given, with room for only so many
-// waiting: a server answers "try later" rather than queue without end.
+// waiting: a server answers "try later" rather than queue without end. A job
+// that throws is logged and let go, what it holds with it.
 class WorkQueue {
  public:
   WorkQueue(unsigned threads, std::size_t mostWaiting);

@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7261001)";
 // How many times an idle connection's pending input is read before use.
 constexpr int kIdleReads = 4;
+// BYTEA's type, BYTEAOID in the server's headers.
+constexpr Oid kByteaType = 17;
+constexpr int kTextFormat = 0, kBinaryFormat = 1;
 
 PgResult Own(PGresult* result) {
   return {result, &PQclear};
@@ -28,6 +31,15 @@ bool IsUnavailable(const std::string& state) {
 
 bool IsConflict(const std::string& state) {
   return state == "40001" || state == "40P01";
+}
+
+// The bytes of a BYTEA column from its text form.
+std::string Unescaped(const char* text) {
+  std::size_t length = 0;
+  const std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(
+      PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length), &PQfreemem);
+  if (!bytes) throw std::bad_alloc();
+  return {reinterpret_cast<const char*>(bytes.get()), length};
 }
 
 }  // namespace
@@ -70,17 +82,23 @@ std::vector<SqlRow> PostgresConnection::Run(const Query& query,
   }
   std::vector<std::string> texts(params.size());
   std::vector<const char*> values(params.size(), nullptr);
+  std::vector<int> lengths(params.size(), 0), formats(params.size(), kTextFormat);
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
       texts[i] = std::to_string(*number);
       values[i] = texts[i].c_str();
     } else if (const auto* text = std::get_if<std::string>(&params[i])) {
       values[i] = text->c_str();
+    } else if (const auto* bytes = std::get_if<SqlBytes>(&params[i])) {
+      // Sent as they are: BYTEA's binary form is its bytes.
+      values[i] = bytes->bytes.empty() ? "" : bytes->bytes.data();
+      lengths[i] = static_cast<int>(bytes->bytes.size());
+      formats[i] = kBinaryFormat;
     }
   }
   const PgResult result =
       Own(PQexecPrepared(connection_, query.name.c_str(), static_cast<int>(values.size()),
-                         values.data(), nullptr, nullptr, 0));
+                         values.data(), lengths.data(), formats.data(), kTextFormat));
   if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return {};
   Check(result, PGRES_TUPLES_OK);
   PGresult* raw = result.get();
@@ -89,6 +107,8 @@ std::vector<SqlRow> PostgresConnection::Run(const Query& query,
     for (int c = 0; c < PQnfields(raw); ++c) {
       if (PQgetisnull(raw, r, c))
         rows[r].emplace_back();
+      else if (PQftype(raw, c) == kByteaType)
+        rows[r].emplace_back(Unescaped(PQgetvalue(raw, r, c)));
       else
         rows[r].emplace_back(std::string(PQgetvalue(raw, r, c), PQgetlength(raw, r, c)));
     }

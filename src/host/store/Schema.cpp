@@ -32,8 +32,16 @@ std::string FirstSchema(const std::string& id) {
          "CREATE INDEX ranked_games_run ON ranked_games (run_id);";
 }
 
-// Each migration's statements, given how the database spells an id column.
-const std::vector<std::function<std::string(const std::string&)>> kMigrations = {FirstSchema};
+// Migration 2: a recording is kept as the bytes it came as; any byte may be
+// in a comment or in the name of a screenshot's file.
+std::string RecordingAsBytes(const SqlConnection& connection) {
+  return connection.TextToBytes("runs", "recording");
+}
+
+// Each migration's statements, as this database spells them.
+const std::vector<std::function<std::string(const SqlConnection&)>> kMigrations = {
+    [](const SqlConnection& connection) { return FirstSchema(connection.IdColumn()); },
+    RecordingAsBytes};
 
 }  // namespace
 
@@ -48,7 +56,8 @@ void MigrateSchema(SqlConnection& connection) {
                              ", newer than this server knows");
     for (auto version = static_cast<std::size_t>(current); version < kMigrations.size();
          ++version) {
-      c.Execute(kMigrations[version](c.IdColumn()));
+      const std::string statements = kMigrations[version](c);
+      if (!statements.empty()) c.Execute(statements);
       c.Run(queries::kSetSchemaVersion, {static_cast<std::int64_t>(version + 1)});
     }
     return 0;

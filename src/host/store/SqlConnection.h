@@ -4,13 +4,20 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace zizuvu {
 
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
-// A row of a result, each column as text (none for NULL).
+// Bytes of any value, for a column that keeps them as they are; a view of
+// them, which must outlive the statement it is given to.
+struct SqlBytes {
+  std::string_view bytes;
+};
+
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string, SqlBytes>;
+// A row of a result, each column as text or bytes (none for NULL).
 using SqlRow = std::vector<std::optional<std::string>>;
 
 // One of the store's statements, the same text for every database: its
@@ -48,6 +55,9 @@ class SqlConnection {
   virtual void LockSchema() = 0;
   // How this database declares a growing 64-bit primary key.
   virtual const char* IdColumn() const = 0;
+  // The statements that make a TEXT column keep any bytes, valid UTF-8 or
+  // not, its rows unchanged; none where TEXT does already.
+  virtual std::string TextToBytes(const std::string& table, const std::string& column) const = 0;
   // False once the connection is broken: the pool drops it.
   virtual bool Usable() noexcept = 0;
 };

@@ -38,7 +38,7 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
 StoredRun InsertRun(SqlConnection& connection, const NewRun& run) {
   const auto inserted = connection.Run(
       queries::kInsertRun,
-      {run.digest, run.version, std::int64_t{run.pace}, run.received, run.recording});
+      {run.digest, run.version, std::int64_t{run.pace}, run.received, SqlBytes{run.recording}});
   const bool existed = inserted.empty();
   const std::int64_t id =
       existed ? ColumnInt(connection.Run(queries::kRunByDigest, {run.digest}).at(0).at(0))

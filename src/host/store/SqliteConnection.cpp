@@ -96,6 +96,9 @@ std::vector<SqlRow> SqliteConnection::Run(const Query& query, const std::vector<
     } else if (const auto* text = std::get_if<std::string>(&params[i])) {
       code = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
                                  SQLITE_UTF8);
+    } else if (const auto* bytes = std::get_if<SqlBytes>(&params[i])) {
+      code = sqlite3_bind_text64(statement, index, bytes->bytes.data(), bytes->bytes.size(),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
     } else {
       code = sqlite3_bind_null(statement, index);
     }

@@ -27,6 +27,8 @@ class SqliteConnection : public SqlConnection {
   void Rollback() noexcept override;
   void LockSchema() override {}  // BEGIN IMMEDIATE already keeps other writers out
   const char* IdColumn() const override { return "INTEGER PRIMARY KEY"; }
+  // SQLite's TEXT keeps the bytes it is given.
+  std::string TextToBytes(const std::string&, const std::string&) const override { return {}; }
   bool Usable() noexcept override { return true; }
 
  private:

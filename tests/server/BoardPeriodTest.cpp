@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/server/Dates.h"
+#include "host/store/Store.h"
+#include "store/TestDatabase.h"
+
+namespace zizuvu::test {
+namespace {
+
+// A moment as "Tue 2024-03-05 12:00:00", UTC.
+std::string Shown(std::int64_t unixSeconds) {
+  const std::time_t time = static_cast<std::time_t>(unixSeconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%a %Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+std::int64_t UnixOf(const std::string& shown) {
+  std::tm parts{};
+  strptime(shown.c_str() + 4, "%Y-%m-%d %H:%M:%S", &parts);
+  return timegm(&parts);
+}
+
+// A board asked for at `now`: the oldest second whose runs are on it.
+struct PeriodEdge {
+  const char* name;
+  const char* period;
+  const char* now;
+  const char* oldest;
+};
+
+void PrintTo(const PeriodEdge& edge, std::ostream* out) {
+  *out << edge.name;
+}
+
+class BoardPeriod : public ::testing::TestWithParam<PeriodEdge> {};
+
+TEST_P(BoardPeriod, HoldsARunOfItsOldestSecondAndNoneOfTheSecondBefore) {
+  const PeriodEdge& edge = GetParam();
+  ASSERT_EQ(Shown(UnixOf(edge.now)), edge.now) << "the table's own dates";
+  ASSERT_EQ(Shown(UnixOf(edge.oldest)), edge.oldest) << "the table's own dates";
+  const std::int64_t now = UnixOf(edge.now);
+  const std::int64_t oldest = UnixOf(edge.oldest);
+  const std::optional<std::int64_t> since = PeriodStart(edge.period, now);
+  ASSERT_TRUE(since.has_value());
+  EXPECT_EQ(Shown(*since), edge.oldest);
+
+  TestDatabase database(StoreKind::Sqlite);
+  const std::unique_ptr<Store> store = OpenStore(database.Where());
+  store->AddRun(MakeRun("just before", {MakeGame("before", 100)}, 100, oldest - 1));
+  store->AddRun(MakeRun("oldest second", {MakeGame("oldest", 200)}, 100, oldest));
+  store->AddRun(MakeRun("just now", {MakeGame("now", 300)}, 100, now));
+  std::vector<int> scores;
+  for (const BoardEntry& entry : store->ReadBoard({.pace = 100, .since = *since}).entries)
+    scores.push_back(entry.score);
+  EXPECT_EQ(scores, (std::vector<int>{300, 200}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BoardPeriod,
+    ::testing::Values(PeriodEdge{"DayOverALeapDay", "day", "Fri 2024-03-01 00:00:30",
+                                 "Thu 2024-02-29 00:00:30"},
+                      PeriodEdge{"DayOverTheYearEnd", "day", "Wed 2025-01-01 00:00:00",
+                                 "Tue 2024-12-31 00:00:00"},
+                      PeriodEdge{"WeekFromTheSameWeekday", "week", "Tue 2024-03-05 12:00:00",
+                                 "Tue 2024-02-27 12:00:00"},
+                      PeriodEdge{"WeekOverTheYearEnd", "week", "Fri 2025-01-03 08:15:00",
+                                 "Fri 2024-12-27 08:15:00"},
+                      PeriodEdge{"MonthOverALeapFebruary", "month", "Fri 2024-03-01 00:00:00",
+                                 "Wed 2024-01-31 00:00:00"},
+                      PeriodEdge{"MonthOverAShortFebruary", "month", "Wed 2023-03-01 00:00:00",
+                                 "Mon 2023-01-30 00:00:00"},
+                      PeriodEdge{"MonthOverTheYearEnd", "month", "Wed 2025-01-15 18:00:00",
+                                 "Mon 2024-12-16 18:00:00"}),
+    [](const ::testing::TestParamInfo<PeriodEdge>& param) {
+      return std::string(param.param.name);
+    });
+
+}  // namespace
+}  // namespace zizuvu::test
