@@ -12,7 +12,9 @@ let site, browser;
 before(async () => {
   site = await serveSite();
   browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+    browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr',
+    headless: true,
   });
 });
 after(async () => {
@@ -23,8 +25,10 @@ after(async () => {
 const readState = () => (window.zizuvu ? JSON.parse(window.zizuvu.state() || 'null') : null);
 async function waitFor(page, test, what, arg) {
   try {
-    await page.waitForFunction(`(${test})((${readState})(), ${JSON.stringify(arg)})`,
-      { timeout: 20000, polling: 50 });
+    await page.waitForFunction(`(${test})((${readState})(), ${JSON.stringify(arg)})`, {
+      timeout: 20000,
+      polling: 50,
+    });
   } catch (error) {
     if (error.name === 'TimeoutError') assert.fail(`timed out waiting for ${what}`);
     throw error;
@@ -53,8 +57,11 @@ test('a game played with real keys in Firefox starts, sounds and moves the paddl
   await page.keyboard.press('Space');
   await waitFor(page, (s) => s && s.mode === 'graphics' && s.AttractCycles > 0, 'the title');
   await page.keyboard.press('Space');
-  const first = await waitFor(page, (s) => s && !s.DemoMode && s.Level === 1 && s.frames > 0,
-    'the first ball');
+  const first = await waitFor(
+    page,
+    (s) => s && !s.DemoMode && s.Level === 1 && s.frames > 0,
+    'the first ball',
+  );
   await page.keyboard.down('ArrowRight');
   await waitFor(page, (s, from) => s.PaddleX > from + 60, 'the paddle moved right', first.PaddleX);
   await page.keyboard.up('ArrowRight');

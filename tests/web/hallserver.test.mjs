@@ -2,7 +2,8 @@
 // built site under /play/ with a database of its own. A game played in the
 // page with real keys and sent from its bar is ranked; the board, as a page
 // and as JSON, shows it with its score and the name typed for it; and the
-// board's watch link replays it in the page to the score it was ranked with.
+// board's watch link replays it in the page to the score it was ranked with,
+// and the replay's end tells its games and leads back to the board.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { startServer } from '../hall/server.mjs';
@@ -23,8 +24,10 @@ const nameOf = (entry) => String.fromCharCode(...entry.Name);
 test('a game sent from the page is ranked, shown on the board and watched from it', async (t) => {
   const context = await browser.newContext();
   t.after(() => context.close());
-  await context.addInitScript((table) => localStorage.setItem('zizuvu.HIGH.DAT', table),
-    beatableTable().toString('base64'));
+  await context.addInitScript(
+    (table) => localStorage.setItem('zizuvu.HIGH.DAT', table),
+    beatableTable().toString('base64'),
+  );
 
   const page = await openPage(context, `${server.url}/play/?seed=5`);
   await playToGameOver(page, 'Ace');
@@ -38,7 +41,12 @@ test('a game sent from the page is ranked, shown on the board and watched from i
     page.click('#hall-submit'),
   ]);
   assert.equal(answer.status(), 201, server.log());
-  const score = Number(answer.request().postData().match(/\n# score (\d+)\n/)[1]);
+  const score = Number(
+    answer
+      .request()
+      .postData()
+      .match(/\n# score (\d+)\n/)[1],
+  );
   const run = await answer.json();
   assert.deepEqual([run.score, run.rank, run.url], [score, 1, `/runs/${run.id}`]);
   await page.waitForFunction(() => document.getElementById('hall-text').textContent.startsWith('Rank'));
@@ -50,8 +58,10 @@ test('a game sent from the page is ranked, shown on the board and watched from i
   const watch = `/play/?replay=/runs/${run.id}.keys`;
   const board = await (await fetch(`${server.url}/api/v1/board`)).json();
   assert.equal(board.total, 1);
-  assert.deepEqual(board.entries.map((e) => [e.rank, e.name, e.score, e.run, e.watch]),
-    [[1, name, score, run.id, watch]]);
+  assert.deepEqual(
+    board.entries.map((e) => [e.rank, e.name, e.score, e.run, e.watch]),
+    [[1, name, score, run.id, watch]],
+  );
 
   const boardPage = await openPage(context, links[0]);
   const link = `a[href="${watch}"]`;
@@ -70,5 +80,19 @@ test('a game sent from the page is ranked, shown on the board and watched from i
   assert.equal(end.Score, score);
   assert.equal(nameOf(end.HighScores[0]), name);
   assert.equal(await boardPage.isVisible('#hall'), false);
+
+  // Its end tells the run's games as the board does, and leads back there.
+  await boardPage.waitForSelector('#run:not([hidden])');
+  const clock = (seconds) =>
+    `${Math.floor(Math.round(seconds) / 60)}:${String(Math.round(seconds) % 60).padStart(2, '0')}`;
+  assert.ok(run.games.length > 0);
+  assert.deepEqual(
+    await boardPage.$$eval('#run-games li', (items) => items.map((item) => item.textContent)),
+    run.games.map((game) => `Score ${game.score}, level ${game.level}, ${clock(game.seconds)}`),
+  );
+  assert.deepEqual(await boardPage.$$eval('#run-links a', (anchors) => anchors.map((a) => a.href)), [
+    `${server.url}/runs/${run.id}`,
+    `${server.url}/`,
+  ]);
   assert.deepEqual(boardPage.errors, []);
 });

@@ -4,7 +4,14 @@
 // old one kept.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { beatableTable, differentPixels, openPage, pageAddress, runNative, useSiteAndBrowser } from './site.mjs';
+import {
+  beatableTable,
+  differentPixels,
+  openPage,
+  pageAddress,
+  runNative,
+  useSiteAndBrowser,
+} from './site.mjs';
 
 let site, browser;
 useSiteAndBrowser((served, launched) => {
@@ -22,7 +29,8 @@ async function load(page, name, bytes) {
 }
 
 test('a saved high score is kept byte for byte, survives a reload, and a bad file is refused', async () => {
-  const NAME_ENTRY = 'wait intro\nkey Space\nwait title\nkey Space\n' +
+  const NAME_ENTRY =
+    'wait intro\nkey Space\nwait title\nkey Space\n' +
     'wait lost 3\nwait name\ntext "Tester"\nkey Enter\nwait saved\nwait title\n';
   const native = runNative(1, NAME_ENTRY, beatableTable());
   const context = await browser.newContext();

@@ -7,11 +7,17 @@ import { test } from 'node:test';
 import { openPage, pageAddress, useSiteAndBrowser, verifyNative } from './site.mjs';
 
 let site, browser;
-useSiteAndBrowser((s, b) => { site = s; browser = b; });
+useSiteAndBrowser((s, b) => {
+  site = s;
+  browser = b;
+});
 
 const waitFor = (page, test) =>
-  page.waitForFunction((source) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null')),
-    test.toString(), { timeout: 30000 });
+  page.waitForFunction(
+    (source) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null')),
+    test.toString(),
+    { timeout: 30000 },
+  );
 const state = (page) => page.evaluate(() => JSON.parse(window.zizuvu.state()));
 
 // Types `names` into a game key's field as a player does, and leaves it.
@@ -23,8 +29,7 @@ async function choose(page, setting, names) {
   await page.press('#' + setting, 'Tab');
   await page.evaluate(() => document.activeElement.blur());
 }
-const helpKeys = (page, setting) =>
-  page.locator(`#help-${setting} kbd`).allTextContents();
+const helpKeys = (page, setting) => page.locator(`#help-${setting} kbd`).allTextContents();
 
 test('a key chosen for Left moves the paddle left, and the game records Left', async () => {
   const context = await browser.newContext();
@@ -40,7 +45,7 @@ test('a key chosen for Left moves the paddle left, and the game records Left', a
   await page.keyboard.press('Space');
   await waitFor(page, (s) => !s.DemoMode && s.Level === 1 && s.frames > 0);
   await page.keyboard.down('KeyA');
-  await waitFor(page, (s) => s.PaddleX === 5);  // as far left as it goes: held, it repeats
+  await waitFor(page, (s) => s.PaddleX === 5); // as far left as it goes: held, it repeats
   await page.keyboard.up('KeyA');
   await page.click('#break');
   assert.equal(await page.evaluate(() => window.zizuvu.ended), 255);
@@ -54,7 +59,7 @@ test('a key chosen for Left moves the paddle left, and the game records Left', a
   await context.close();
 });
 
-test('a game key\'s own key left out of its choice types nothing', async () => {
+test("a game key's own key left out of its choice types nothing", async () => {
   const context = await browser.newContext();
   const page = await openPage(context, pageAddress(site, { seed: 17 }));
   await waitFor(page, (s) => s && s.mode === 'text');
@@ -83,7 +88,10 @@ test('a clash or an unknown name is refused in the panel, and choices last', asy
   await waitFor(page, (s) => s && s.mode === 'text');
   await choose(page, 'key-left', 'A');
   await choose(page, 'key-pause', 'a P');
-  assert.match(await page.textContent('#keys-refused'), /Pause: 'A' is taken by key-left; it keeps its own key\./);
+  assert.match(
+    await page.textContent('#keys-refused'),
+    /Pause: 'A' is taken by key-left; it keeps its own key\./,
+  );
   assert.equal(await page.getAttribute('#key-pause', 'aria-invalid'), 'true');
   assert.deepEqual(await helpKeys(page, 'key-pause'), ['Esc']);
   await choose(page, 'key-right', 'F12');

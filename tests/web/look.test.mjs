@@ -20,32 +20,46 @@ const titleShown = () => {
 // The pixels of a PNG whose channels are not all EGA levels (0, 55, AA, FF):
 // blends the browser made in scaling.
 function blendedPixels(page, png) {
-  return page.evaluate(async (url) => {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const data = context.getImageData(0, 0, image.width, image.height).data;
-    let blended = 0, lit = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const channels = [data[i], data[i + 1], data[i + 2]];
-      if (channels.some((c) => c % 0x55 !== 0)) ++blended;
-      if (channels.some((c) => c !== 0)) ++lit;
-    }
-    return { blended, lit, width: image.width, height: image.height };
-  }, 'data:image/png;base64,' + png.toString('base64'));
+  return page.evaluate(
+    async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, image.width, image.height).data;
+      let blended = 0,
+        lit = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        const channels = [data[i], data[i + 1], data[i + 2]];
+        if (channels.some((c) => c % 0x55 !== 0)) ++blended;
+        if (channels.some((c) => c !== 0)) ++lit;
+      }
+      return { blended, lit, width: image.width, height: image.height };
+    },
+    'data:image/png;base64,' + png.toString('base64'),
+  );
 }
 
 const SIZES = [
   { name: 'a desktop', viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 },
-  { name: 'a phone held upright', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true },
-  { name: 'a phone on its side', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true },
+  {
+    name: 'a phone held upright',
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  },
+  {
+    name: 'a phone on its side',
+    viewport: { width: 844, height: 390 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  },
 ];
 
 for (const size of SIZES) {
@@ -61,10 +75,21 @@ for (const size of SIZES) {
     const layout = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
       const picture = box('screen');
-      return { picture: { width: picture.width, height: picture.height, top: picture.top,
-        bottom: picture.bottom, left: picture.left, right: picture.right },
-        touch: box('touch'), left: box('left'), right: box('right'),
-        fits: document.documentElement.scrollHeight <= innerHeight, width: innerWidth };
+      return {
+        picture: {
+          width: picture.width,
+          height: picture.height,
+          top: picture.top,
+          bottom: picture.bottom,
+          left: picture.left,
+          right: picture.right,
+        },
+        touch: box('touch'),
+        left: box('left'),
+        right: box('right'),
+        fits: document.documentElement.scrollHeight <= innerHeight,
+        width: innerWidth,
+      };
     });
     const { picture } = layout;
     assert.ok(layout.fits, 'nothing to scroll');
@@ -75,8 +100,10 @@ for (const size of SIZES) {
       assert.ok(layout.left.height >= 48, 'pads big enough for a thumb');
     }
     if (name === 'a phone on its side') {
-      assert.ok(layout.left.right <= picture.left + 1 && layout.right.left >= picture.right - 1,
-        'a pad on each side of the picture');
+      assert.ok(
+        layout.left.right <= picture.left + 1 && layout.right.left >= picture.right - 1,
+        'a pad on each side of the picture',
+      );
     }
     assert.deepEqual(page.errors, []);
     await context.close();

@@ -4,8 +4,7 @@
 // what the page shows while the game's own picture stays the same.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { differentPixels, openPage, pageAddress, useSiteAndBrowser, verifyNative, waitFor }
-  from './site.mjs';
+import { differentPixels, openPage, pageAddress, useSiteAndBrowser, verifyNative, waitFor } from './site.mjs';
 
 let site, browser;
 useSiteAndBrowser((served, launched) => {
@@ -49,17 +48,22 @@ test('the pace setting takes 50..100 and keeps it', async () => {
   const page = await openPage(context, pageAddress(site, { seed: 1 }));
   await waitFor(page, (s) => s && s.mode === 'text');
   assert.equal(await page.inputValue('#pace'), '100');
-  const cases = [['49', false], ['50', true], ['101', false], ['abc', false], ['100', true],
-    ['60', true]];
+  const cases = [
+    ['49', false],
+    ['50', true],
+    ['101', false],
+    ['abc', false],
+    ['100', true],
+    ['60', true],
+  ];
   let kept = null;
   for (const [value, good] of cases) {
     const result = await page.evaluate((typed) => {
       const field = document.getElementById('pace');
-      field.type = 'text';  // so that a value a number field would drop reaches the page
+      field.type = 'text'; // so that a value a number field would drop reaches the page
       field.value = typed;
       field.dispatchEvent(new Event('change'));
-      return { invalid: field.getAttribute('aria-invalid'),
-        stored: localStorage.getItem('zizuvu.pace') };
+      return { invalid: field.getAttribute('aria-invalid'), stored: localStorage.getItem('zizuvu.pace') };
     }, value);
     if (good) kept = value;
     assert.equal(result.invalid, String(!good), value);
@@ -100,15 +104,15 @@ function rowSums(page, url) {
   }, url);
 }
 
-test('Alt+C lays scanlines over the page and never over the game\'s picture', async () => {
+test("Alt+C lays scanlines over the page and never over the game's picture", async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const keys = 'wait intro\nkey x\nwait title\nkey Space\nwait serve\nkey Esc\nwait pause\n' +
+  const keys =
+    'wait intro\nkey x\nwait title\nkey Space\nwait serve\nkey Esc\nwait pause\n' +
     'state paused\nsleep 3600000\n';
   const page = await openPage(context, pageAddress(site, { seed: 5, keys }));
-  await page.waitForFunction(() => (window.zizuvu.state('paused') || '') !== '', null,
-    { timeout: 60000 });
-  const seen = async () => 'data:image/png;base64,' +
-    (await page.locator('#screen').screenshot()).toString('base64');
+  await page.waitForFunction(() => (window.zizuvu.state('paused') || '') !== '', null, { timeout: 60000 });
+  const seen = async () =>
+    'data:image/png;base64,' + (await page.locator('#screen').screenshot()).toString('base64');
   const sharpSeen = await seen();
   const sharpPicture = await page.evaluate(() => window.zizuvu.screenshot());
 

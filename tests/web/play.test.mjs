@@ -12,17 +12,21 @@ useSiteAndBrowser((served, launched) => {
 });
 
 // The state, once the program has started (null before).
-const state = async (page) => JSON.parse(await page.evaluate(() => window.zizuvu.state()) || 'null');
+const state = async (page) => JSON.parse((await page.evaluate(() => window.zizuvu.state())) || 'null');
 
 // Waits until `test(value, arg)` holds for the value `probe(arg)` gives, both
 // run in the page (so they use nothing but their arguments); that value. A
 // null value never passes. Fails naming `what` after `seconds`.
 async function waitUntil(page, probe, test, what, { arg, seconds = 20 } = {}) {
   try {
-    const found = await page.waitForFunction(([probeSource, testSource, value]) => {
-      const seen = eval(`(${probeSource})`)(value);
-      return seen !== null && eval(`(${testSource})`)(seen, value) && { seen };
-    }, [probe.toString(), test.toString(), arg], { timeout: seconds * 1000 });
+    const found = await page.waitForFunction(
+      ([probeSource, testSource, value]) => {
+        const seen = eval(`(${probeSource})`)(value);
+        return seen !== null && eval(`(${testSource})`)(seen, value) && { seen };
+      },
+      [probe.toString(), test.toString(), arg],
+      { timeout: seconds * 1000 },
+    );
     return (await found.jsonValue()).seen;
   } catch (error) {
     if (error.name === 'TimeoutError') assert.fail(`timed out waiting for ${what}`);
@@ -46,7 +50,8 @@ const firstBall = (s) => !s.DemoMode && s.Level === 1 && s.frames > 0;
 // picture pixels (-1 where nothing is lit); run in the page.
 function paddleColumn({ row }) {
   const canvas = document.getElementById('screen');
-  const sx = canvas.width / 640, sy = canvas.height / 350;
+  const sx = canvas.width / 640,
+    sy = canvas.height / 350;
   const pixels = canvas.getContext('2d').getImageData(0, Math.floor((row + 0.5) * sy), canvas.width, 1).data;
   // Inside the walls: the first lit pixel.
   for (let x = 20; x < 620; ++x) {
@@ -78,8 +83,9 @@ test('real keys answer the intro, start a game and move the paddle on the canvas
   // be lost meanwhile, and the next serve puts the paddle back in the middle,
   // so it is enough that the paddle gets there once.
   await page.keyboard.down('ArrowRight');
-  await waitUntil(page, paddleColumn, (x, { from }) => x > from + 60, `the paddle right of ${before}`,
-    { arg: { row, from: before } });
+  await waitUntil(page, paddleColumn, (x, { from }) => x > from + 60, `the paddle right of ${before}`, {
+    arg: { row, from: before },
+  });
   await page.keyboard.up('ArrowRight');
   // Some frames after the release the last repeat has been played: the
   // paddle stands where it left it.
@@ -87,8 +93,13 @@ test('real keys answer the intro, start a game and move the paddle on the canvas
   await waitFor(page, (s, at) => s.frames >= at + 10, 'frames after the release', { arg: released });
   const moved = await waitUntil(page, paddleColumn, (x) => x > 0, 'the paddle drawn', { arg: { row } });
   await page.keyboard.press('ArrowLeft');
-  await waitUntil(page, paddleColumn, (x, { from }) => x > 0 && x < from, `the paddle back left of ${moved}`,
-    { arg: { row, from: moved } });
+  await waitUntil(
+    page,
+    paddleColumn,
+    (x, { from }) => x > 0 && x < from,
+    `the paddle back left of ${moved}`,
+    { arg: { row, from: moved } },
+  );
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page did not scroll');
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -102,7 +113,7 @@ test('sound flows after the first key and is not silent', async () => {
   assert.equal((await page.evaluate(() => window.zizuvu.audio())).samples, 0, 'no sound before a key');
   await page.keyboard.press('Space');
   await waitFor(page, titleCycling, 'the title');
-  await page.keyboard.press('Space');  // a game: its level's jingle sounds
+  await page.keyboard.press('Space'); // a game: its level's jingle sounds
   await waitFor(page, firstBall, 'the first ball', { seconds: 30 });
   const heard = await page.evaluate(() => window.zizuvu.audio());
   assert.ok(heard.samples > 20000, `samples ${heard.samples}`);
@@ -130,8 +141,9 @@ test('the Break button ends the program on its text screen, and it starts again'
   assert.ok(await page.isVisible('#restart'));
   await page.click('#restart');
   assert.ok(!(await page.isVisible('#restart')));
-  await waitFor(page, (s, at) => s.mode === 'text' && s.t_us < at, 'the intro again, from its start',
-    { arg: broken });
+  await waitFor(page, (s, at) => s.mode === 'text' && s.t_us < at, 'the intro again, from its start', {
+    arg: broken,
+  });
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -143,10 +155,11 @@ test('the game stops while the page has no focus and goes on when it has it agai
   await waitFor(page, (s) => s.mode === 'text', 'the intro');
   await page.keyboard.press('Space');
   await waitFor(page, (s) => s.mode === 'graphics', 'the title');
-  const focus = (has) => page.evaluate((value) => {
-    document.hasFocus = () => value;
-    window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
-  }, has);
+  const focus = (has) =>
+    page.evaluate((value) => {
+      document.hasFocus = () => value;
+      window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
+    }, has);
   await stopClock(page);
   await focus(false);
   // The step the game was in when the focus went may still end; from then on
@@ -165,18 +178,24 @@ test('the game stops while the page has no focus and goes on when it has it agai
 
 test('on a phone held sideways the page fits and the touch controls play', async () => {
   const context = await browser.newContext({
-    viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3,
+    viewport: { width: 844, height: 390 },
+    hasTouch: true,
+    isMobile: true,
+    deviceScaleFactor: 3,
   });
   const page = await openPage(context, pageAddress(site, { seed: 10 }));
   await waitFor(page, (s) => s.mode === 'text', 'the intro');
   assert.ok(await page.isVisible('#left'));
   const fits = await page.evaluate(() => {
     const box = document.getElementById('screen').getBoundingClientRect();
-    return document.documentElement.scrollHeight <= innerHeight && box.bottom <= innerHeight &&
-      Math.abs(box.width / box.height - 4 / 3) < 0.01;
+    return (
+      document.documentElement.scrollHeight <= innerHeight &&
+      box.bottom <= innerHeight &&
+      Math.abs(box.width / box.height - 4 / 3) < 0.01
+    );
   });
   assert.ok(fits, 'no scrolling, the picture at 4:3');
-  await page.tap('#screen');  // "press any key"
+  await page.tap('#screen'); // "press any key"
   await waitFor(page, titleCycling, 'the title');
   await page.tap('#screen');
   await waitFor(page, firstBall, 'the first ball');
@@ -185,8 +204,9 @@ test('on a phone held sideways the page fits and the touch controls play', async
   const touch = await page.context().newCDPSession(page);
   const point = { x: pad.x + pad.width / 2, y: pad.y + pad.height / 2 };
   await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
-  await waitFor(page, (s, from) => s.PaddleX > from + 60, `the paddle right of ${before} by the right half`,
-    { arg: before });
+  await waitFor(page, (s, from) => s.PaddleX > from + 60, `the paddle right of ${before} by the right half`, {
+    arg: before,
+  });
   await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -196,31 +216,48 @@ test('a gamepad answers the intro, starts a game and moves the paddle with its s
   const context = await browser.newContext();
   // A pad the test holds: the browser's Gamepad API reads it.
   await context.addInitScript(() => {
-    const pad = { index: 0, id: 'test pad', connected: true, mapping: 'standard',
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+    const pad = {
+      index: 0,
+      id: 'test pad',
+      connected: true,
+      mapping: 'standard',
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+      axes: [0, 0, 0, 0],
+    };
     window.testPad = pad;
     navigator.getGamepads = () => [pad];
   });
   const page = await openPage(context, pageAddress(site, { seed: 5 }));
-  const button = (index, pressed) => page.evaluate(([i, down]) => {
-    window.testPad.buttons[i] = { pressed: down, value: down ? 1 : 0 };
-  }, [index, pressed]);
+  const button = (index, pressed) =>
+    page.evaluate(
+      ([i, down]) => {
+        window.testPad.buttons[i] = { pressed: down, value: down ? 1 : 0 };
+      },
+      [index, pressed],
+    );
   const press = async (index) => {
     await button(index, true);
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+    );
     await button(index, false);
   };
   await waitFor(page, (s) => s.mode === 'text', 'the intro');
   await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-  await press(0);  // A
+  await press(0); // A
   await waitFor(page, titleCycling, 'the title');
-  await press(3);  // any other button
+  await press(3); // any other button
   await waitFor(page, firstBall, 'the first ball');
   const before = (await state(page)).PaddleX;
-  await page.evaluate(() => { window.testPad.axes[0] = -0.9; });
-  await waitFor(page, (s, from) => s.PaddleX < from - 60, `the paddle left of ${before} by the stick`,
-    { arg: before });
-  await page.evaluate(() => { window.testPad.axes[0] = 0; });
+  await page.evaluate(() => {
+    window.testPad.axes[0] = -0.9;
+  });
+  await waitFor(page, (s, from) => s.PaddleX < from - 60, `the paddle left of ${before} by the stick`, {
+    arg: before,
+  });
+  await page.evaluate(() => {
+    window.testPad.axes[0] = 0;
+  });
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -233,7 +270,7 @@ test('sound not heard for a while lets the audio device rest, and the next tone 
   await page.keyboard.press('Space');
   await waitFor(page, titleCycling, 'the title');
   await waitUntil(page, audioState, (a) => a === 'suspended', 'the silent title to suspend the sound');
-  await page.keyboard.press('Space');  // a game: its level's jingle sounds
+  await page.keyboard.press('Space'); // a game: its level's jingle sounds
   await waitUntil(page, audioState, (a) => a === 'running', 'the jingle to resume the sound');
   assert.deepEqual(page.errors, []);
   await context.close();

@@ -23,14 +23,19 @@ async function toFirstBall(page) {
 // Where column `column` of the picture is on the page, halfway down it.
 async function placeOf(page, column) {
   const box = await page.locator('#screen').boundingBox();
-  return { x: box.x + (column + 0.5) * box.width / 640, y: box.y + box.height / 2 };
+  return { x: box.x + ((column + 0.5) * box.width) / 640, y: box.y + box.height / 2 };
 }
 
 // Waits until the paddle's centre is within half a step of `column`.
-const reaches = (page, column) => page.waitForFunction((wanted) => {
-  const s = JSON.parse(window.zizuvu.state() || 'null');
-  return s && Math.abs(s.PaddleX + 30 - wanted) <= 15;
-}, column, { timeout: 30000 });
+const reaches = (page, column) =>
+  page.waitForFunction(
+    (wanted) => {
+      const s = JSON.parse(window.zizuvu.state() || 'null');
+      return s && Math.abs(s.PaddleX + 30 - wanted) <= 15;
+    },
+    column,
+    { timeout: 30000 },
+  );
 
 for (const { name, width, height, touch } of [
   { name: 'the mouse, its button held, on a wide page', width: 1280, height: 800, touch: false },
@@ -92,3 +97,21 @@ test('the settings turn the following off, and the browser keeps that', async ()
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+for (const { name, touch } of [
+  { name: 'a mouse click', touch: false },
+  { name: 'a tap', touch: true },
+]) {
+  test(`${name} on the picture is a key press: it answers the intro's "Press any key"`, async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, hasTouch: touch });
+    const page = await openPage(context, pageAddress(site, { seed: 6 }));
+    await waitFor(page, (s) => s && s.mode === 'text');
+    const { x, y } = await placeOf(page, 320);
+    if (touch) await page.touchscreen.tap(x, y);
+    else await page.mouse.click(x, y);
+    await waitFor(page, (s) => s.mode === 'graphics');
+    assert.match(await page.evaluate(() => window.zizuvu.recording()), /\nkey Space\n/);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+}

@@ -9,11 +9,11 @@ import { copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { BINARY, DATA, launch, openPage, pageAddress, runNative, serveSite, verifyNative }
-  from './site.mjs';
+import { BINARY, DATA, launch, openPage, pageAddress, runNative, serveSite, verifyNative } from './site.mjs';
 
 // A short native game: into play, the paddle moved, a ball lost, and out.
-const GAME = 'wait intro\nkey Space\nwait title\nkey Space\nwait serve\n' +
+const GAME =
+  'wait intro\nkey Space\nwait title\nkey Space\nwait serve\n' +
   'key Left Left Left\nwait frame 40\nkey Right\nwait lost\nwait frame 30\nquit\n';
 
 function scratch() {
@@ -24,8 +24,9 @@ function scratch() {
 function nativeRecording() {
   const dir = scratch();
   writeFileSync(join(dir, 'game.keys'), GAME);
-  execFileSync(BINARY, ['--headless', '--seed', '21', '--keys', 'game.keys', '--record', 'game.rec'],
-    { cwd: dir });
+  execFileSync(BINARY, ['--headless', '--seed', '21', '--keys', 'game.keys', '--record', 'game.rec'], {
+    cwd: dir,
+  });
   return readFileSync(join(dir, 'game.rec'), 'utf8');
 }
 
@@ -42,8 +43,11 @@ after(async () => {
 
 const readState = () => JSON.parse(window.zizuvu.state() || 'null');
 const waitFor = (page, test, arg) =>
-  page.waitForFunction(([source, value]) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null'), value),
-    [test.toString(), arg], { timeout: 30000 });
+  page.waitForFunction(
+    ([source, value]) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null'), value),
+    [test.toString(), arg],
+    { timeout: 30000 },
+  );
 
 test('a game played in the page is recorded and verifies with the native program', async () => {
   const context = await browser.newContext();
@@ -85,11 +89,14 @@ for (const speed of ['1', '2', '4', 'flat']) {
       await waitFor(page, (s) => s && s.mode === 'graphics');
       await page.click('#hold');
       const held = (await page.evaluate(readState)).t_us;
-      await page.evaluate(() => new Promise((done) => {
-        let frames = 20;
-        const next = () => (--frames ? requestAnimationFrame(next) : done());
-        requestAnimationFrame(next);
-      }));
+      await page.evaluate(
+        () =>
+          new Promise((done) => {
+            let frames = 20;
+            const next = () => (--frames ? requestAnimationFrame(next) : done());
+            requestAnimationFrame(next);
+          }),
+      );
       assert.equal((await page.evaluate(readState)).t_us, held, 'held still for 20 frames');
       await page.click('#hold');
     }

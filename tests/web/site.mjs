@@ -12,8 +12,13 @@ import { chromium } from 'playwright-core';
 export const SITE = process.env.ZIZUVU_SITE;
 export const BINARY = process.env.ZIZUVU_BINARY;
 export const DATA = process.env.ZIZUVU_DATA;
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
 
 // Sends the site's file at `path` (a path inside the site; '' is the page),
 // or 404; `change(file, body)` may give another body for a file (a new build
@@ -31,12 +36,17 @@ export function sendSiteFile(response, path, change = (file, body) => body, extr
   }
 }
 
-// The site on a port of its own, as sendSiteFile sends it.
+// The site on a port of its own, as sendSiteFile sends it; `requests`
+// holds the paths asked for, in order.
 export async function serveSite(change, extra) {
-  const server = createServer((request, response) =>
-    sendSiteFile(response, new URL(request.url, 'http://x').pathname, change, extra));
+  const requests = [];
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://x').pathname;
+    requests.push(path);
+    sendSiteFile(response, path, change, extra);
+  });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
 export function launch(args = []) {
@@ -58,16 +68,12 @@ export function useSiteAndBrowser(take) {
   });
 }
 
-// A page whose console errors and uncaught exceptions are collected. A site
-// without a hall of fame answers the page's look for one with 404, which
-// the browser notes as an error of its own: that one is not the page's.
+// A page whose console errors and uncaught exceptions are collected.
 export async function openPage(context, url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('console', (message) => {
-    if (message.type() === 'error' && !message.location().url.endsWith('/api/v1/health')) {
-      page.errors.push(message.text());
-    }
+    if (message.type() === 'error') page.errors.push(message.text());
   });
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(url);
@@ -108,28 +114,34 @@ export function verifyNative(recording) {
 
 // How many pixels of two pictures (data URLs) differ, decoded by the page.
 export function differentPixels(page, first, second) {
-  return page.evaluate(async ([a, b]) => {
-    const pixels = async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return { width: image.width, height: image.height,
-        data: context.getImageData(0, 0, image.width, image.height).data };
-    };
-    const [x, y] = [await pixels(a), await pixels(b)];
-    if (x.width !== y.width || x.height !== y.height) return -1;
-    let differ = 0;
-    for (let i = 0; i < x.data.length; i += 4) {
-      if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] ||
-          x.data[i + 2] !== y.data[i + 2]) ++differ;
-    }
-    return differ;
-  }, [first, second]);
+  return page.evaluate(
+    async ([a, b]) => {
+      const pixels = async (url) => {
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return {
+          width: image.width,
+          height: image.height,
+          data: context.getImageData(0, 0, image.width, image.height).data,
+        };
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      if (x.width !== y.width || x.height !== y.height) return -1;
+      let differ = 0;
+      for (let i = 0; i < x.data.length; i += 4) {
+        if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2])
+          ++differ;
+      }
+      return differ;
+    },
+    [first, second],
+  );
 }
 
 // A table any score beats, as the tests of name entry use.
@@ -140,8 +152,11 @@ export function beatableTable() {
 
 export const state = (page) => page.evaluate(() => JSON.parse(window.zizuvu.state() || 'null'));
 export const waitFor = (page, test) =>
-  page.waitForFunction((source) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null')),
-    test.toString(), { timeout: 60000 });
+  page.waitForFunction(
+    (source) => eval(`(${source})`)(JSON.parse(window.zizuvu.state() || 'null')),
+    test.toString(),
+    { timeout: 60000 },
+  );
 
 // A game played with real keys to its end: into play with the paddle held
 // to the left, where seed 5's balls all fall past it, `name` typed when the

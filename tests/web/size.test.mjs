@@ -7,15 +7,22 @@ import { test } from 'node:test';
 import { gzipSync } from 'node:zlib';
 
 const SITE = process.env.ZIZUVU_SITE;
-const FILES = ['index.html', 'zizuvu.js', 'zizuvu.wasm', 'service-worker.js', 'zizuvu.webmanifest',
-  'icons/32.png'];
+const FILES = [
+  'index.html',
+  'zizuvu.js',
+  'zizuvu.wasm',
+  'service-worker.js',
+  'zizuvu.webmanifest',
+  'icons/32.png',
+];
 // Ceilings a little above the site as it is: a growth past them is a choice
 // to make on purpose, here.
-const MOST_RAW = 450 * 1024;
-const MOST_PACKED = 156 * 1024;
+const MOST_RAW = 458 * 1024;
+const MOST_PACKED = 158 * 1024;
 
-test('a visit loads at most the site\'s budget of bytes', () => {
-  let raw = 0, packed = 0;
+test("a visit loads at most the site's budget of bytes", () => {
+  let raw = 0,
+    packed = 0;
   for (const file of FILES) {
     const bytes = readFileSync(join(SITE, file));
     raw += bytes.length;

@@ -144,7 +144,10 @@ void WebHost::OnMoment(Machine& machine, Moment moment) {
   if (Fast()) {
     if (player_) player_->OnMoment(machine, moment);
   } else {
-    if (game_) pointer_.OnMoment(moment, game_->state, core_.VirtualNow());
+    if (game_) {
+      pointer_.OnMoment(moment, game_->state, core_.VirtualNow());
+      endedGames_.OnMoment(moment, game_->state, core_.VirtualNow());
+    }
     core_.OnMoment(machine, moment);
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/shared/AutomationClock.h"
+#include "host/shared/EndedGames.h"
 #include "host/shared/KeyChoice.h"
 #include "host/shared/KeyScript.h"
 #include "host/shared/KeyTable.h"
@@ -77,6 +78,8 @@ class WebHost : public Host,
   // The game played so far as --record writes it; empty in fast=1, where
   // only the script types.
   const std::string& Recording() const { return recording_; }
+  // The games played from the title that have ended in this run.
+  const std::vector<EndedGame>& Games() const { return endedGames_.Games(); }
 
   // The screen as --screenshot writes it, in colour indices, and the state
   // as the script's `state` writes it: now (or as the program left them), or
@@ -122,6 +125,7 @@ class WebHost : public Host,
   AutomationClock automation_;
   PacedCore core_;
   PointerPaddle pointer_;
+  EndedGames endedGames_;
   Game* game_ = nullptr;
   std::uint64_t frames_ = 0;
   bool inGame_ = false;  // a game, not a demo, began and has not ended

@@ -27,6 +27,7 @@ namespace {
 zizuvu::WebHost* host = nullptr;
 bool restartRequested = false;
 std::string lastRecording;  // of the run that ended last
+std::vector<zizuvu::EndedGame> lastGames;
 std::vector<std::uint8_t> rgba;
 char name[256];               // the page writes the name of a script's shot or state here
 zizuvu::KeyChoice keyChoice;  // the player's keys, which the page chooses
@@ -101,6 +102,22 @@ EMSCRIPTEN_KEEPALIVE void zz_hold(int held) {
 // The game being played, or the one played last, as --record writes it.
 EMSCRIPTEN_KEEPALIVE const char* zz_recording() {
   return host ? host->Recording().c_str() : lastRecording.c_str();
+}
+
+// The games played from the title that ended in the run being played, or
+// in the one played last: [{"score":N,"level":N,"us":N}, ...], each with
+// the microseconds it lasted.
+EMSCRIPTEN_KEEPALIVE const char* zz_games() {
+  static std::string json;
+  json = "[";
+  for (const zizuvu::EndedGame& game : host ? host->Games() : lastGames) {
+    if (json.size() > 1) json += ',';
+    json += "{\"score\":" + std::to_string(game.score) +
+            ",\"level\":" + std::to_string(game.level) +
+            ",\"us\":" + std::to_string(game.endUs - game.startUs) + "}";
+  }
+  json += "]";
+  return json.c_str();
 }
 
 // What a recording says of its start and end, as JSON for the page that
@@ -185,6 +202,7 @@ int main(int argc, char** argv) {
         web, options, start.seed, [&](zizuvu::Game& game) { web.Start(game, start.seed); },
         [&](zizuvu::Game& game, int) { web.Finish(game); });
     lastRecording = web.Recording();
+    lastGames = web.Games();
     if (!restartRequested) {
       page_ended(code);
       while (!restartRequested)

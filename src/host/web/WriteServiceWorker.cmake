@@ -4,13 +4,12 @@
 #   cmake -DTEMPLATE=... -DSITE_DIR=... -DFILES=a,b,... -P WriteServiceWorker.cmake
 string(REPLACE "," ";" FILES "${FILES}")
 set(hashes "")
-set(quoted "'./'")
 foreach(file IN LISTS FILES)
   file(SHA256 ${SITE_DIR}/${file} hash)
   string(APPEND hashes ${hash})
-  string(APPEND quoted ", '${file}'")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 SITE_VERSION)
-set(SITE_FILES ${quoted})
+# The template quotes the list's ends, so that it stays JavaScript.
+list(JOIN FILES "', '" SITE_FILES)
 configure_file(${TEMPLATE} ${SITE_DIR}/service-worker.js @ONLY)

@@ -53,4 +53,4 @@
   show(stored());
 
   parts.crt = { toggle, isOn: () => on };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -6,12 +6,17 @@
   'use strict';
   const { USAGE, keyDown, keyUp } = parts.keys;
   // Standard mapping: the buttons' places, not their names.
-  const A = 0, B = 1, START = 9, LEFT = 14, RIGHT = 15;
+  const A = 0,
+    B = 1,
+    START = 9,
+    LEFT = 14,
+    RIGHT = 15;
   // The stick leans past half way and comes back under a third, so that a
   // hand resting near the edge does not chatter.
-  const LEAN_IN = 0.5, LEAN_OUT = 0.3;
-  const held = new Set();  // "pad:button" of the buttons held
-  const leaning = new Map();  // pad -> -1, 0 or 1
+  const LEAN_IN = 0.5,
+    LEAN_OUT = 0.3;
+  const held = new Set(); // "pad:button" of the buttons held
+  const leaning = new Map(); // pad -> -1, 0 or 1
   let reading = false;
 
   function usageOf(button) {
@@ -78,4 +83,4 @@
       requestAnimationFrame(read);
     }
   });
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

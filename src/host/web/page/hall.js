@@ -1,7 +1,9 @@
 // Where the hall of fame is: a server that replays recordings and ranks
-// their games. The page looks for one at start, on its own origin or at the
-// address in its settings (kept in the browser's storage), by asking for its
-// health; no answer, or another service's, and there is none.
+// their games. The page asks one for its health at start, at the address in
+// its settings (kept in the browser's storage) or, when zizuvu-server sent
+// the page and marked it so, on the server's own origin; no answer, or
+// another service's, and there is none. A page from any other host asks
+// nothing.
 (function (parts) {
   'use strict';
   const { fast, replay } = parts.options;
@@ -10,8 +12,8 @@
   const STORAGE_KEY = 'zizuvu.hall';
   const HEALTH_SECONDS = 3;
   const field = document.getElementById('hall-url');
-  let server = null;  // the hall that answered, as an address without a trailing slash
-  let asked = 0;  // counts the looks, so that only the latest one counts
+  let server = null; // the hall that answered, as an address without a trailing slash
+  let asked = 0; // counts the looks, so that only the latest one counts
 
   // The address as the page keeps it, or null when it is no http(s) address.
   function hallAddress(value) {
@@ -31,14 +33,20 @@
     }
   }
 
+  function markedAddress() {
+    const mark = document.querySelector('meta[name="zizuvu-hall"]');
+    return (mark && hallAddress(new URL(mark.content, location.href).href)) || '';
+  }
+
   async function look() {
     const mine = ++asked;
     server = null;
-    const address = storedAddress() || (/^https?:$/.test(location.protocol) ? location.origin : '');
+    const address = storedAddress() || markedAddress();
     if (!address) return;
     try {
-      const response = await fetch(address + '/api/v1/health',
-        { signal: AbortSignal.timeout(HEALTH_SECONDS * 1000) });
+      const response = await fetch(address + '/api/v1/health', {
+        signal: AbortSignal.timeout(HEALTH_SECONDS * 1000),
+      });
       const health = await response.json();
       if (mine === asked && response.ok && health.service === 'zizuvu-hall') server = address;
     } catch (error) {
@@ -55,7 +63,8 @@
       return;
     }
     try {
-      if (address) localStorage.setItem(STORAGE_KEY, address); else localStorage.removeItem(STORAGE_KEY);
+      if (address) localStorage.setItem(STORAGE_KEY, address);
+      else localStorage.removeItem(STORAGE_KEY);
     } catch (error) {
       say('The browser would not keep the address: ' + error.message, true);
       return;
@@ -73,4 +82,4 @@
   if (!fast && replay === null) look();
 
   parts.hall = { server: () => server };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -8,7 +8,7 @@
   const SETTINGS = ['key-left', 'key-right', 'key-pause', 'key-enter'];
   const fields = SETTINGS.map((setting) => document.getElementById(setting));
   const refusedLine = document.getElementById('keys-refused');
-  let ready = false;  // whether the program can take the keys yet
+  let ready = false; // whether the program can take the keys yet
 
   function stored() {
     try {
@@ -26,9 +26,14 @@
     const pieces = lists.map((list) => encoder.encode(list + '\0'));
     const bytes = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
     const starts = [];
-    pieces.reduce((at, piece) => { bytes.set(piece, at); starts.push(at); return at + piece.length; }, 0);
-    const answer = textAt(withBytes(bytes, (pointer) =>
-      Module._zz_choose_keys(...starts.map((start) => pointer + start)))).split('\n');
+    pieces.reduce((at, piece) => {
+      bytes.set(piece, at);
+      starts.push(at);
+      return at + piece.length;
+    }, 0);
+    const answer = textAt(
+      withBytes(bytes, (pointer) => Module._zz_choose_keys(...starts.map((start) => pointer + start))),
+    ).split('\n');
     const refused = {};
     for (const line of answer.slice(SETTINGS.length)) {
       const colon = line.indexOf(': ');
@@ -40,11 +45,16 @@
   function showInForce(names) {
     SETTINGS.forEach((setting, i) => {
       const help = document.getElementById('help-' + setting);
-      help.replaceChildren(...names[i].split(', ').filter(Boolean).flatMap((name, n) => {
-        const kbd = document.createElement('kbd');
-        kbd.textContent = name;
-        return n ? [document.createTextNode(', '), kbd] : [kbd];
-      }));
+      help.replaceChildren(
+        ...names[i]
+          .split(', ')
+          .filter(Boolean)
+          .flatMap((name, n) => {
+            const kbd = document.createElement('kbd');
+            kbd.textContent = name;
+            return n ? [document.createTextNode(', '), kbd] : [kbd];
+          }),
+      );
     });
   }
 
@@ -59,7 +69,8 @@
       if (fields[i].value.trim() && !(setting in refused)) keep[setting] = fields[i].value.trim();
     });
     refusedLine.textContent = Object.entries(refused)
-      .map(([setting, why]) => `${labelOf(setting)}: ${why}; it keeps its own key.`).join(' ');
+      .map(([setting, why]) => `${labelOf(setting)}: ${why}; it keeps its own key.`)
+      .join(' ');
     showInForce(names);
     try {
       localStorage.setItem(STORAGE_KEY, JSON.stringify(keep));
@@ -85,4 +96,4 @@
   for (const field of fields) field.addEventListener('change', apply);
 
   parts.keyChoice = { start };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -11,19 +11,65 @@
 
   // Physical keys by KeyboardEvent.code, as USB HID usages: the numbers the
   // shared key table (src/host/shared/KeyTable.h) knows them by.
-  const USAGE = { Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45,
-    Equal: 46, BracketLeft: 47, BracketRight: 48, Backslash: 49, Semicolon: 51, Quote: 52,
-    Backquote: 53, Comma: 54, Period: 55, Slash: 56, Insert: 73, Home: 74, PageUp: 75,
-    Delete: 76, End: 77, PageDown: 78, ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81,
-    ArrowUp: 82, NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87,
-    NumpadEnter: 88, Numpad0: 98, NumpadDecimal: 99, IntlBackslash: 100 };
+  const USAGE = {
+    Enter: 40,
+    Escape: 41,
+    Backspace: 42,
+    Tab: 43,
+    Space: 44,
+    Minus: 45,
+    Equal: 46,
+    BracketLeft: 47,
+    BracketRight: 48,
+    Backslash: 49,
+    Semicolon: 51,
+    Quote: 52,
+    Backquote: 53,
+    Comma: 54,
+    Period: 55,
+    Slash: 56,
+    Insert: 73,
+    Home: 74,
+    PageUp: 75,
+    Delete: 76,
+    End: 77,
+    PageDown: 78,
+    ArrowRight: 79,
+    ArrowLeft: 80,
+    ArrowDown: 81,
+    ArrowUp: 82,
+    NumpadDivide: 84,
+    NumpadMultiply: 85,
+    NumpadSubtract: 86,
+    NumpadAdd: 87,
+    NumpadEnter: 88,
+    Numpad0: 98,
+    NumpadDecimal: 99,
+    IntlBackslash: 100,
+  };
   for (let i = 0; i < 26; ++i) USAGE['Key' + String.fromCharCode(65 + i)] = 4 + i;
-  for (let i = 1; i <= 9; ++i) { USAGE['Digit' + i] = 29 + i; USAGE['Numpad' + i] = 88 + i; }
+  for (let i = 1; i <= 9; ++i) {
+    USAGE['Digit' + i] = 29 + i;
+    USAGE['Numpad' + i] = 88 + i;
+  }
   USAGE.Digit0 = 39;
   for (let i = 1; i <= 12; ++i) USAGE['F' + i] = 57 + i;
   // Keys that would scroll or leave the page.
-  const NO_DEFAULT = new Set(['Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight',
-    'PageUp', 'PageDown', 'Home', 'End', 'Tab', 'Backspace', 'Enter', 'Escape']);
+  const NO_DEFAULT = new Set([
+    'Space',
+    'ArrowUp',
+    'ArrowDown',
+    'ArrowLeft',
+    'ArrowRight',
+    'PageUp',
+    'PageDown',
+    'Home',
+    'End',
+    'Tab',
+    'Backspace',
+    'Enter',
+    'Escape',
+  ]);
   // The keys that work the page's own controls (class own-keys) while one has
   // the focus: every key in a field, the keys of buttons and links on them.
   const CONTROL_KEYS = new Set(['Enter', 'NumpadEnter', 'Space', 'Tab', 'Escape']);
@@ -78,12 +124,18 @@
     const usage = USAGE[code] || 0;
     const key = event.key;
     const text = [...key].length === 1 ? key.codePointAt(0) : 0;
-    if (event.repeat) {  // the program repeats keys itself
+    if (event.repeat) {
+      // the program repeats keys itself
       if (usage || text || NO_DEFAULT.has(code)) event.preventDefault();
       return;
     }
-    const taken = keyDown(usage, text, event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
-      event.getModifierState('NumLock') ? 1 : 0);
+    const taken = keyDown(
+      usage,
+      text,
+      event.ctrlKey ? 1 : 0,
+      event.altKey ? 1 : 0,
+      event.getModifierState('NumLock') ? 1 : 0,
+    );
     if (taken || NO_DEFAULT.has(code)) event.preventDefault();
   }
   function onKeyUp(event) {
@@ -95,4 +147,4 @@
   document.getElementById('break').addEventListener('click', pressBreak);
 
   parts.keys = { USAGE, keyDown, keyUp };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

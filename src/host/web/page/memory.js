@@ -17,4 +17,4 @@
   }
 
   parts.memory = { textAt, withBytes };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

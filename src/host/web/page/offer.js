@@ -13,8 +13,8 @@
   const links = document.getElementById('hall-links');
   const submitButton = document.getElementById('hall-submit');
   const closeButton = document.getElementById('hall-close');
-  let recording = null;  // the game on offer
-  let sentTo = null;  // the hall it went to
+  let recording = null; // the game on offer
+  let sentTo = null; // the hall it went to
 
   function show(message, bad) {
     text.textContent = message;
@@ -55,14 +55,17 @@
 
   function told(status, body) {
     if ((status === 200 || status === 201) && body) {
-      show(typeof body.rank !== 'number' ? 'Sent; no game in it was ranked.'
-        : `Rank ${body.rank} on the board \u2014 score ${body.score}`);
+      show(
+        typeof body.rank !== 'number'
+          ? 'Sent; no game in it was ranked.'
+          : `Rank ${body.rank} on the board \u2014 score ${body.score}`,
+      );
       link('The board', sentTo + '/');
       if (typeof body.url === 'string') link('This run', body.url);
       return;
     }
-    const why = body && typeof body.message === 'string' ? body.message
-      : `the hall of fame answered ${status}`;
+    const why =
+      body && typeof body.message === 'string' ? body.message : `the hall of fame answered ${status}`;
     show(`Not ranked: ${why}`, true);
   }
 
@@ -76,7 +79,9 @@
     show('Sending\u2026');
     try {
       const response = await fetch(sentTo + '/api/v1/runs', {
-        method: 'POST', body: sent, headers: { 'Content-Type': 'text/plain' },
+        method: 'POST',
+        body: sent,
+        headers: { 'Content-Type': 'text/plain' },
         signal: AbortSignal.timeout(SEND_SECONDS * 1000),
       });
       const body = await response.json().catch(() => null);
@@ -102,4 +107,4 @@
   });
 
   parts.offer = { gameOver };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -23,8 +23,7 @@
   const PACE_KEY = 'zizuvu.pace';
   // A whole number 50..100, or null.
   function validPace(text) {
-    return /^[0-9]{1,3}$/.test(text) && Number(text) >= 50 && Number(text) <= 100
-      ? Number(text) : null;
+    return /^[0-9]{1,3}$/.test(text) && Number(text) >= 50 && Number(text) <= 100 ? Number(text) : null;
   }
   function storedPace() {
     try {
@@ -43,4 +42,4 @@
   }
 
   parts.options = { fast, args, writeScript, replay, REPLAY, pace, PACE_KEY, validPace };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -32,4 +32,4 @@
   field.addEventListener('keydown', (event) => {
     if (event.code === 'Escape' || event.code === 'Enter') canvas.focus();
   });
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

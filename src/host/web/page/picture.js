@@ -4,21 +4,22 @@
 // of the game's colours; and the page in full screen.
 (function (parts) {
   'use strict';
-  const WIDTH = 640, HEIGHT = 350;
+  const WIDTH = 640,
+    HEIGHT = 350;
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const fullscreenButton = document.getElementById('fullscreen');
   let image = null;
   let firstFrame = null;
-  const drawnListeners = [];  // told after each picture drawn
+  const drawnListeners = []; // told after each picture drawn
 
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const box = stage.getBoundingClientRect();
     // Device pixels, a multiple of 4 wide so that 3/4 of it is whole.
-    const width = Math.max(4, Math.floor(Math.min(box.width, box.height * 4 / 3) * ratio / 4) * 4);
-    const height = width * 3 / 4;
+    const width = Math.max(4, Math.floor((Math.min(box.width, (box.height * 4) / 3) * ratio) / 4) * 4);
+    const height = (width * 3) / 4;
     const left = Math.round(box.left * ratio + (box.width * ratio - width) / 2);
     const top = Math.round(box.top * ratio + (box.height * ratio - height) / 2);
     // The canvas and what lies over it (the CRT look) stand in one place.
@@ -33,8 +34,7 @@
 
   function draw(rgba, x, y, w, h) {
     if (!image || image.data.buffer !== HEAPU8.buffer || image.pointer !== rgba) {
-      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, WIDTH * HEIGHT * 4),
-        WIDTH, HEIGHT);
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
       image.pointer = rgba;
     }
     context.putImageData(image, 0, 0, x, y, w, h);
@@ -60,8 +60,13 @@
   if (!document.documentElement.requestFullscreen) fullscreenButton.hidden = true;
 
   parts.picture = {
-    WIDTH, HEIGHT, canvas, fit, draw, toggleFullscreen,
+    WIDTH,
+    HEIGHT,
+    canvas,
+    fit,
+    draw,
+    toggleFullscreen,
     onDrawn: (listener) => drawnListeners.push(listener),
-    firstFrame: () => firstFrame,  // when the first picture was drawn, or null
+    firstFrame: () => firstFrame, // when the first picture was drawn, or null
   };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -1,8 +1,9 @@
 // The paddle follows a finger dragged over the picture, or the mouse moved
 // with its button held there: the page tells the program the picture's
 // column under it, and the program holds Left or Right until the paddle is
-// there. A touch that does not move stays a tap, a key press. The Settings
-// panel can turn the following off; the browser's storage keeps that.
+// there. A touch or a click that does not move stays a tap, a key press.
+// The Settings panel can turn the following off; the browser's storage
+// keeps that.
 (function (parts) {
   'use strict';
   const { WIDTH, canvas } = parts.picture;
@@ -10,14 +11,14 @@
   const { USAGE } = parts.keys;
   const { tap } = parts.touch;
   const STORAGE_KEY = 'zizuvu.follow';
-  const DRAG_PIXELS = 8;  // how far, in CSS pixels, a touch moves before it is a drag
+  const DRAG_PIXELS = 8; // how far, in CSS pixels, a touch moves before it is a drag
   const box = document.getElementById('follow-pointer');
-  let down = null;  // the pointer pressed on the picture: { id, x, y, dragging }
+  let down = null; // the pointer pressed on the picture: { id, x, y, dragging }
 
   // The picture's column under the pointer, whatever size the picture shows at.
   function columnOf(event) {
     const rect = canvas.getBoundingClientRect();
-    const column = Math.floor((event.clientX - rect.left) * WIDTH / rect.width);
+    const column = Math.floor(((event.clientX - rect.left) * WIDTH) / rect.width);
     return Math.min(WIDTH - 1, Math.max(0, column));
   }
   function pointAt(column) {
@@ -31,14 +32,13 @@
   });
   canvas.addEventListener('pointermove', (event) => {
     if (!down || event.pointerId !== down.id) return;
-    if (!down.dragging &&
-        Math.hypot(event.clientX - down.x, event.clientY - down.y) < DRAG_PIXELS) return;
+    if (!down.dragging && Math.hypot(event.clientX - down.x, event.clientY - down.y) < DRAG_PIXELS) return;
     down.dragging = true;
     if (box.checked) pointAt(columnOf(event));
   });
   function end(event) {
     if (!down || event.pointerId !== down.id) return;
-    const tapped = !down.dragging && event.type === 'pointerup' && event.pointerType !== 'mouse';
+    const tapped = !down.dragging && event.type === 'pointerup';
     if (down.dragging) pointAt(-1);
     down = null;
     if (tapped) tap(USAGE.Space, 32);
@@ -53,9 +53,10 @@
   }
   box.addEventListener('change', () => {
     try {
-      if (box.checked) localStorage.removeItem(STORAGE_KEY); else localStorage.setItem(STORAGE_KEY, 'off');
+      if (box.checked) localStorage.removeItem(STORAGE_KEY);
+      else localStorage.setItem(STORAGE_KEY, 'off');
     } catch (error) {
       // Kept for this visit only.
     }
   });
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -8,9 +8,11 @@
   const endedBox = document.getElementById('ended');
   const restartButton = document.getElementById('restart');
   let running = false;
-  let started = false;  // the program has started: its functions may be called
+  let started = false; // the program has started: its functions may be called
   let resolveEnded;
-  const ended = new Promise((resolve) => { resolveEnded = resolve; });
+  const ended = new Promise((resolve) => {
+    resolveEnded = resolve;
+  });
 
   function begin() {
     running = true;
@@ -45,8 +47,11 @@
   restartButton.addEventListener('click', restart);
 
   parts.program = {
-    ended, begin, onEnded, restart,
+    ended,
+    begin,
+    onEnded,
+    restart,
     isRunning: () => running,
     hasStarted: () => started,
   };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

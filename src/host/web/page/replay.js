@@ -2,13 +2,16 @@
 // starts, it gives the run its seed, frame rate and starting table, and is
 // the run's key script. The player watches at 1, 2 or 4 times real time or
 // flat out, holds it still, and sees how far it has gone. What a replay
-// saves never reaches the player's own table.
+// saves never reaches the player's own table. Once it has ended, the page
+// tells each game it held, and leads back to the hall of fame that
+// served it.
 (function (parts) {
   'use strict';
   const { args, replay, REPLAY } = parts.options;
   const { say } = parts.status;
   const { textAt, withBytes } = parts.memory;
-  const FLAT_OUT = 1000;  // times real time: as fast as the machine goes
+  const { ended } = parts.program;
+  const FLAT_OUT = 1000; // times real time: as fast as the machine goes
   const bar = document.getElementById('replay');
   const holdButton = document.getElementById('hold');
   const progress = document.getElementById('progress');
@@ -33,7 +36,9 @@
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
         return response.text();
       })
-      .then((body) => { text = body; })
+      .then((body) => {
+        text = body;
+      })
       .catch((error) => say(`Cannot fetch the recording ${replay}: ${error.message}`, true))
       .finally(() => removeRunDependency('replay'));
   }
@@ -74,6 +79,45 @@
     parts.wait.wakeForKey();
   }
 
+  // A recording from a hall of fame is its /runs/N.keys: the run's page is
+  // /runs/N, the board the hall's front page.
+  function hallLinks() {
+    const address = new URL(replay, location.href);
+    const found = address.pathname.match(/^(.*)\/runs\/(\d+)\.keys$/);
+    return (
+      found && {
+        run: `${address.origin}${found[1]}/runs/${found[2]}`,
+        board: `${address.origin}${found[1]}/`,
+      }
+    );
+  }
+  function minutes(seconds) {
+    const whole = Math.round(seconds);
+    return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
+  }
+  function showRun() {
+    const games = JSON.parse(textAt(Module._zz_games()));
+    const list = document.getElementById('run-games');
+    for (const game of games) {
+      const item = document.createElement('li');
+      item.textContent = `Score ${game.score}, level ${game.level}, ${minutes(game.us / 1e6)}`;
+      list.append(item);
+    }
+    if (games.length === 0)
+      list.append(Object.assign(document.createElement('li'), { textContent: 'No game ended' }));
+    const links = hallLinks();
+    if (links) {
+      document.getElementById('run-page').href = links.run;
+      document.getElementById('run-board').href = links.board;
+      document.getElementById('run-links').hidden = false;
+    }
+    document.getElementById('run').hidden = false;
+  }
+
+  if (replay !== null)
+    ended.then(() => {
+      if (endMicroseconds) showRun();
+    });
   for (const button of bar.querySelectorAll('button[data-speed]')) {
     if (button.dataset.speed === 'flat') button.dataset.speed = String(FLAT_OUT);
     button.addEventListener('click', () => setSpeed(button));
@@ -81,4 +125,4 @@
   holdButton.addEventListener('click', toggleHold);
 
   parts.replay = { replaying: replay !== null, fetchRecording, prepare };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -50,19 +50,24 @@
       }
     }
     registerProcessor('zizuvu-speaker', Speaker);`;
-  let audio = null, speaker = null, muted = false;
-  let unlocked = false;  // a key or tap has let the sound start
+  let audio = null,
+    speaker = null,
+    muted = false;
+  let unlocked = false; // a key or tap has let the sound start
   let silentSamples = 0;
-  let resting = false;  // suspended for want of sound to play
-  const heard = { samples: 0, peak: 0 };  // what was sent to the worklet
+  let resting = false; // suspended for want of sound to play
+  const heard = { samples: 0, peak: 0 }; // what was sent to the worklet
   if (!fast && window.AudioContext) {
     audio = new AudioContext({ latencyHint: 'interactive' });
     Module.sampleRate = audio.sampleRate;
     const url = URL.createObjectURL(new Blob([WORKLET], { type: 'text/javascript' }));
-    audio.audioWorklet.addModule(url).then(() => {
-      speaker = new AudioWorkletNode(audio, 'zizuvu-speaker', { outputChannelCount: [1] });
-      speaker.connect(audio.destination);
-    }).catch((error) => say('No sound: ' + error.message, true));
+    audio.audioWorklet
+      .addModule(url)
+      .then(() => {
+        speaker = new AudioWorkletNode(audio, 'zizuvu-speaker', { outputChannelCount: [1] });
+        speaker.connect(audio.destination);
+      })
+      .catch((error) => say('No sound: ' + error.message, true));
     setHint('Press a key or tap the page to hear the sound.');
   } else {
     Module.sampleRate = 48000;
@@ -114,7 +119,10 @@
   muteButton.addEventListener('click', toggleMute);
 
   parts.sound = {
-    heard, startSound, play, toggleMute,
+    heard,
+    startSound,
+    play,
+    toggleMute,
     audioState: () => (audio ? audio.state : 'none'),
   };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -28,8 +28,12 @@
   // The first fit, once the touch controls have taken their room or not.
   fit();
 
-  // The site is kept for playing offline; automation runs leave no worker.
+  // The site is kept for playing offline, by a worker that comes once the
+  // page has loaded, so that it never holds up the first picture; automation
+  // runs leave no worker.
   if ('serviceWorker' in navigator && !parts.options.fast) {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    });
   }
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

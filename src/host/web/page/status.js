@@ -32,4 +32,4 @@
   }
 
   parts.status = { say, setHint, saying };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -94,4 +94,4 @@
   });
 
   parts.storage = { TABLE, placeTable, saved, recording };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

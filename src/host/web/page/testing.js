@@ -19,7 +19,9 @@
 
   window.zizuvu = {
     ended,
-    get firstFrame() { return firstFrame(); },
+    get firstFrame() {
+      return firstFrame();
+    },
     screenshot(name = '') {
       if (!hasStarted()) return null;
       setName(name);
@@ -28,9 +30,17 @@
       const shot = document.createElement('canvas');
       shot.width = WIDTH;
       shot.height = HEIGHT;
-      shot.getContext('2d').putImageData(new ImageData(
-        new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4).slice(), WIDTH, HEIGHT),
-        0, 0);
+      shot
+        .getContext('2d')
+        .putImageData(
+          new ImageData(
+            new Uint8ClampedArray(HEAPU8.buffer, pointer, WIDTH * HEIGHT * 4).slice(),
+            WIDTH,
+            HEIGHT,
+          ),
+          0,
+          0,
+        );
       return shot.toDataURL('image/png');
     },
     state(name = '') {
@@ -47,4 +57,4 @@
       return { samples: heard.samples, peak: heard.peak, rate: Module.sampleRate, state: audioState() };
     },
   };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -1,6 +1,6 @@
 // Touch: the halves below the picture are Left and Right, the buttons Esc
 // and Enter; a name comes from the device's own keyboard. The controls show
-// on a touch screen. A tap on the picture (page/pointer.js) is Space.
+// on a touch screen. A tap or a click on the picture (page/pointer.js) is Space.
 (function (parts) {
   'use strict';
   const { USAGE, keyDown, keyUp } = parts.keys;
@@ -34,9 +34,9 @@
     keyUp(usage);
   }
 
-  window.addEventListener('touchstart', () => document.body.classList.add('touch'),
-    { passive: true });
-  if (matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+  // The page's first script shows them on a touch screen from the first
+  // paint on; a touch shows them anywhere else.
+  window.addEventListener('touchstart', () => document.body.classList.add('touch'), { passive: true });
 
   holdPad(document.getElementById('left'), USAGE.ArrowLeft);
   holdPad(document.getElementById('right'), USAGE.ArrowRight);
@@ -55,4 +55,4 @@
   });
 
   parts.touch = { tap };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));

@@ -12,7 +12,8 @@
 
   function wait(milliseconds, onKey, wakeUp) {
     let woken = false;
-    let timer = 0, frame = 0;
+    let timer = 0,
+      frame = 0;
     const wake = () => {
       if (woken) return;
       woken = true;
@@ -39,4 +40,4 @@
   }
 
   parts.wait = { wait, wakeForKey };
-})(Module.pageParts = Module.pageParts || {});
+})((Module.pageParts = Module.pageParts || {}));
