@@ -8,6 +8,7 @@
 //                                     key press until rows R0..R1 of the
 //                                     game's 350 change on the screen
 // Built by the script with: cc -O2 xprobe.c -lX11 libXdamage.so.1 libXtst.so.6
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -56,20 +57,73 @@ static int Viewable(Display *d, Window w, int *width, int *height) {
   return a.width > 50 && a.height > 50;
 }
 
-// A mapped top-level window (or a child of one, as window managers reparent)
-// that was not there before.
-static Window NewWindow(Display *d, Window *before, unsigned nbefore) {
+// The _NET_WM_PID of `w`: 1 and `*pid` when it has one, else 0.
+static int WindowPid(Display *d, Window w, long *pid) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = NULL;
+  const Atom property = XInternAtom(d, "_NET_WM_PID", False);
+  const int found = XGetWindowProperty(d, w, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                                       &count, &after, &data) == Success &&
+                    type == XA_CARDINAL && format == 32 && count == 1;
+  if (found) *pid = *(long *)data;
+  if (data) XFree(data);
+  return found;
+}
+
+// Whether the top-level window `w` is not another program's: by the
+// _NET_WM_PID on it, or on a window inside it (a window manager's frame
+// holds the program's own). A window that names no process is taken.
+static int NotAnothers(Display *d, Window w, pid_t pid) {
+  long owner;
+  if (WindowPid(d, w, &owner)) return owner == pid;
   Window root, parent, *kids = NULL;
   unsigned n = 0;
-  Window found = 0;
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) return 0;
-  for (unsigned i = 0; i < n && !found; ++i) {
-    int seen = 0, w, h;
-    for (unsigned j = 0; j < nbefore; ++j) seen |= before[j] == kids[i];
-    if (!seen && Viewable(d, kids[i], &w, &h)) found = kids[i];
+  int named = 0, ours = 0;
+  if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      if (!WindowPid(d, kids[i], &owner)) continue;
+      named = 1;
+      ours |= owner == pid;
+    }
   }
   if (kids) XFree(kids);
-  return found;
+  return !named || ours;
+}
+
+// The windows made on the root since the probe began to watch it: an id
+// that a program which has ended left free may come back on a new window,
+// so a window is new by when it was made, not by its id.
+typedef struct {
+  Window windows[256];
+  unsigned count;
+} Made;
+
+static void NoteMade(Display *d, Made *made) {
+  while (XPending(d)) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == CreateNotify && made->count < 256) {
+      made->windows[made->count++] = e.xcreatewindow.window;
+    } else if (e.type == DestroyNotify) {
+      for (unsigned i = 0; i < made->count; ++i) {
+        if (made->windows[i] == e.xdestroywindow.window)
+          made->windows[i] = made->windows[--made->count];
+      }
+    }
+  }
+}
+
+// A mapped window made on the root since the start (the program's own, or a
+// window manager's frame around it) that is not another program's.
+static Window NewWindow(Display *d, const Made *made, pid_t pid) {
+  for (unsigned i = 0; i < made->count; ++i) {
+    int w, h;
+    if (Viewable(d, made->windows[i], &w, &h) && NotAnothers(d, made->windows[i], pid))
+      return made->windows[i];
+  }
+  return 0;
 }
 
 static int HasContent(Display *d, Window w) {
@@ -91,9 +145,9 @@ static int IgnoreErrors(Display *d, XErrorEvent *e) {
 }
 
 static int Start(Display *d, char **argv) {
-  Window root, parent, *before = NULL;
-  unsigned nbefore = 0;
-  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &before, &nbefore);
+  Made made = {.count = 0};
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
   const double t0 = NowMs();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -107,7 +161,8 @@ static int Start(Display *d, char **argv) {
   double windowAt = -1, contentAt = -1;
   Window w = 0;
   while (NowMs() - t0 < 20000 && contentAt < 0) {
-    if (!w && (w = NewWindow(d, before, nbefore))) windowAt = NowMs() - t0;
+    NoteMade(d, &made);
+    if (!w && (w = NewWindow(d, &made, pid))) windowAt = NowMs() - t0;
     if (w && HasContent(d, w)) contentAt = NowMs() - t0;
     usleep(1000);
   }

@@ -39,9 +39,9 @@ TEST(PaddleKeyToward, HoldsTheKeyTowardThePointerUntilThePaddleIsWithinHalfAStep
 
 // The keys the queue hands over, and the paddle moved by them as the game
 // moves it: 30 pixels a key, between 5 and 455.
-class PointerPaddleTest : public ::testing::Test, private KeyQueue::Listener {
+class PointerPaddleKeys : public ::testing::Test, private KeyQueue::Listener {
  protected:
-  PointerPaddleTest() { state.PaddleX = 155; }
+  PointerPaddleKeys() { state.PaddleX = 155; }
 
   // Runs play frames for `microseconds` of virtual time.
   void Play(std::uint64_t microseconds) {
@@ -79,7 +79,7 @@ class PointerPaddleTest : public ::testing::Test, private KeyQueue::Listener {
   void Shot(Machine&, std::uint64_t) override {}
 };
 
-TEST_F(PointerPaddleTest, ThePaddleReachesThePointerThroughTheKeyRepeatAndStops) {
+TEST_F(PointerPaddleKeys, ThePaddleReachesThePointerThroughTheKeyRepeatAndStops) {
   struct Case {
     int column, centre;
   };
@@ -95,7 +95,7 @@ TEST_F(PointerPaddleTest, ThePaddleReachesThePointerThroughTheKeyRepeatAndStops)
   }
 }
 
-TEST_F(PointerPaddleTest, TheFirstStepComesAtOnceAndTheNextAtTheKeyRepeatsPace) {
+TEST_F(PointerPaddleKeys, TheFirstStepComesAtOnceAndTheNextAtTheKeyRepeatsPace) {
   pointer.SetEnabled(true);
   pointer.OnMoment(Moment::Game, state, now);
   pointer.PointAt(639);
@@ -107,7 +107,7 @@ TEST_F(PointerPaddleTest, TheFirstStepComesAtOnceAndTheNextAtTheKeyRepeatsPace) 
   EXPECT_GE(heard.size(), 3u);
 }
 
-TEST_F(PointerPaddleTest, OnlyAGameBeingPlayedFollowsThePointer) {
+TEST_F(PointerPaddleKeys, OnlyAGameBeingPlayedFollowsThePointer) {
   pointer.SetEnabled(true);
   pointer.PointAt(600);
   Play(1'000'000);
@@ -136,7 +136,7 @@ TEST_F(PointerPaddleTest, OnlyAGameBeingPlayedFollowsThePointer) {
   EXPECT_EQ(machine.keyboard.Count(), 0);
 }
 
-TEST_F(PointerPaddleTest, ALostBallOrAClearedLevelLetsTheKeyGo) {
+TEST_F(PointerPaddleKeys, ALostBallOrAClearedLevelLetsTheKeyGo) {
   pointer.SetEnabled(true);
   pointer.OnMoment(Moment::Game, state, now);
   pointer.PointAt(639);
@@ -149,7 +149,7 @@ TEST_F(PointerPaddleTest, ALostBallOrAClearedLevelLetsTheKeyGo) {
   }
 }
 
-TEST_F(PointerPaddleTest, OffOrLeftItHoldsNothingUntilThePointerMovesAgain) {
+TEST_F(PointerPaddleKeys, OffOrLeftItHoldsNothingUntilThePointerMovesAgain) {
   pointer.OnMoment(Moment::Game, state, now);
   pointer.PointAt(600);
   Play(1'000'000);
@@ -165,7 +165,7 @@ TEST_F(PointerPaddleTest, OffOrLeftItHoldsNothingUntilThePointerMovesAgain) {
   EXPECT_EQ(Centre(), 35);
 }
 
-TEST_F(PointerPaddleTest, AKeyRepeatForgottenMeanwhileIsTakenUpAgain) {
+TEST_F(PointerPaddleKeys, AKeyRepeatForgottenMeanwhileIsTakenUpAgain) {
   pointer.SetEnabled(true);
   pointer.OnMoment(Moment::Game, state, now);
   pointer.PointAt(639);

@@ -318,7 +318,8 @@ TEST_F(WindowEndToEnd, FullScreenAndBackKeepsThePlaceUnderAWindowManager) {
   EXPECT_EQ(game.Wait(30s), 0);
 }
 
-// Without a display the player reads why, in words, and what to do instead.
+// Without a display the player reads why, in words, and what to do instead;
+// the home directory is left as it was (no data directory, no HIGH.DAT).
 TEST(WindowStart, WithoutADisplayItSaysWhyAndEndsWithCodeOne) {
   struct Case {
     const char* name;
@@ -332,12 +333,21 @@ TEST(WindowStart, WithoutADisplayItSaysWhyAndEndsWithCodeOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::ProgramProcess run;
-    ChildProcess game({ZIZUVU_BINARY}, c.env, run.Dir(), run.PathOf("out.txt"));
+    // No HIGH.DAT where it starts: a window would keep its scores in the home.
+    run.Remove("HIGH.DAT");
+    const std::string home = run.PathOf("home");
+    fs::create_directory(home);
+    std::vector<std::string> env = c.env;
+    env.insert(env.end(), {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME="});
+    ChildProcess game({ZIZUVU_BINARY}, env, run.Dir(), run.PathOf("out.txt"));
     EXPECT_EQ(game.Wait(30s), exit_code::kNoWindow);
     const std::string message = run.ReadFile("out.txt.err");
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE(message.starts_with("zizuvu: cannot open a window: ")) << message;
     EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+      ADD_FAILURE() << "written into the home: " << entry.path();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,9 +61,11 @@ class WindowDesktopHallOfFame : public testing::Test {
   std::string Home() const { return run_.PathOf("home"); }
   std::string Recordings() const { return Home() + "/.local/share/zizuvu/recordings"; }
 
-  std::unique_ptr<ChildProcess> Start() {
+  std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{ZIZUVU_BINARY, "--seed", "8", "--no-focus-pause"};
+    args.insert(args.end(), more.begin(), more.end());
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{ZIZUVU_BINARY, "--seed", "8", "--no-focus-pause"},
+        args,
         std::vector<std::string>{xvfb_->Variable(), "SDL_AUDIODRIVER=dummy", "HOME=" + Home(),
                                  "XDG_DATA_HOME=", "XDG_CONFIG_HOME="},
         run_.Dir(), run_.PathOf("out.txt"));
@@ -77,14 +80,20 @@ class WindowDesktopHallOfFame : public testing::Test {
     return kept;
   }
 
-  // The grey host line across the foot of the picture, looked for in the
-  // picture's lowest eighth only: a game that began at the title meanwhile
-  // has grey of its own higher up.
+  // The grey host line across the foot of the picture, or across its top
+  // while a demo plays, looked for in the screen's lowest and highest eighth
+  // only: a game that began at the title meanwhile has grey of its own
+  // between them.
   ColourBox HostLine() const {
     const std::vector<std::uint8_t> screen = xvfb_->Screen(run_.PathOf("screen.rgb"));
-    const std::size_t footBytes = std::min<std::size_t>(screen.size(), kHeight / 8 * kWidth * 3);
-    const std::vector<std::uint8_t> foot(screen.end() - static_cast<long>(footBytes), screen.end());
-    return FindColour(foot, kWidth, 0xAA, 0xAA, 0xAA);
+    const auto eighth =
+        static_cast<long>(std::min<std::size_t>(screen.size(), kHeight / 8 * kWidth * 3));
+    const ColourBox foot = FindColour(
+        std::vector<std::uint8_t>(screen.end() - eighth, screen.end()), kWidth, 0xAA, 0xAA, 0xAA);
+    const ColourBox top =
+        FindColour(std::vector<std::uint8_t>(screen.begin(), screen.begin() + eighth), kWidth, 0xAA,
+                   0xAA, 0xAA);
+    return foot.Width() >= top.Width() ? foot : top;
   }
 
   // Starts a game at the title and holds the paddle to the left until every
@@ -122,7 +131,7 @@ class WindowDesktopHallOfFame : public testing::Test {
 TEST_F(WindowDesktopHallOfFame, YSendsTheKeptGameWhichVerifies) {
   auto game = Start();
   const std::string window = PlayAGameToItsEnd(*game);
-  // The question stands on the grey host line across the picture's foot.
+  // The question stands on the grey host line.
   ASSERT_TRUE(WaitFor([&] { return HostLine().Width() > 800; }, 10s));
   Keep("hall-question.png");
   EXPECT_TRUE(stub_.Requests().empty()) << "nothing is sent before the answer";
@@ -159,6 +168,67 @@ TEST_F(WindowDesktopHallOfFame, AnyOtherKeySendsNothing) {
   EXPECT_EQ(game->Wait(30s), 0) << run_.ReadFile("out.txt.err");
   EXPECT_TRUE(stub_.Requests().empty());
   EXPECT_EQ(Kept().size(), 1u) << "the game is kept all the same";
+}
+
+// Where the window shows the game's 640 x 350 picture on the screen: 4:3,
+// as large as fits, in the middle of the window.
+struct PictureOnScreen {
+  int left = 0, top = 0, width = 0, height = 0;
+  // The screen row that shows the top of picture row `row`.
+  int Row(int row) const { return top + row * height / 350; }
+};
+
+PictureOnScreen PictureOf(const test::XvfbDisplay& xvfb, const std::string& window) {
+  const std::string out = xvfb.Xdotool("getwindowgeometry " + window);
+  std::smatch found;
+  if (!std::regex_search(out, found,
+                         std::regex(R"(Position: (\d+),(\d+)[^]*Geometry: (\d+)x(\d+))")))
+    return {};
+  const int x = std::stoi(found[1]), y = std::stoi(found[2]);
+  const int width = std::stoi(found[3]), height = std::stoi(found[4]);
+  PictureOnScreen picture;
+  picture.height = std::min(height, width * 3 / 4);
+  picture.width = picture.height * 4 / 3;
+  picture.left = x + (width - picture.width) / 2;
+  picture.top = y + (height - picture.height) / 2;
+  return picture;
+}
+
+// A demo that begins while the question stands shows its label, the game's
+// own "-- DEMO --" in yellow across the picture's foot, whole: the question
+// stands elsewhere meanwhile.
+TEST_F(WindowDesktopHallOfFame, TheQuestionLeavesTheDemosLabelInSight) {
+  run_.WriteFile("keys.txt",
+                 "wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\n"
+                 "wait lost 3\nwait title\nwait demo\nsleep 600000\n");
+  auto game = Start({"--keys", "keys.txt"});
+  const std::string window = xvfb_->FindWindow(*game, "ZIZUVU", 30s);
+  ASSERT_FALSE(window.empty());
+  const PictureOnScreen picture = PictureOf(*xvfb_, window);
+  ASSERT_GT(picture.height, 0);
+  // The label's letters are 14 of the picture's rows high, from row 332;
+  // the paddle ends above row 320.
+  const int below = picture.Row(320);
+  const int letters = 13 * picture.height / 350;
+  int most = -1;  // the most rows of the label seen while the question stood
+  const bool whole = WaitFor(
+      [&] {
+        const std::vector<std::uint8_t> screen = xvfb_->Screen(run_.PathOf("screen.rgb"));
+        if (screen.empty() || FindColour(screen, kWidth, 0xAA, 0xAA, 0xAA).Width() <= 800)
+          return false;
+        const std::vector<std::uint8_t> foot(screen.begin() + std::ptrdiff_t{below} * kWidth * 3,
+                                             screen.end());
+        const ColourBox label = FindColour(foot, kWidth, 0xFF, 0xFF, 0x55);
+        if (label.count > 0) most = std::max(most, label.Height());
+        return most >= letters;
+      },
+      60s);
+  Keep("hall-question-demo.png");
+  EXPECT_TRUE(whole) << "with the question shown, the label showed at most " << most << " of its "
+                     << letters << " rows";
+  EXPECT_EQ(Kept().size(), 1u) << "the game that ended was kept";
+  xvfb_->Key(window, "ctrl+q");
+  EXPECT_EQ(game->Wait(30s), 0) << run_.ReadFile("out.txt.err");
 }
 
 }  // namespace

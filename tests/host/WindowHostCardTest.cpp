@@ -70,6 +70,39 @@ TEST(WindowHostCard, TheHelpCardNamesTheKeysInForce) {
   EXPECT_NE(picture, shown) << "the card draws the keys it names";
 }
 
+// The prompt at the card's foot stands apart: the text row above it is
+// blank, so that no line's descenders touch it.
+TEST(WindowHostCard, ABlankRowSetsThePromptApart) {
+  constexpr std::uint8_t kAround = 4, kCard = 1;
+  auto picture = Picture(kAround);
+  DrawHelpCard(picture, KeyChoice{});
+  const auto at = [&](int x, int y) { return picture[y * kPictureWidth + x]; };
+  const int middle = kPictureHeight / 2;
+  int left = 0, right = kPictureWidth - 1;
+  while (at(left, middle) == kAround)
+    ++left;
+  while (at(right, middle) == kAround)
+    --right;
+  // Inside the double border, whose cells are a column wide on each side.
+  const int inLeft = left + kCellWidth, inRight = right - kCellWidth;
+  const auto written = [&](int y) {
+    for (int x = inLeft; x <= inRight; ++x)
+      if (at(x, y) != kCard) return true;
+    return false;
+  };
+  int bottom = kPictureHeight - 1;
+  while (at(inLeft, bottom) == kAround)
+    --bottom;
+  // Up from the bottom border's row to the prompt's lowest pixel row.
+  int lowest = bottom - kCellHeight;
+  while (lowest > middle && !written(lowest))
+    --lowest;
+  ASSERT_GT(lowest, middle) << "no prompt below the middle";
+  const int promptRow = lowest / kCellHeight;
+  for (int y = (promptRow - 1) * kCellHeight; y < promptRow * kCellHeight; ++y)
+    ASSERT_FALSE(written(y)) << "pixel row " << y << ", above the prompt's text row " << promptRow;
+}
+
 // However many keys are chosen, the card's lines fit the picture's 80 columns.
 TEST(WindowHostCard, ALongChoiceOfKeysIsCutToFitTheCard) {
   std::vector<RefusedKeyLine> refused;

@@ -12,7 +12,9 @@ namespace zizuvu {
 struct Verdict {
   enum class Kind { Ok, Mismatch, NotARecording };
   Kind kind = Kind::NotARecording;
-  std::string text;  // "ok score 120 time 61.500000 s", "mismatch score: ..."
+  // "ok score 120 time 61.500000 s", "mismatch score: ...". An ok names what
+  // each game played from the title ended with: "ok scores 72 150 time ...".
+  std::string text;
 };
 
 // The processor time a replay may spend, in proportion to the virtual time

@@ -2,9 +2,11 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
+#include "host/headless/GameScores.h"
 #include "host/headless/Verify.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/RecordingChecks.h"
@@ -45,8 +47,10 @@ bool IsText(std::string_view text) {
   });
 }
 
-// The first field in which the replay's end differs from the recorded one.
-Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed) {
+// The first field in which the replay's end differs from the recorded one;
+// when none does, what the recording's games ended with.
+Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
+                const std::vector<int>& scores) {
   auto both = [](const std::string& a, const std::string& b) {
     return "recorded " + a + ", replayed " + b;
   };
@@ -59,8 +63,7 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed) {
   if (recorded.digest != replayed.digest) {
     return Mismatch("digest", both(Hex(recorded.digest), Hex(replayed.digest)));
   }
-  return {Verdict::Kind::Ok,
-          "ok score " + std::to_string(replayed.score) + " time " + Seconds(replayed.t_us)};
+  return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + Seconds(replayed.t_us)};
 }
 
 // Why a replay that gave up stopped where it did.
@@ -138,13 +141,19 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   AutomationHost host(replay, {checks.start->seed, std::move(script)});
   const double processorSeconds = budget.ProcessorSecondsFor(checks.end->t_us);
   host.LimitProcessorTime(processorSeconds);
-  host.WatchMoments(watcher);
+  EndedGames games;
+  host.WatchMoments([&](Moment moment, const GameState& state, std::uint64_t t_us) {
+    games.OnMoment(moment, state, t_us);
+    if (watcher) watcher(moment, state, t_us);
+  });
   RecordingEnd replayed;
+  std::vector<int> scores;
   int code = 0;
   RunGame(
       host, replay, checks.start->seed, [&](Game& game) { host.Start(game); },
       [&](Game& game, int exitCode) {
         replayed = EndOf(game);
+        scores = ScoresOf(games, game.state);
         code = host.Finish(game, exitCode);
       });
   if (code == exit_code::kGaveUp) {
@@ -153,7 +162,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
                         GaveUpBecause(host, replayed.t_us, *replay.maxSeconds, processorSeconds) +
                         " after " + Seconds(replayed.t_us));
   }
-  Verdict verdict = Compare(*checks.end, replayed);
+  Verdict verdict = Compare(*checks.end, replayed, scores);
   // A practice pace changes nothing in the replay; the line says it was played at one.
   if (verdict.kind == Verdict::Kind::Ok && checks.pace < kFullPace)
     verdict.text += " pace " + std::to_string(checks.pace);

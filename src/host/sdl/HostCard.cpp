@@ -19,7 +19,7 @@ constexpr std::uint8_t kTopLeft = 0xC9, kTopRight = 0xBB, kBottomLeft = 0xC8, kB
 // The card's lines after the game's keys, which come from the player's choice;
 // the window's keys two to a line, so that the card leaves the picture's edges.
 constexpr std::string_view kHeading = "ZIZUVU keys";
-constexpr std::array<std::string_view, 11> kOtherLines = {
+constexpr std::array<std::string_view, 12> kOtherLines = {
     "  S             at the intro: the faster ball",
     "  Ctrl+Break    end the program",
     "",
@@ -30,6 +30,7 @@ constexpr std::array<std::string_view, 11> kOtherLines = {
     "  Alt+M         mouse paddle",
     "",
     "Gamepad: D-pad or stick move, A Enter, B Esc",
+    "",
     "Press any key to go on",
 };
 
@@ -121,13 +122,17 @@ void DrawHelpCard(std::span<std::uint8_t> picture, const KeyChoice& keys) {
   }
 }
 
-void DrawHostLine(std::span<std::uint8_t> picture, std::string_view text) {
+int HostLineRow(HostLinePlace place) {
+  return place == HostLinePlace::Top ? 0 : kPictureHeight / kCellHeight - 1;
+}
+
+void DrawHostLine(std::span<std::uint8_t> picture, std::string_view text, HostLinePlace place) {
   constexpr int kColumns = kPictureWidth / kCellWidth;
-  constexpr int kLastRow = kPictureHeight / kCellHeight - 1;
+  const int row = HostLineRow(place);
   for (int column = 0; column < kColumns; ++column)
-    PutCell(picture, column, kLastRow, ' ', kBlack, kLightGrey);
+    PutCell(picture, column, row, ' ', kBlack, kLightGrey);
   const int length = std::min(static_cast<int>(text.size()), kColumns);
-  PutText(picture, (kColumns - length) / 2, kLastRow, text.substr(0, length), kBlack, kLightGrey);
+  PutText(picture, (kColumns - length) / 2, row, text.substr(0, length), kBlack, kLightGrey);
 }
 
 }  // namespace zizuvu

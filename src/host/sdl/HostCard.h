@@ -17,8 +17,16 @@ namespace zizuvu {
 // border in the middle of the picture.
 void DrawHelpCard(std::span<std::uint8_t> picture, const KeyChoice& keys);
 
-// One line across the foot of the picture, black on light grey, centred.
-void DrawHostLine(std::span<std::uint8_t> picture, std::string_view text);
+// Where a host line stands: across the foot of the picture, or across its
+// top while a demo shows its label in the foot.
+enum class HostLinePlace { Foot, Top };
+
+// The text row a host line takes.
+int HostLineRow(HostLinePlace place);
+
+// One line across the picture, black on light grey, centred.
+void DrawHostLine(std::span<std::uint8_t> picture, std::string_view text,
+                  HostLinePlace place = HostLinePlace::Foot);
 
 // The lines of the help card (the first is its heading).
 std::vector<std::string> HelpCardLines(const KeyChoice& keys);

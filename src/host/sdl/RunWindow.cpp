@@ -67,9 +67,51 @@ int NoWindow(const std::string& cause) {
   return exit_code::kNoWindow;
 }
 
+// Starts SDL's video on a display that shows a window; false, with SDL
+// stopped again, when there is none.
+bool StartVideo() {
+  // SIGINT and SIGTERM are the program's own (RunWindow's), not SDL's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's pixels go straight to the display (shared memory on X11).
+  // Left to itself SDL puts an OpenGL texture behind them, which without a
+  // graphics card costs a software renderer a whole-window copy per update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a Wayland display, go straight to X11 rather than have the
+  // Wayland probe complain on standard error.
+  if (!IsSet(SDL_getenv("WAYLAND_DISPLAY"))) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Without a session bus, SDL's D-Bus set-up (for input methods and the
+  // screen saver) would have libdbus start dbus-launch to make one, which
+  // costs start-up time and fails without a desktop: tell it there is none.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (HasScreen()) return true;
+  SDL_Quit();
+  return false;
+}
+
+// The seed and the key script, the outputs checked; an exit code and its
+// line on standard error when the run cannot start.
+int Prepare(const Options& options, RunStart& start) {
+  std::string error;
+  const int code = PrepareNativeRun(options, start, error);
+  if (code) std::cerr << "zizuvu: " << error << "\n";
+  return code;
+}
+
 }  // namespace
 
 int RunWindow(const Options& given, const std::string& startDirectory) {
+  RunStart start;
+  // A run that cannot show its window leaves the home directory untouched:
+  // it says what is wrong with its command line, else that it has no display.
+  if (!StartVideo()) {
+    if (const int code = Prepare(given, start)) return code;
+    return NoWindow(NoDisplayCause());
+  }
+  // SIGINT and SIGTERM press the break key, as Ctrl+Break does.
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
   // A desktop session makes the relative file names absolute as it moves.
   Options options = given;
   std::optional<DesktopSession> session;
@@ -87,37 +129,15 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
   if (!pictures.empty()) config.screenshotDirectories.push_back(pictures);
   config.screenshotDirectories.push_back(dataDirectory);
 
-  RunStart start;
-  std::string error;
-  if (const int code = PrepareNativeRun(options, start, error)) {
-    std::cerr << "zizuvu: " << error << "\n";
-    return code;
-  }
-
-  // SIGINT and SIGTERM press the break key, as Ctrl+Break does.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The window's pixels go straight to the display (shared memory on X11).
-  // Left to itself SDL puts an OpenGL texture behind them, which without a
-  // graphics card costs a software renderer a whole-window copy per update.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Without a Wayland display, go straight to X11 rather than have the
-  // Wayland probe complain on standard error.
-  if (!IsSet(SDL_getenv("WAYLAND_DISPLAY"))) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // Without a session bus, SDL's D-Bus set-up (for input methods and the
-  // screen saver) would have libdbus start dbus-launch to make one, which
-  // costs start-up time and fails without a desktop: tell it there is none.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return NoWindow(NoDisplayCause());
-  if (!HasScreen()) {
+  if (const int code = Prepare(options, start)) {
     SDL_Quit();
-    return NoWindow(NoDisplayCause());
+    return code;
   }
 
   int code = 0;
   {
     WindowScreen screen;
+    std::string error;
     if (!screen.Open(config, error)) {
       SDL_Quit();
       return NoWindow(error);

@@ -78,6 +78,8 @@ void SdlHost::Start(Game& game) {
 void SdlHost::OnMoment(Machine& machine, Moment moment) {
   actions_.OnMoment(moment);
   if (hall_) hall_->OnMoment(moment);
+  if (moment == Moment::Demo || moment == Moment::Game || moment == Moment::Title)
+    demo_ = moment == Moment::Demo;
   if (game_) {
     pointer_.OnMoment(moment, game_->state, core_.VirtualNow());
     UpdatePointerCapture();
@@ -127,7 +129,8 @@ void SdlHost::ShowNotice(std::string text, std::uint64_t seconds) {
 }
 
 void SdlHost::UpdateNotice(std::uint64_t wall) {
-  screen_.SetHostLine(notice_.At(wall));
+  // The demo's label is the game's own and stays in sight.
+  screen_.SetHostLine(notice_.At(wall), demo_ ? HostLinePlace::Top : HostLinePlace::Foot);
 }
 
 void SdlHost::Wait(Machine& machine, std::uint64_t microseconds) {

@@ -117,6 +117,7 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   bool helpShown_ = false;
   bool swallowText_ = false;       // the key that hid the help card types nothing
   bool lastWords_ = false;         // the program wrote its end message
+  bool demo_ = false;              // a demo plays, its label in the picture's foot
   std::uint64_t lastPump_us_ = 0;  // wall time the desktop's events were last read
 };
 

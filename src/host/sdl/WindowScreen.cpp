@@ -101,16 +101,17 @@ void WindowScreen::SetCrt(bool on) {
   whole_ = true;
 }
 
-void WindowScreen::SetHostLine(std::string_view text) {
-  if (text == hostLine_) return;
+void WindowScreen::SetHostLine(std::string_view text, HostLinePlace place) {
+  if (text == hostLine_ && place == hostLinePlace_) return;
   hostLine_ = text;
+  hostLinePlace_ = place;
   whole_ = true;
 }
 
 std::span<const std::uint8_t> WindowScreen::WithHostLine(std::span<const std::uint8_t> picture) {
   if (hostLine_.empty()) return picture;
   overlaid_.assign(picture.begin(), picture.end());
-  DrawHostLine(overlaid_, hostLine_);
+  DrawHostLine(overlaid_, hostLine_, hostLinePlace_);
   return overlaid_;
 }
 
@@ -145,8 +146,9 @@ bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
   failed_ = false;
   const Rect all{0, 0, kPictureWidth - 1, kPictureHeight - 1};
   // The host line is drawn again over whatever changed beneath it.
-  const Rect footLine{0, kPictureHeight - kCellHeight, kPictureWidth - 1, kPictureHeight - 1};
-  const bool redrawFoot = !whole_ && !hostLine_.empty();
+  const int lineTop = HostLineRow(hostLinePlace_) * kCellHeight;
+  const Rect hostLine{0, lineTop, kPictureWidth - 1, lineTop + kCellHeight - 1};
+  const bool redrawHostLine = !whole_ && !hostLine_.empty();
   if (machine.video == VideoMode::Graphics) {
     const auto pixels = WithHostLine(machine.graph.Pixels());
     if (whole_) {
@@ -154,14 +156,14 @@ bool WindowScreen::Present(Machine& machine, bool cursorVisible, std::uint64_t w
     } else {
       for (int i = 0; i < machine.changes.Count(); ++i)
         Draw(pixels, machine.changes[i], target);
-      if (redrawFoot) Draw(pixels, footLine, target);
+      if (redrawHostLine) Draw(pixels, hostLine, target);
     }
   } else {
     Rect changed{};
     if (text_.Update(machine, cursorVisible, changed) || whole_) {
       const auto pixels = WithHostLine(text_.Pixels());
       Draw(pixels, whole_ ? all : changed, target);
-      if (redrawFoot) Draw(pixels, footLine, target);
+      if (redrawHostLine) Draw(pixels, hostLine, target);
     }
   }
   int updated = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/sdl/CrtLook.h"
+#include "host/sdl/HostCard.h"
 #include "host/sdl/Scaler.h"
 #include "host/shared/TextPicture.h"
 #include "host/shared/WindowSettings.h"
@@ -56,9 +57,9 @@ class WindowScreen {
   // Shows `picture` (640 x 350 colour indices) at once in place of the
   // machine's screen, which the next Present draws whole again.
   void ShowPicture(std::span<const std::uint8_t> picture);
-  // A line of the window's own over the foot of the picture ("" for none),
-  // drawn from the next showing on.
-  void SetHostLine(std::string_view text);
+  // A line of the window's own over the picture ("" for none), drawn from
+  // the next showing on.
+  void SetHostLine(std::string_view text, HostLinePlace place);
   bool HasChanges(const Machine& machine, bool cursorVisible) const;
   std::uint64_t Due() const;
   SDL_Window* Window() const { return window_; }
@@ -93,6 +94,7 @@ class WindowScreen {
   TextPicture text_;
   std::vector<SDL_Rect> updated_;
   std::string hostLine_;
+  HostLinePlace hostLinePlace_ = HostLinePlace::Foot;
   std::vector<std::uint8_t> overlaid_;  // the picture with the host line
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/GameState.h"
+#include "platform/Moment.h"
+
+namespace zizuvu {
+
+// A game played from the title (not a demo) that ended within a recording:
+// every ship lost, or the last level cleared.
+struct EndedGame {
+  int score = 0;
+  int level = 0;
+  // The name typed at the name entry, in the game's code page; none when
+  // the score did not reach the table.
+  std::optional<std::string> name;
+  std::uint64_t startUs = 0;  // virtual time the game began
+  std::uint64_t endUs = 0;    // virtual time it ended
+};
+
+// Follows a run's moments and keeps each game played from the title that
+// ended: its play ends at the last ball lost or level cleared, and the game
+// with it once the program asks for a name or shows the title again. The
+// name is the one the table holds when it is saved.
+class EndedGames {
+ public:
+  void OnMoment(Moment moment, const GameState& state, std::uint64_t t_us);
+  const std::vector<EndedGame>& Games() const { return games_; }
+  // A game has begun and not yet ended.
+  bool Playing() const { return playing_.has_value(); }
+  std::vector<EndedGame> Take() { return std::move(games_); }
+
+ private:
+  std::optional<EndedGame> playing_;
+  std::uint64_t playEndUs_ = 0;
+  bool naming_ = false;  // the last game ended asks for a name
+  std::vector<EndedGame> games_;
+};
+
+}  // namespace zizuvu
