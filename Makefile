@@ -8,6 +8,8 @@
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 #              and the practice pace's wall time (bench/pace.sh)
 # make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
+# make bench-attacks  play the attack table against the hall on SQLite and PostgreSQL
+#              (bench/hall-attacks.mjs), and say which rows held
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
 # make install-test  make install from a new build-install/ into a scratch DESTDIR, and check it
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
@@ -50,7 +52,7 @@ APT := $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout
 missing = $(shell for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done)
 
 .PHONY: all deps test-deps deb-deps build run install install-test deb test bench bench-window format \
-	check-format js-tools fuzz clean web web-deps web-run web-test hall hall-test bench-hall
+	check-format js-tools fuzz clean web web-deps web-run web-test hall hall-test bench-hall bench-attacks
 
 all: build
 
@@ -162,6 +164,15 @@ bench-hall: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server
 	bench/hall-measure.sh $(BENCH_BUILD)
 
+bench-attacks: deps
+	$(call install,nodejs postgresql)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server zizuvu-replay
+	ZIZUVU_SERVER=$(abspath $(BENCH_BUILD))/zizuvu-server ZIZUVU_BINARY=$(abspath $(BENCH_BUILD))/zizuvu \
+	  node bench/hall-attacks.mjs
+	ZIZUVU_SERVER=$(abspath $(BENCH_BUILD))/zizuvu-server ZIZUVU_BINARY=$(abspath $(BENCH_BUILD))/zizuvu \
+	  tests/hall/with-postgres.sh sh -c 'ZIZUVU_HALL_DB="$$ZIZUVU_TEST_PG" node bench/hall-attacks.mjs'
+
 bench-window: build
 	$(call install,$(WINDOW_BENCH_PACKAGES))
 	BUILD=$(abspath $(BUILD))/zizuvu bench/window-measure.sh $(BEFORE)
@@ -169,7 +180,7 @@ bench-window: build
 
 # The page's and the tests' JavaScript: prettier formats it, eslint checks
 # it, both from npm at the versions tools/lint/package-lock.json pins.
-JS_FILES = $$(git ls-files 'src/host/web/*.js' 'tests/web/*.mjs' 'tests/hall/*.mjs')
+JS_FILES = $$(git ls-files 'src/host/web/*.js' 'tests/web/*.mjs' 'tests/hall/*.mjs' 'bench/*.mjs')
 JS_TOOLS := tools/lint/node_modules/.bin
 js-tools:
 	@if ! command -v npm >/dev/null; then echo "Installing npm"; \

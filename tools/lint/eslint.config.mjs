@@ -1,5 +1,6 @@
 // ESLint for the page's scripts, its service worker and the tests of the
-// page and the hall of fame, run from the top of the tree.
+// page and the hall of fame and the benchmarks' scripts, run from the top
+// of the tree.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -25,8 +26,9 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.serviceworker },
   },
   {
-    // The tests run under node and hand functions to the page to run there.
-    files: ['tests/web/*.mjs', 'tests/hall/*.mjs'],
+    // The tests and benchmarks run under node and hand functions to the page
+    // to run there.
+    files: ['tests/web/*.mjs', 'tests/hall/*.mjs', 'bench/*.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
