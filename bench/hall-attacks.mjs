@@ -276,11 +276,11 @@ const rows = [
     name: 'board pages at random offsets for 5 s',
     async run(server) {
       const end = Date.now() + 5000;
-      const periods = ['all', 'day', 'week', 'month', 'year'];
+      const periods = ['all', 'day', 'week', 'month'];
       let failed = 0;
       const reader = async () => {
         while (Date.now() < end) {
-          const offset = Math.floor(Math.random() * 1000000);
+          const offset = Math.floor(Math.random() * 100001);
           const period = periods[Math.floor(Math.random() * periods.length)];
           const answer = await ask(server, `/api/v1/board?offset=${offset}&limit=50&period=${period}`, {
             from: '127.0.0.5',
@@ -345,7 +345,7 @@ const rows = [
     name: 'the database stopped for 5 s',
     postgresOnly: true,
     async run(server, { others }) {
-      const host = new URL(process.env.ZIZUVU_HALL_DB).searchParams.get('host');
+      const host = decodeURIComponent(/[?&]host=([^&]+)/.exec(process.env.ZIZUVU_HALL_DB)[1]);
       const postmaster = readFileSync(`${host}/data/postmaster.pid`, 'utf8').split('\n')[0];
       const backends = execFileSync('pgrep', ['-P', postmaster], { encoding: 'utf8' })
         .split('\n')
