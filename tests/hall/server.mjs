@@ -90,9 +90,13 @@ export async function startServer(args = [], { readLog = true, database = proces
 // that does to it what the servers of other tests must not see. Resolves to
 // its URL and its postmaster's pid.
 export async function startPostgres() {
-  const cluster = spawn(join(top, 'tests/hall/with-postgres.sh'), ['sh', '-c', 'echo "$ZIZUVU_TEST_PG"; read end'], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
+  const cluster = spawn(
+    join(top, 'tests/hall/with-postgres.sh'),
+    ['sh', '-c', 'echo "$ZIZUVU_TEST_PG"; read end'],
+    {
+      stdio: ['pipe', 'pipe', 'inherit'],
+    },
+  );
   const exited = new Promise((done) => cluster.on('exit', done));
   const url = await new Promise((done, fail) => {
     let stdout = '';
