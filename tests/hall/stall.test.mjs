@@ -22,8 +22,19 @@ import {
 
 const onPostgres = process.env.ZIZUVU_HALL_DB?.startsWith('postgres');
 
+// What `asked` resolves to, or a failure once a server that ought to answer
+// at once has not in half a minute: the test goes on to wake the database
+// rather than wait with it.
+function answered(asked) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error('no answer in 30 s')), 30000);
+  });
+  return Promise.race([asked, late]).finally(() => clearTimeout(timer));
+}
+
 async function healthIs(server, status) {
-  return (await get(server, '/api/v1/health')).status === status;
+  return (await answered(get(server, '/api/v1/health'))).status === status;
 }
 
 test(
@@ -49,22 +60,22 @@ test(
         for (const pid of stopped) process.kill(pid, 'SIGSTOP');
         await waitFor('the cluster to stop', () => stopped.every((pid) => processState(pid) === 'T'));
 
-        const cached = await get(server, '/api/v1/board');
+        const cached = await answered(get(server, '/api/v1/board'));
         assert.equal(cached.status, 200);
         assert.equal(cached.text, board.text);
-        assert.equal((await get(server, '/play/')).text, file.text);
-        assert.equal((await get(server, '/nothing')).status, 404);
-        assert.ok([200, 503].includes((await get(server, '/api/v1/health')).status));
+        assert.equal((await answered(get(server, '/play/'))).text, file.text);
+        assert.equal((await answered(get(server, '/nothing'))).status, 404);
+        assert.ok([200, 503].includes((await answered(get(server, '/api/v1/health'))).status));
 
         const asked = Date.now();
-        const refused = await submit(server, second);
+        const refused = await answered(submit(server, second));
         t.diagnostic(`a submission was refused after ${Date.now() - asked} ms`);
         assert.equal(refused.status, 503, refused.text);
         assert.ok(Number(refused.headers.get('retry-after')) > 0);
-        const run = await get(server, '/api/v1/runs/1');
+        const run = await answered(get(server, '/api/v1/runs/1'));
         assert.equal(run.status, 503, run.text);
         await waitFor('health to say the database is out of reach', () => healthIs(server, 503));
-        assert.equal((await get(server, '/api/v1/board')).text, board.text);
+        assert.equal((await answered(get(server, '/api/v1/board'))).text, board.text);
 
         // All of it was answered while the database could answer nothing.
         assert.ok(stopped.every((pid) => processState(pid) === 'T'));
