@@ -75,6 +75,9 @@ test(
         const run = await answered(get(server, '/api/v1/runs/1'));
         assert.equal(run.status, 503, run.text);
         await waitFor('health to say the database is out of reach', () => healthIs(server, 503));
+        await waitFor('the log to tell why', () =>
+          /the store failed: PostgreSQL: no answer within/.test(server.log()),
+        );
         assert.equal((await answered(get(server, '/api/v1/board'))).text, board.text);
 
         // All of it was answered while the database could answer nothing.
@@ -84,6 +87,7 @@ test(
       }
 
       await waitFor('health to say ok again', () => healthIs(server, 200));
+      await waitFor('the log to tell', () => /the store answers again/.test(server.log()));
       const stored = await submit(server, second);
       assert.equal(stored.status, 201, stored.text);
       const after = JSON.parse((await get(server, '/api/v1/board')).text);

@@ -130,7 +130,7 @@ void Hall::OnDatabase(std::string during, std::function<Reply()> work, const Ans
         } else {
           try {
             reply = work();
-            storeDown_ = false;
+            StoreAnswered();
           } catch (const StoreUnavailable& error) {
             storeDown_ = true;
             reply = Unavailable(error);
@@ -148,7 +148,7 @@ void Hall::AskGeneration(double nowSeconds) {
   const bool taken = database_.TryPost([this] {
     try {
       boards_.Refresh(SteadySeconds());
-      if (storeDown_.exchange(false)) LogLine("zizuvu-server: the store answers again");
+      StoreAnswered();
     } catch (const StoreUnavailable& error) {
       if (!storeDown_.exchange(true))
         LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
@@ -158,6 +158,10 @@ void Hall::AskGeneration(double nowSeconds) {
     asking_ = false;
   });
   if (!taken) asking_ = false;
+}
+
+void Hall::StoreAnswered() {
+  if (storeDown_.exchange(false)) LogLine("zizuvu-server: the store answers again");
 }
 
 std::optional<Reply> Hall::Get(std::string_view path, std::string_view query, const Answer& done) {

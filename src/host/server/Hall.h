@@ -56,6 +56,8 @@ class Hall {
   void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
   // Has the store's generation asked for, unless it was just now or is being.
   void AskGeneration(double nowSeconds);
+  // The store has answered: it is no longer down, if it was.
+  void StoreAnswered();
 
   Store& store_;
   std::string site_;
