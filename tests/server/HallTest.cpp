@@ -1,6 +1,7 @@
 #include "host/server/Hall.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -112,7 +113,9 @@ TEST(Hall, AnswersAFaultInAnyLayerOnceAndServesOn) {
     EXPECT_EQ(failed.status, c.failed);
     EXPECT_EQ(nlohmann::json::parse(failed.body)["error"],
               c.failed == 500 ? "internal error" : "unavailable");
-    if (c.failed == 503) EXPECT_GT(failed.retryAfter, 0u);
+    if (c.failed == 503) {
+      EXPECT_GT(failed.retryAfter, 0u);
+    }
 
     faulty.replayFault = nullptr;
     store.Fail(nullptr);
@@ -173,7 +176,9 @@ TEST(Hall, AnswersWhatNeedsNoDatabaseWhileTheStoreStalls) {
   for (const auto& c : cases) {
     const Reply reply = Answer(faulty.hall, Get(c.target));
     EXPECT_EQ(reply.status, c.status) << c.target;
-    if (c.target == "/api/v1/board") EXPECT_EQ(reply.body, board.body);
+    if (c.target == "/api/v1/board") {
+      EXPECT_EQ(reply.body, board.body);
+    }
   }
   EXPECT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 

@@ -16,7 +16,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kShort{50};
+// Far longer than the statements that are to get through, under any load,
+// and far shorter than the ones that are not.
+constexpr milliseconds kShort{200};
 
 // Two connections to one database of each kind there is to test, and the
 // statements that keep one of them busy or hold a lock against the other.
@@ -34,23 +36,33 @@ const Engine kEngines[] = {
     {StoreKind::Postgres, "SELECT pg_sleep(60)", "LOCK TABLE held"},
 };
 
+// A connection to `database` that gives up its statements after `most`.
+std::unique_ptr<SqlConnection> Open(const TestDatabase& database, StoreKind kind,
+                                    const std::shared_ptr<std::timed_mutex>& writer,
+                                    milliseconds most = kStatementTime) {
+  std::unique_ptr<SqlConnection> connection;
+  if (kind == StoreKind::Sqlite)
+    connection = std::make_unique<SqliteConnection>(database.Where(), writer);
+  else
+    connection = std::make_unique<PostgresConnection>(database.Where());
+  connection->LimitStatements(most);
+  return connection;
+}
+
+// Connections to one database of their own, with a table to lock.
 class Connections {
  public:
-  explicit Connections(StoreKind kind) : database_(kind) {
-    const auto writer = std::make_shared<std::timed_mutex>();
-    for (auto& connection : connections_) {
-      if (kind == StoreKind::Sqlite)
-        connection = std::make_unique<SqliteConnection>(database_.Where(), writer);
-      else
-        connection = std::make_unique<PostgresConnection>(database_.Where());
-    }
-    connections_[0]->Execute("CREATE TABLE held (x INTEGER)");
+  explicit Connections(StoreKind kind) : kind_(kind), database_(kind) {
+    Open()->Execute("CREATE TABLE held (x INTEGER)");
   }
-  SqlConnection& operator[](int index) { return *connections_[index]; }
+  std::unique_ptr<SqlConnection> Open(milliseconds most = kStatementTime) {
+    return test::Open(database_, kind_, writer_, most);
+  }
 
  private:
+  StoreKind kind_;
   TestDatabase database_;
-  std::unique_ptr<SqlConnection> connections_[2];
+  std::shared_ptr<std::timed_mutex> writer_ = std::make_shared<std::timed_mutex>();
 };
 
 std::string One(SqlConnection& connection) {
@@ -61,15 +73,24 @@ bool Testable(StoreKind kind) {
   return kind == StoreKind::Sqlite || !TestPostgresUrl().empty();
 }
 
-TEST(StatementLimit, AStatementPastItsLimitIsAbandonedAndTheConnectionServesOn) {
+TEST(StatementLimit, AStatementPastItsLimitIsAbandonedAndTheStoreServesOn) {
   for (const Engine& engine : kEngines) {
     if (!Testable(engine.kind)) continue;
     SCOPED_TRACE(engine.slow);
-    Connections connections(engine.kind);
-    connections[0].LimitStatements(kShort);
-    EXPECT_THROW(connections[0].Run({"slow", engine.slow}, {}), StoreUnavailable);
-    EXPECT_TRUE(connections[0].Usable());
-    EXPECT_EQ(One(connections[0]), "1");
+    TestDatabase database(engine.kind);
+    const auto writer = std::make_shared<std::timed_mutex>();
+    // The statement is ended by the database, or given up with its
+    // connection when the database's answer comes too late: either way the
+    // next caller is served.
+    ConnectionPool pool([&] { return Open(database, engine.kind, writer); }, {});
+    {
+      const auto slow = pool.Acquire();
+      (*slow).LimitStatements(kShort);
+      EXPECT_THROW((*slow).Run({"slow", engine.slow}, {}), StoreUnavailable);
+    }
+    const auto next = pool.Acquire();
+    (*next).LimitStatements(kStatementTime);
+    EXPECT_EQ(One(*next), "1");
   }
 }
 
@@ -78,27 +99,27 @@ TEST(StatementLimit, AWriterWaitsForAnotherAtMostItsLimit) {
     if (!Testable(engine.kind)) continue;
     SCOPED_TRACE(engine.slow);
     Connections connections(engine.kind);
-    connections[0].Begin();
-    if (engine.lock) connections[0].Execute(engine.lock);
-    connections[1].LimitStatements(kShort);
-    EXPECT_THROW(
-        {
-          connections[1].Begin();
-          if (engine.lock) connections[1].Execute(engine.lock);
-        },
-        StoreUnavailable);
-    connections[1].Rollback();
-    connections[0].Rollback();
-    connections[1].Begin();
-    if (engine.lock) connections[1].Execute(engine.lock);
-    connections[1].Commit();
+    const auto write = [&engine](SqlConnection& connection) {
+      connection.Begin();
+      if (engine.lock) connection.Execute(engine.lock);
+    };
+    const auto holder = connections.Open();
+    write(*holder);
+    const auto waiter = connections.Open(kShort);
+    EXPECT_THROW(write(*waiter), StoreUnavailable);
+    waiter->Rollback();
+    holder->Rollback();
+    const auto next = connections.Open();
+    write(*next);
+    next->Commit();
   }
 }
 
 TEST(StatementLimit, APostgresServerThatStopsAnsweringIsGivenUpWithTheConnection) {
   if (!Testable(StoreKind::Postgres)) GTEST_SKIP() << "ZIZUVU_TEST_PG is not set";
-  Connections connections(StoreKind::Postgres);
-  SqlConnection& connection = connections[0];
+  TestDatabase database(StoreKind::Postgres);
+  const std::unique_ptr<SqlConnection> opened = Open(database, StoreKind::Postgres, nullptr);
+  SqlConnection& connection = *opened;
   const pid_t backend = static_cast<pid_t>(
       ColumnInt(connection.Run({"backend", "SELECT pg_backend_pid()"}, {}).at(0).at(0)));
   connection.LimitStatements(kShort);
