@@ -34,10 +34,11 @@ function newPostgresDatabase(url) {
 
 // Starts a server with `args` besides --listen and --db. Resolves when it
 // has said where it listens. With `readLog` false, its standard error is a
-// pipe that is never read, as a log nobody reads.
-export async function startServer(args = [], { readLog = true } = {}) {
+// pipe that is never read, as a log nobody reads. `database` is taken as
+// ZIZUVU_HALL_DB is.
+export async function startServer(args = [], { readLog = true, database = process.env.ZIZUVU_HALL_DB } = {}) {
   const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-hall-'));
-  const shared = process.env.ZIZUVU_HALL_DB;
+  const shared = database;
   const postgres = shared?.startsWith('postgres') ? newPostgresDatabase(shared) : null;
   const where = postgres?.url || shared || join(scratch, 'hall.sqlite');
   const child = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', where, ...args], {
@@ -83,6 +84,50 @@ export async function startServer(args = [], { readLog = true } = {}) {
       return end;
     },
   };
+}
+
+// A PostgreSQL cluster of its own, made by with-postgres.sh, for a test
+// that does to it what the servers of other tests must not see. Resolves to
+// its URL and its postmaster's pid.
+export async function startPostgres() {
+  const cluster = spawn(
+    join(top, 'tests/hall/with-postgres.sh'),
+    ['sh', '-c', 'echo "$ZIZUVU_TEST_PG"; read end'],
+    {
+      stdio: ['pipe', 'pipe', 'inherit'],
+    },
+  );
+  const exited = new Promise((done) => cluster.on('exit', done));
+  const url = await new Promise((done, fail) => {
+    let stdout = '';
+    cluster.stdout.on('data', (chunk) => {
+      stdout += chunk;
+      if (stdout.includes('\n')) done(stdout.split('\n')[0]);
+    });
+    cluster.on('exit', (code) => fail(new Error(`with-postgres.sh exited ${code}`)));
+  });
+  const directory = decodeURIComponent(/[?&]host=([^&]+)/.exec(url)[1]);
+  const postmaster = Number(readFileSync(join(directory, 'data/postmaster.pid'), 'utf8').split('\n')[0]);
+  return {
+    url,
+    postmaster,
+    async stop() {
+      // Its end of input ends the command, and with-postgres.sh removes the cluster.
+      cluster.stdin.end();
+      await exited;
+    },
+  };
+}
+
+// The pids of the processes `pid` has started and that still run.
+export function childrenOf(pid) {
+  return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
+}
+
+// A process's state as /proc shows it: R, S, T (stopped), ...
+export function processState(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3);
 }
 
 // A table any score beats, so that every game ends at the name entry.

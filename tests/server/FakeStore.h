@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "host/store/Store.h"
 
@@ -10,12 +14,13 @@ namespace zizuvu {
 
 // A store in memory for the server's tests: runs by id, one board that
 // holds `board`, and counts of what was asked of it. `down` fails as a
-// database out of reach does, `refusing` as one that refuses a statement.
+// database out of reach does; a fault set with Fail is thrown from the call
+// it names, or from every call; while stalled, every call waits.
 class FakeStore : public Store {
  public:
   StoredRun AddRun(const NewRun& run) override {
+    Throw("AddRun");
     if (down) throw StoreUnavailable("database is down");
-    if (refusing) throw std::runtime_error("the statement is refused");
     for (const auto& [id, stored] : runs)
       if (stored.digest == run.digest) {
         StoredRun again = stored;
@@ -38,35 +43,66 @@ class FakeStore : public Store {
     return stored;
   }
   std::optional<StoredRun> Run(std::int64_t id) override {
+    Throw("Run");
     const auto found = runs.find(id);
     if (found == runs.end()) return std::nullopt;
     return found->second;
   }
   std::optional<std::string> Recording(std::int64_t id) override {
+    Throw("Recording");
     const auto found = recordings.find(id);
     if (found == recordings.end()) return std::nullopt;
     return found->second;
   }
   Board ReadBoard(const BoardQuery& query) override {
     ++boardReads;
-    if (refusing) throw std::runtime_error("the statement is refused");
+    Throw("ReadBoard");
     lastQuery = query;
     return board;
   }
   std::int64_t Generation() override {
     ++generationReads;
+    Throw("Generation");
     if (down) throw StoreUnavailable("database is down");
     return generation;
   }
 
-  bool down = false;
-  bool refusing = false;
-  std::int64_t generation = 1;
+  // From now on `call` ("AddRun", "Run", ...; empty: every call) throws
+  // `fault`; none: no call throws.
+  void Fail(std::exception_ptr fault, std::string call = "") {
+    std::lock_guard lock(faultMutex_);
+    fault_ = std::move(fault);
+    faultyCall_ = std::move(call);
+  }
+
+  void Stall(bool stalled) {
+    {
+      std::lock_guard lock(faultMutex_);
+      stalled_ = stalled;
+    }
+    resumed_.notify_all();
+  }
+
+  std::atomic<bool> down{false};
+  std::atomic<std::int64_t> generation{1};
   Board board;
   BoardQuery lastQuery;
   std::atomic<int> boardReads{0}, generationReads{0};
   std::map<std::int64_t, StoredRun> runs;
   std::map<std::int64_t, std::string> recordings;
+
+ private:
+  void Throw(std::string_view call) {
+    std::unique_lock lock(faultMutex_);
+    resumed_.wait(lock, [this] { return !stalled_; });
+    if (fault_ && (faultyCall_.empty() || faultyCall_ == call)) std::rethrow_exception(fault_);
+  }
+
+  std::mutex faultMutex_;
+  std::exception_ptr fault_;
+  std::string faultyCall_;
+  bool stalled_ = false;
+  std::condition_variable resumed_;
 };
 
 }  // namespace zizuvu

@@ -1,11 +1,17 @@
 #include "host/server/Hall.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "server/FakeStore.h"
 
@@ -13,12 +19,18 @@ namespace zizuvu {
 namespace {
 
 constexpr std::string_view kText = "at 100\nkey Space\nat 9000000\nquit\n";
+constexpr std::string_view kOtherText = "at 200\nkey Space\nat 9000000\nquit\n";
 
-// The reply `hall` gives `request`, from whichever thread gives it.
-Reply Answer(Hall& hall, const HallRequest& request) {
+// The reply `hall` will give `request`, from whichever thread gives it.
+std::future<Reply> Ask(Hall& hall, const HallRequest& request) {
   auto answered = std::make_shared<std::promise<Reply>>();
   auto reply = answered->get_future();
   hall.Handle(request, [answered](Reply given) { answered->set_value(std::move(given)); });
+  return reply;
+}
+
+Reply Answer(Hall& hall, const HallRequest& request) {
+  auto reply = Ask(hall, request);
   if (reply.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
     ADD_FAILURE() << "no answer to " << request.method << " " << request.target;
     Reply none;
@@ -28,46 +40,182 @@ Reply Answer(Hall& hall, const HallRequest& request) {
   return reply.get();
 }
 
-HallRequest Submission() {
-  return {.method = "POST", .target = "/api/v1/runs", .body = std::string(kText), .address = "a"};
+HallRequest Get(std::string target) {
+  return {.method = "GET", .target = std::move(target), .body = "", .address = "a"};
 }
 
-HallRequest Health() {
-  return {.method = "GET", .target = "/api/v1/health", .body = "", .address = "a"};
+HallRequest Submission(std::string_view text = kText) {
+  return {.method = "POST", .target = "/api/v1/runs", .body = std::string(text), .address = "a"};
 }
 
-TEST(Hall, AnswersOurOwnFaultsWith500AndServesOn) {
-  enum class Fault { Replay, StoreOnSubmit, StoreOnRead };
+// Asks `hall` for its health until it answers `status`.
+bool HealthBecomes(Hall& hall, unsigned status) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (Answer(hall, Get("/api/v1/health")).status != status) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A hall on `store` whose replays end no game, or throw while `replayFault`
+// is set.
+class FaultyHall {
+ public:
+  explicit FaultyHall(FakeStore& store, std::string site = "")
+      : hall(store, {.site = std::move(site), .workers = 1, .ratePerMinute = 1000},
+             [this](std::string_view) {
+               if (replayFault) std::rethrow_exception(replayFault);
+               return ChildReplay{
+                   .report = {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = {}},
+                   .unavailable = false};
+             }) {}
+
+  std::exception_ptr replayFault;
+  Hall hall;
+};
+
+TEST(Hall, AnswersAFaultInAnyLayerOnceAndServesOn) {
+  const auto runtime = std::make_exception_ptr(std::runtime_error("the statement is refused"));
+  const auto memory = std::make_exception_ptr(std::bad_alloc());
+  const auto unreachable = std::make_exception_ptr(StoreUnavailable("connection lost"));
   const struct {
-    Fault fault;
+    std::string layer;  // the store's call, or "replay"
+    std::exception_ptr fault;
     HallRequest request;
+    unsigned failed, served;
   } cases[] = {
-      {Fault::Replay, Submission()},
-      {Fault::StoreOnSubmit, Submission()},
-      {Fault::StoreOnRead,
-       {.method = "GET", .target = "/api/v1/board", .body = "", .address = "a"}},
+      {"replay", runtime, Submission(kOtherText), 500, 201},
+      {"replay", memory, Submission(kOtherText), 500, 201},
+      {"AddRun", runtime, Submission(kOtherText), 500, 201},
+      {"AddRun", memory, Submission(kOtherText), 500, 201},
+      {"AddRun", unreachable, Submission(kOtherText), 503, 201},
+      {"Run", runtime, Get("/api/v1/runs/1"), 500, 200},
+      {"Run", memory, Get("/runs/1"), 500, 200},
+      {"Run", unreachable, Get("/api/v1/runs/1"), 503, 200},
+      {"Recording", runtime, Get("/runs/1.keys"), 500, 200},
+      {"Recording", unreachable, Get("/runs/1.keys"), 503, 200},
+      {"ReadBoard", runtime, Get("/api/v1/board"), 500, 200},
+      {"ReadBoard", memory, Get("/?pace=80"), 500, 200},
+      {"ReadBoard", unreachable, Get("/api/v1/board?limit=5"), 503, 200},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.layer + " " + c.request.target);
     FakeStore store;
-    bool replayThrows = c.fault == Fault::Replay;
-    Hall hall(store, {.site = "", .workers = 1, .ratePerMinute = 1000},
-              [&replayThrows](std::string_view) {
-                if (replayThrows) throw std::runtime_error("the replay broke");
-                return ChildReplay{
-                    .report = {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = {}},
-                    .unavailable = false};
-              });
-    store.refusing = c.fault != Fault::Replay;
+    FaultyHall faulty(store);
+    ASSERT_EQ(Answer(faulty.hall, Submission()).status, 201u);
 
-    const Reply failed = Answer(hall, c.request);
-    EXPECT_EQ(failed.status, 500u) << c.request.target;
-    EXPECT_EQ(nlohmann::json::parse(failed.body)["error"], "internal error");
+    if (c.layer == "replay")
+      faulty.replayFault = c.fault;
+    else
+      store.Fail(c.fault, c.layer);
+    const Reply failed = Answer(faulty.hall, c.request);
+    EXPECT_EQ(failed.status, c.failed);
+    EXPECT_EQ(nlohmann::json::parse(failed.body)["error"],
+              c.failed == 500 ? "internal error" : "unavailable");
+    if (c.failed == 503) {
+      EXPECT_GT(failed.retryAfter, 0u);
+    }
 
-    replayThrows = false;
-    store.refusing = false;
-    EXPECT_EQ(Answer(hall, Health()).status, 200u);
-    EXPECT_EQ(Answer(hall, Submission()).status, 201u) << c.request.target;
-    EXPECT_EQ(store.runs.size(), 1u);
+    faulty.replayFault = nullptr;
+    store.Fail(nullptr);
+    EXPECT_EQ(Answer(faulty.hall, c.request).status, c.served);
+    EXPECT_TRUE(HealthBecomes(faulty.hall, 200));
+  }
+}
+
+TEST(Hall, HealthSaysWhatTheStoreLastAnswered) {
+  FakeStore store;
+  FaultyHall faulty(store);
+  EXPECT_EQ(Answer(faulty.hall, Get("/api/v1/health")).status, 200u);
+  store.Fail(std::make_exception_ptr(StoreUnavailable("connection lost")), "Generation");
+  EXPECT_TRUE(HealthBecomes(faulty.hall, 503));
+  EXPECT_EQ(nlohmann::json::parse(Answer(faulty.hall, Get("/api/v1/health")).body)["status"],
+            "unavailable");
+  store.Fail(nullptr);
+  EXPECT_TRUE(HealthBecomes(faulty.hall, 200));
+}
+
+// A folder of its own holding one file, removed with it.
+class SiteFolder {
+ public:
+  SiteFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("zizuvu-hall-site-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+    std::ofstream(path_ / "a.txt") << "a file";
+  }
+  ~SiteFolder() { std::filesystem::remove_all(path_); }
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(Hall, AnswersWhatNeedsNoDatabaseWhileTheStoreStalls) {
+  SiteFolder site;
+  FakeStore store;
+  FaultyHall faulty(store, site.Path());
+  struct Resume {
+    FakeStore& store;
+    ~Resume() { store.Stall(false); }
+  } resume{store};
+  ASSERT_EQ(Answer(faulty.hall, Submission()).status, 201u);
+  const Reply board = Answer(faulty.hall, Get("/api/v1/board"));
+  ASSERT_EQ(board.status, 200u);
+
+  store.Stall(true);
+  std::future<Reply> run = Ask(faulty.hall, Get("/api/v1/runs/1"));
+  const struct {
+    std::string target;
+    unsigned status;
+  } cases[] = {
+      {"/api/v1/board", 200}, {"/play/a.txt", 200}, {"/api/v1/health", 200},
+      {"/nothing", 404},      {"/runs/x", 404},     {"/api/v1/board?pace=7", 400},
+  };
+  for (const auto& c : cases) {
+    const Reply reply = Answer(faulty.hall, Get(c.target));
+    EXPECT_EQ(reply.status, c.status) << c.target;
+    if (c.target == "/api/v1/board") {
+      EXPECT_EQ(reply.body, board.body);
+    }
+  }
+  EXPECT_EQ(run.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  store.Stall(false);
+  ASSERT_EQ(run.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+  EXPECT_EQ(run.get().status, 200u);
+}
+
+TEST(Hall, RefusesWithRetryAfterWhenAsManyWaitForTheDatabaseAsMay) {
+  FakeStore store;
+  FaultyHall faulty(store);
+  struct Resume {
+    FakeStore& store;
+    ~Resume() { store.Stall(false); }
+  } resume{store};
+  ASSERT_EQ(Answer(faulty.hall, Submission()).status, 201u);
+  store.Stall(true);
+  std::vector<std::future<Reply>> replies;
+  for (int i = 0; i < 400; ++i)
+    replies.push_back(Ask(faulty.hall, Get("/api/v1/runs/1")));
+  int refusedAtOnce = 0;
+  for (auto& reply : replies) {
+    if (reply.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    const Reply refused = reply.get();
+    EXPECT_EQ(refused.status, 503u);
+    EXPECT_GT(refused.retryAfter, 0u);
+    ++refusedAtOnce;
+  }
+  // Four threads and 256 waiting: the others are refused at once.
+  EXPECT_GE(refusedAtOnce, 400 - 4 - 256);
+
+  store.Stall(false);
+  for (auto& reply : replies) {
+    if (!reply.valid()) continue;
+    ASSERT_EQ(reply.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    const unsigned status = reply.get().status;
+    EXPECT_TRUE(status == 200 || status == 503) << status;
   }
 }
 

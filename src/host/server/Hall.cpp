@@ -25,6 +25,13 @@ namespace {
 // Submissions waiting for a worker, for each worker.
 constexpr std::size_t kWaitingPerWorker = 8;
 
+// The threads that talk to the database, and how many requests may wait for
+// them; a request that has waited this long is answered 503 rather than
+// started, as the database is too slow to be worth waiting for.
+constexpr unsigned kDatabaseThreads = 4;
+constexpr std::size_t kDatabaseWaiting = 256;
+constexpr double kMostDatabaseWaitSeconds = 2;
+
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -39,6 +46,13 @@ Reply Unavailable(const StoreUnavailable& error) {
   LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
   Reply reply = ErrorReply(503, "unavailable", "the hall of fame's database is out of reach");
   reply.retryAfter = 10;
+  return reply;
+}
+
+Reply DatabaseBusy() {
+  Reply reply =
+      ErrorReply(503, "unavailable", "the hall of fame's database is busy; try again soon");
+  reply.retryAfter = 2;
   return reply;
 }
 
@@ -61,6 +75,13 @@ Reply HtmlReply(std::string body) {
   return reply;
 }
 
+Reply NoSuchRun(bool page) {
+  if (!page) return NotFound();
+  Reply reply = HtmlReply(Page("No such run", "<p>No run has that number.</p>"));
+  reply.status = 404;
+  return reply;
+}
+
 std::optional<std::int64_t> RunId(std::string_view text) {
   return ParseWholeNumber<std::int64_t>(text, 1, std::int64_t{1} << 53);
 }
@@ -73,9 +94,10 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
       replay_(std::move(replay)),
       boards_(store),
       limiter_(settings.ratePerMinute),
+      database_(kDatabaseThreads, kDatabaseWaiting),
       replays_(settings.workers, kWaitingPerWorker * settings.workers) {}
 
-void Hall::Handle(const HallRequest& request, std::function<void(Reply)> done) {
+void Hall::Handle(const HallRequest& request, Answer done) {
   const Target target = SplitTarget(request.target);
   if (target.path == "/api/v1/runs") {
     if (request.method == "POST") return Submit(request, std::move(done));
@@ -88,26 +110,69 @@ void Hall::Handle(const HallRequest& request, std::function<void(Reply)> done) {
     return done(ErrorReply(405, "method", "POST a recording here"));
   }
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
-  Reply reply;
+  std::optional<Reply> reply;
   try {
-    reply = Get(target.path, target.query);
-  } catch (const StoreUnavailable& error) {
-    reply = Unavailable(error);
+    reply = Get(target.path, target.query, done);
   } catch (...) {
     reply = InternalError("answering a GET");
   }
-  done(std::move(reply));
+  if (reply) done(std::move(*reply));
 }
 
-Reply Hall::Get(std::string_view path, std::string_view query) {
+void Hall::OnDatabase(std::string during, std::function<Reply()> work, const Answer& done) {
+  auto answer = std::make_shared<Answer>(done);
+  const double queued = SteadySeconds();
+  const bool taken =
+      database_.TryPost([this, during = std::move(during), work = std::move(work), answer, queued] {
+        Reply reply;
+        if (SteadySeconds() - queued > kMostDatabaseWaitSeconds) {
+          reply = DatabaseBusy();
+        } else {
+          try {
+            reply = work();
+            StoreAnswered();
+          } catch (const StoreUnavailable& error) {
+            storeDown_ = true;
+            reply = Unavailable(error);
+          } catch (...) {
+            reply = InternalError(during);
+          }
+        }
+        (*answer)(std::move(reply));
+      });
+  if (!taken) (*answer)(DatabaseBusy());
+}
+
+void Hall::AskGeneration(double nowSeconds) {
+  if (!boards_.Due(nowSeconds) || asking_.exchange(true)) return;
+  const bool taken = database_.TryPost([this] {
+    try {
+      boards_.Refresh(SteadySeconds());
+      StoreAnswered();
+    } catch (const StoreUnavailable& error) {
+      if (!storeDown_.exchange(true))
+        LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
+    } catch (...) {
+      LogLine(FaultLogLine("asking the store for its generation", std::current_exception()));
+    }
+    asking_ = false;
+  });
+  if (!taken) asking_ = false;
+}
+
+void Hall::StoreAnswered() {
+  if (storeDown_.exchange(false)) LogLine("zizuvu-server: the store answers again");
+}
+
+std::optional<Reply> Hall::Get(std::string_view path, std::string_view query, const Answer& done) {
   constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
   if (path == "/api/v1/health") return Health();
-  if (path == "/api/v1/board") return Board(query, false);
-  if (path == "/") return Board(query, true);
-  if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false);
+  if (path == "/api/v1/board") return Board(query, false, done);
+  if (path == "/") return Board(query, true, done);
+  if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
   if (path.starts_with(kRun) && path.ends_with(".keys"))
-    return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5));
-  if (path.starts_with(kRun)) return RunById(path.substr(kRun.size()), true);
+    return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
+  if (path.starts_with(kRun)) return RunById(path.substr(kRun.size()), true, done);
   if (path.starts_with(kPlay)) return SiteFile(path.substr(kPlay.size()));
   if (path == "/play") {
     Reply reply;
@@ -118,63 +183,81 @@ Reply Hall::Get(std::string_view path, std::string_view query) {
   return NotFound();
 }
 
+// Says what the store's last answer was: asking it now would make the
+// check wait for a database that may not answer. It is asked meanwhile, so
+// that the next check knows.
 Reply Hall::Health() {
-  const nlohmann::json health = {
+  AskGeneration(SteadySeconds());
+  nlohmann::json health = {
       {"status", "ok"}, {"service", "zizuvu-hall"}, {"version", ProgramVersion()}};
-  try {
-    store_.Generation();
-    return JsonReply(200, health);
-  } catch (const StoreUnavailable& error) {
-    LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
-    nlohmann::json down = health;
-    down["status"] = "unavailable";
-    return JsonReply(503, down);
-  }
+  if (!storeDown_) return JsonReply(200, health);
+  health["status"] = "unavailable";
+  return JsonReply(503, health);
 }
 
-Reply Hall::Board(std::string_view query, bool page) {
+std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer& done) {
   const auto read = ReadBoardRequest(ParseQuery(query));
   if (const auto* message = std::get_if<std::string>(&read))
     return page ? NotFound() : ErrorReply(400, "bad query", *message);
   const BoardRequest& request = std::get<BoardRequest>(read);
-  const auto text = boards_.Get(
-      (page ? "page/" : "json/") + request.Key(), request.period != "all", SteadySeconds(), [&] {
-        const zizuvu::Board board =
-            store_.ReadBoard({.pace = request.pace,
-                              .since = PeriodStart(request.period, UnixSeconds()).value_or(0),
-                              .limit = request.limit,
-                              .offset = request.offset});
-        return page ? BoardPage(request, board) : JsonText(BoardJson(request, board));
-      });
-  Reply reply = page ? HtmlReply(*text) : JsonReply(200, nullptr);
-  reply.body = *text;
-  return reply;
+  const std::string key = (page ? "page/" : "json/") + request.Key();
+  const auto reply = [page](const std::string& text) {
+    Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
+    made.body = text;
+    return made;
+  };
+  const double now = SteadySeconds();
+  AskGeneration(now);
+  if (const auto text = boards_.Find(key, now)) return reply(*text);
+  OnDatabase(
+      "reading a board",
+      [this, request, key, page, reply] {
+        const auto text = boards_.Get(key, request.period != "all", SteadySeconds(), [&] {
+          const zizuvu::Board board =
+              store_.ReadBoard({.pace = request.pace,
+                                .since = PeriodStart(request.period, UnixSeconds()).value_or(0),
+                                .limit = request.limit,
+                                .offset = request.offset});
+          return page ? BoardPage(request, board) : JsonText(BoardJson(request, board));
+        });
+        return reply(*text);
+      },
+      done);
+  return std::nullopt;
 }
 
-Reply Hall::RunById(std::string_view id, bool page) {
+std::optional<Reply> Hall::RunById(std::string_view id, bool page, const Answer& done) {
   const auto number = RunId(id);
-  const std::optional<StoredRun> run = number ? store_.Run(*number) : std::nullopt;
-  if (!run && !page) return NotFound();
-  if (!run) {
-    Reply reply = HtmlReply(Page("No such run", "<p>No run has that number.</p>"));
-    reply.status = 404;
-    return reply;
-  }
-  if (page) return HtmlReply(RunPage(*run));
-  return JsonReply(200, RunJson(*run));
+  if (!number) return NoSuchRun(page);
+  OnDatabase(
+      "reading a run",
+      [this, number = *number, page] {
+        const std::optional<StoredRun> run = store_.Run(number);
+        if (!run) return NoSuchRun(page);
+        if (page) return HtmlReply(RunPage(*run));
+        return JsonReply(200, RunJson(*run));
+      },
+      done);
+  return std::nullopt;
 }
 
-Reply Hall::Keys(std::string_view id) {
+std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
   const auto number = RunId(id);
   if (!number) return NotFound();
-  std::optional<std::string> recording = store_.Recording(*number);
-  if (!recording) return NotFound();
-  Reply reply;
-  reply.contentType = "text/plain; charset=utf-8";
-  reply.body = std::move(*recording);
-  reply.anyOrigin = true;
-  reply.cacheControl = "public, max-age=86400, immutable";
-  return reply;
+  OnDatabase(
+      "reading a recording",
+      [this, number = *number] {
+        std::optional<std::string> recording = store_.Recording(number);
+        if (!recording) return NotFound();
+        Reply reply;
+        reply.contentType = "text/plain; charset=utf-8";
+        reply.body = std::move(*recording);
+        reply.anyOrigin = true;
+        reply.cacheControl = "public, max-age=86400, immutable";
+        return reply;
+      },
+      done);
+  return std::nullopt;
 }
 
 Reply Hall::SiteFile(std::string_view path) {
@@ -190,7 +273,7 @@ Reply Hall::SiteFile(std::string_view path) {
   return reply;
 }
 
-void Hall::Submit(const HallRequest& request, std::function<void(Reply)> done) {
+void Hall::Submit(const HallRequest& request, Answer done) {
   if (request.body.size() > kMostRecordingBytes)
     return done(ErrorReply(413, "too large", "a recording holds at most 1 MiB"));
   if (const unsigned wait = limiter_.Take(request.address, SteadySeconds())) {
@@ -199,7 +282,7 @@ void Hall::Submit(const HallRequest& request, std::function<void(Reply)> done) {
     return done(reply);
   }
   if (std::optional<Reply> refused = RefuseBeforeReplay(request.body)) return done(*refused);
-  auto shared = std::make_shared<std::function<void(Reply)>>(std::move(done));
+  auto shared = std::make_shared<Answer>(std::move(done));
   const bool queued = replays_.TryPost([this, body = request.body, shared] {
     Reply reply;
     try {

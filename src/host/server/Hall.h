@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "host/server/BoardCache.h"
@@ -27,30 +29,45 @@ struct HallSettings {
 
 // The hall of fame's answers to every request: the API, the pages, the
 // browser build's files. A submission is replayed on one of the workers,
-// with only so many waiting.
+// with only so many waiting. What needs the database is done on threads of
+// its own, with only so many waiting, so that the caller's thread never
+// waits for it: boards already made, the site's files, the health check and
+// every refusal are answered at once, however slow the database.
 class Hall {
  public:
   Hall(Store& store, const HallSettings& settings, Replayer replay);
 
-  // Answers `request` through `done`, at once or, for a submission, later
-  // from the worker that replayed it.
-  void Handle(const HallRequest& request, std::function<void(Reply)> done);
+  using Answer = std::function<void(Reply)>;
+
+  // Answers `request` through `done`, once: at once, or later from the
+  // thread that did the work.
+  void Handle(const HallRequest& request, Answer done);
 
  private:
-  Reply Get(std::string_view path, std::string_view query);
-  Reply Board(std::string_view query, bool page);
-  Reply RunById(std::string_view id, bool page);
-  Reply Keys(std::string_view id);
+  // The reply to give at once, or none when the work was handed on with `done`.
+  std::optional<Reply> Get(std::string_view path, std::string_view query, const Answer& done);
+  std::optional<Reply> Board(std::string_view query, bool page, const Answer& done);
+  std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
+  std::optional<Reply> Keys(std::string_view id, const Answer& done);
   Reply Health();
   Reply SiteFile(std::string_view path);
-  void Submit(const HallRequest& request, std::function<void(Reply)> done);
+  void Submit(const HallRequest& request, Answer done);
+  // Runs `work` on a database thread and answers with its reply.
+  void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
+  // Has the store's generation asked for, unless it was just now or is being.
+  void AskGeneration(double nowSeconds);
+  // The store has answered: it is no longer down, if it was.
+  void StoreAnswered();
 
   Store& store_;
   std::string site_;
   Replayer replay_;
   BoardCache boards_;
   RateLimiter limiter_;
-  // Last, so that it finishes the replays it holds while all else is there.
+  std::atomic<bool> asking_{false};     // for the generation
+  std::atomic<bool> storeDown_{false};  // the store's last answer was StoreUnavailable
+  // Last, so that they finish the work they hold while all else is there.
+  WorkQueue database_;
   WorkQueue replays_;
 };
 

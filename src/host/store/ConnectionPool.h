@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -10,11 +12,20 @@
 
 namespace zizuvu {
 
-// Connections handed to one thread at a time, opened when none is idle; a
-// connection found broken is dropped, so the next caller gets a new one.
+// Connections handed to one thread at a time, opened when none is idle, at
+// most so many at once; a connection found broken is dropped, so the next
+// caller gets a new one.
 class ConnectionPool {
  public:
   using Opener = std::function<std::unique_ptr<SqlConnection>()>;
+
+  struct Limits {
+    std::size_t keepIdle = 8;   // idle connections kept for the next callers
+    std::size_t mostOpen = 32;  // idle and in use
+    // How long a caller waits for a connection when as many are open as may
+    // be; past it, StoreUnavailable.
+    std::chrono::milliseconds wait = kStatementTime;
+  };
 
   class Lease {
    public:
@@ -30,16 +41,20 @@ class ConnectionPool {
     std::unique_ptr<SqlConnection> connection_;
   };
 
-  ConnectionPool(Opener open, std::size_t keepIdle) : open_(std::move(open)), keepIdle_(keepIdle) {}
+  ConnectionPool(Opener open, const Limits& limits) : open_(std::move(open)), limits_(limits) {}
 
   Lease Acquire();
 
  private:
   void GiveBack(std::unique_ptr<SqlConnection> connection);
+  // One connection fewer is open.
+  void Closed();
 
   Opener open_;
-  std::size_t keepIdle_;
+  Limits limits_;
   std::mutex mutex_;
+  std::condition_variable returned_;
+  std::size_t opened_ = 0;
   std::vector<std::unique_ptr<SqlConnection>> idle_;
 };
 

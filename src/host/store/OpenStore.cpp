@@ -20,7 +20,7 @@ std::unique_ptr<Store> OpenStore(const std::string& where) {
       return std::make_unique<PostgresConnection>(where);
     });
   }
-  auto writer = std::make_shared<std::mutex>();
+  auto writer = std::make_shared<std::timed_mutex>();
   return std::make_unique<SqlStore>([where, writer]() -> std::unique_ptr<SqlConnection> {
     return std::make_unique<SqliteConnection>(where, writer);
   });

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "host/store/Store.h"
@@ -17,6 +18,13 @@ constexpr int kIdleReads = 4;
 // BYTEA's type, BYTEAOID in the server's headers.
 constexpr Oid kByteaType = 17;
 constexpr int kTextFormat = 0, kBinaryFormat = 1;
+// How long opening a connection may take.
+constexpr std::chrono::seconds kConnectTime{2};
+// How much longer than its limit a statement is waited for: the server ends
+// it at its limit and answers within a moment, unless it cannot answer.
+constexpr std::chrono::milliseconds kAnswerMargin{500};
+
+using Clock = std::chrono::steady_clock;
 
 PgResult Own(PGresult* result) {
   return {result, &PQclear};
@@ -33,6 +41,18 @@ bool IsConflict(const std::string& state) {
   return state == "40001" || state == "40P01";
 }
 
+// Waits until `socket` is ready for `events`; false once `deadline` passes.
+bool Ready(int socket, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wanted{socket, events, 0};
+    const int polled = poll(&wanted, 1, static_cast<int>(left.count()));
+    // A failure other than a signal is left for libpq to find and tell.
+    if (polled > 0 || (polled < 0 && errno != EINTR)) return true;
+  }
+}
+
 // The bytes of a BYTEA column from its text form.
 std::string Unescaped(const char* text) {
   std::size_t length = 0;
@@ -47,19 +67,76 @@ std::string Unescaped(const char* text) {
 PostgresConnection::PostgresConnection(const std::string& url) {
   const char* keys[] = {"dbname", "client_encoding", "application_name", nullptr};
   const char* values[] = {url.c_str(), "UTF8", "zizuvu-server", nullptr};
-  connection_ = PQconnectdbParams(keys, values, 1);
-  if (PQstatus(connection_) != CONNECTION_OK) {
-    const std::string message = std::string("PostgreSQL: ") + PQerrorMessage(connection_);
-    PQfinish(connection_);
-    throw StoreUnavailable(message);
+  connection_ = PQconnectStartParams(keys, values, 1);
+  if (connection_ == nullptr) throw std::bad_alloc();
+  const auto deadline = Clock::now() + kConnectTime;
+  // libpq's own loop, with a deadline: it starts as if it had asked to write.
+  PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+  while (PQstatus(connection_) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+         polled != PGRES_POLLING_FAILED) {
+    const short events = polled == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+    if (!Ready(PQsocket(connection_), events, deadline))
+      GiveUp("no answer within " + std::to_string(kConnectTime.count()) + " s of connecting");
+    polled = PQconnectPoll(connection_);
   }
+  if (polled != PGRES_POLLING_OK) GiveUp(PQerrorMessage(connection_));
   // The schema's CREATE ... IF NOT EXISTS tells when it skips: not news.
   PQsetNoticeProcessor(
       connection_, [](void*, const char*) {}, nullptr);
+  // Sending never waits either: a large recording goes out as the server reads it.
+  if (PQsetnonblocking(connection_, 1) != 0) GiveUp(PQerrorMessage(connection_));
+  try {
+    LimitStatements(kStatementTime);
+  } catch (...) {
+    PQfinish(connection_);
+    throw;
+  }
 }
 
 PostgresConnection::~PostgresConnection() {
   PQfinish(connection_);
+}
+
+void PostgresConnection::LimitStatements(std::chrono::milliseconds most) {
+  most_ = most;
+  Execute("SET statement_timeout = " + std::to_string(most.count()));
+}
+
+void PostgresConnection::GiveUp(const std::string& why) {
+  PQfinish(connection_);
+  connection_ = nullptr;
+  throw StoreUnavailable("PostgreSQL: " + why);
+}
+
+std::vector<PgResult> PostgresConnection::Results() {
+  const auto deadline = Clock::now() + most_ + kAnswerMargin;
+  const std::string silent =
+      "no answer within " + std::to_string((most_ + kAnswerMargin).count()) + " ms";
+  for (;;) {
+    const int flushed = PQflush(connection_);
+    if (flushed == 0) break;
+    if (flushed < 0) GiveUp(PQerrorMessage(connection_));
+    if (!Ready(PQsocket(connection_), POLLIN | POLLOUT, deadline)) GiveUp(silent);
+    if (PQconsumeInput(connection_) == 0) GiveUp(PQerrorMessage(connection_));
+  }
+  std::vector<PgResult> results;
+  for (;;) {
+    while (PQisBusy(connection_) != 0) {
+      if (!Ready(PQsocket(connection_), POLLIN, deadline)) GiveUp(silent);
+      if (PQconsumeInput(connection_) == 0) GiveUp(PQerrorMessage(connection_));
+    }
+    PGresult* result = PQgetResult(connection_);
+    if (result == nullptr) return results;
+    results.push_back(Own(result));
+  }
+}
+
+void PostgresConnection::ExpectAll(ExecStatusType expected) {
+  const std::vector<PgResult> results = Results();
+  // A statement that was not sent, or went unanswered, leaves no result at all.
+  if (results.empty()) Check(Own(nullptr), expected);
+  for (const PgResult& result : results)
+    Check(result, expected);
 }
 
 void PostgresConnection::Check(const PgResult& result, ExecStatusType expected) const {
@@ -76,8 +153,9 @@ void PostgresConnection::Check(const PgResult& result, ExecStatusType expected) 
 std::vector<SqlRow> PostgresConnection::Run(const Query& query,
                                             const std::vector<SqlValue>& params) {
   if (prepared_.count(query.name) == 0) {
-    Check(Own(PQprepare(connection_, query.name.c_str(), query.sql.c_str(), 0, nullptr)),
-          PGRES_COMMAND_OK);
+    if (PQsendPrepare(connection_, query.name.c_str(), query.sql.c_str(), 0, nullptr) == 0)
+      Check(Own(nullptr), PGRES_COMMAND_OK);
+    ExpectAll(PGRES_COMMAND_OK);
     prepared_.insert(query.name);
   }
   std::vector<std::string> texts(params.size());
@@ -96,9 +174,13 @@ std::vector<SqlRow> PostgresConnection::Run(const Query& query,
       formats[i] = kBinaryFormat;
     }
   }
-  const PgResult result =
-      Own(PQexecPrepared(connection_, query.name.c_str(), static_cast<int>(values.size()),
-                         values.data(), lengths.data(), formats.data(), kTextFormat));
+  if (PQsendQueryPrepared(connection_, query.name.c_str(), static_cast<int>(values.size()),
+                          values.data(), lengths.data(), formats.data(), kTextFormat) == 0) {
+    Check(Own(nullptr), PGRES_TUPLES_OK);
+  }
+  const std::vector<PgResult> results = Results();
+  if (results.empty()) Check(Own(nullptr), PGRES_TUPLES_OK);
+  const PgResult& result = results.front();
   if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) return {};
   Check(result, PGRES_TUPLES_OK);
   PGresult* raw = result.get();
@@ -117,17 +199,23 @@ std::vector<SqlRow> PostgresConnection::Run(const Query& query,
 }
 
 void PostgresConnection::Execute(const std::string& statements) {
-  Check(Own(PQexec(connection_, statements.c_str())), PGRES_COMMAND_OK);
+  if (PQsendQuery(connection_, statements.c_str()) == 0) Check(Own(nullptr), PGRES_COMMAND_OK);
+  ExpectAll(PGRES_COMMAND_OK);
 }
 
 void PostgresConnection::Rollback() noexcept {
   if (PQstatus(connection_) != CONNECTION_OK) return;
   if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
-  PQclear(PQexec(connection_, "ROLLBACK"));
+  try {
+    Execute("ROLLBACK");
+  } catch (...) {
+    // Not rolled back: the connection is not idle, and the pool drops it.
+  }
 }
 
 void PostgresConnection::LockSchema() {
-  Check(Own(PQexec(connection_, kSchemaLock)), PGRES_TUPLES_OK);
+  if (PQsendQuery(connection_, kSchemaLock) == 0) Check(Own(nullptr), PGRES_TUPLES_OK);
+  ExpectAll(PGRES_TUPLES_OK);
 }
 
 bool PostgresConnection::Usable() noexcept {

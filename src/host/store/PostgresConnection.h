@@ -2,8 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "host/store/SqlConnection.h"
 
@@ -12,7 +14,10 @@ namespace zizuvu {
 using PgResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // A connection to PostgreSQL through libpq, statements prepared on it once
-// and run with their values sent apart from their text.
+// and run with their values sent apart from their text. Every exchange has a
+// deadline: the server ends a statement past its limit itself, and a server
+// that does not answer at all (stopped, or a network gone quiet) is given up
+// a moment later, the connection with it.
 class PostgresConnection : public SqlConnection {
  public:
   explicit PostgresConnection(const std::string& url);
@@ -24,6 +29,7 @@ class PostgresConnection : public SqlConnection {
   void Execute(const std::string& statements) override;
   void Begin() override { Execute("BEGIN"); }
   void Commit() override { Execute("COMMIT"); }
+  void LimitStatements(std::chrono::milliseconds most) override;
   void Rollback() noexcept override;
   void LockSchema() override;
   const char* IdColumn() const override {
@@ -38,8 +44,16 @@ class PostgresConnection : public SqlConnection {
  private:
   // Throws unless the result is `expected`.
   void Check(const PgResult& result, ExecStatusType expected) const;
+  // Sends what a PQsend... call left to send and gives back every result of
+  // it, within the statement's deadline.
+  std::vector<PgResult> Results();
+  // Each result `expected`, else throws.
+  void ExpectAll(ExecStatusType expected);
+  // Drops the connection and throws StoreUnavailable.
+  [[noreturn]] void GiveUp(const std::string& why);
 
   PGconn* connection_ = nullptr;
+  std::chrono::milliseconds most_ = kStatementTime;
   std::set<std::string> prepared_;
 };
 

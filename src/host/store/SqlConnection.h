@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,12 @@ struct TransactionConflict : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How long a statement may run, or wait for a lock or for the database to
+// answer, before it is abandoned as StoreUnavailable, unless the connection is
+// told otherwise: a stalled database is answered as out of reach in about
+// this time rather than never.
+inline constexpr std::chrono::milliseconds kStatementTime{1000};
+
 // One connection to the database, used by one thread at a time. Failures
 // throw StoreUnavailable when the database cannot go on (disk full, I/O,
 // connection lost), TransactionConflict, or std::runtime_error otherwise.
@@ -58,6 +65,9 @@ class SqlConnection {
   // The statements that make a TEXT column keep any bytes, valid UTF-8 or
   // not, its rows unchanged; none where TEXT does already.
   virtual std::string TextToBytes(const std::string& table, const std::string& column) const = 0;
+  // Each statement from now on is abandoned, and throws StoreUnavailable,
+  // after `most`.
+  virtual void LimitStatements(std::chrono::milliseconds most) = 0;
   // False once the connection is broken: the pool drops it.
   virtual bool Usable() noexcept = 0;
 };

@@ -1,5 +1,7 @@
 #include "host/store/SqlStore.h"
 
+#include <chrono>
+
 #include "host/store/Queries.h"
 #include "host/store/Schema.h"
 
@@ -7,8 +9,9 @@ namespace zizuvu {
 
 namespace {
 
-// Idle connections kept for the next callers; more are opened while busy.
-constexpr std::size_t kIdleConnections = 8;
+// What the schema's migration may take, a statement at a time: on a large
+// hall a new index is written over every row.
+constexpr std::chrono::minutes kMigrationTime{10};
 // How often a transaction aborted by a conflict with another runs again.
 constexpr int kConflictAttempts = 4;
 
@@ -63,9 +66,10 @@ StoredRun InsertRun(SqlConnection& connection, const NewRun& run) {
 
 }  // namespace
 
-SqlStore::SqlStore(ConnectionPool::Opener open) : pool_(std::move(open), kIdleConnections) {
-  auto lease = pool_.Acquire();
-  MigrateSchema(*lease);
+SqlStore::SqlStore(ConnectionPool::Opener open) : pool_(open, {}) {
+  const std::unique_ptr<SqlConnection> migrating = open();
+  migrating->LimitStatements(kMigrationTime);
+  MigrateSchema(*migrating);
 }
 
 StoredRun SqlStore::AddRun(const NewRun& run) {

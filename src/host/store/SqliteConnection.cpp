@@ -6,8 +6,9 @@ namespace zizuvu {
 
 namespace {
 
-// How long a writer waits for another server's transaction on the same file.
-constexpr int kBusyTimeoutMs = 10000;
+// How many of SQLite's virtual machine steps pass between two looks at the
+// clock: a few microseconds' work.
+constexpr int kStepsBetweenLooks = 1000;
 
 // The failures that say the database cannot go on, rather than a fault of
 // the statement.
@@ -23,10 +24,17 @@ bool IsUnavailable(int code) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:  // past the statement's deadline
       return true;
     default:
       return false;
   }
+}
+
+std::string Milliseconds(std::chrono::milliseconds time) {
+  std::string text = std::to_string(time.count());
+  text += " ms";
+  return text;
 }
 
 // Resets a statement after its run, so that it holds no lock and no value.
@@ -40,7 +48,8 @@ struct StatementReset {
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer)
+SqliteConnection::SqliteConnection(const std::string& path,
+                                   std::shared_ptr<std::timed_mutex> writer)
     : writer_(std::move(writer)) {
   const int opened =
       sqlite3_open_v2(path.c_str(), &db_,
@@ -48,7 +57,8 @@ SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std:
   try {
     if (opened != SQLITE_OK) Fail(opened);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    LimitStatements(kStatementTime);
+    sqlite3_progress_handler(db_, kStepsBetweenLooks, &PastDeadline, this);
     // A run is answered as stored only once it is on the disk: in WAL mode
     // NORMAL would already keep a commit through a crash of the server, but
     // not through a power cut; FULL syncs the log at every commit.
@@ -65,9 +75,26 @@ SqliteConnection::~SqliteConnection() {
   sqlite3_close(db_);
 }
 
+void SqliteConnection::LimitStatements(std::chrono::milliseconds most) {
+  most_ = most;
+  // How long a writer waits for another server's transaction on the same file.
+  sqlite3_busy_timeout(db_, static_cast<int>(most.count()));
+}
+
+void SqliteConnection::StartStatement() {
+  deadline_ = std::chrono::steady_clock::now() + most_;
+}
+
+int SqliteConnection::PastDeadline(void* connection) {
+  return std::chrono::steady_clock::now() > static_cast<SqliteConnection*>(connection)->deadline_;
+}
+
 void SqliteConnection::Fail(int code) const {
   std::string message = "SQLite: ";
-  message += db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  if ((code & 0xff) == SQLITE_INTERRUPT)
+    message += "a statement took longer than " + Milliseconds(most_);
+  else
+    message += db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
   if (IsUnavailable(code)) throw StoreUnavailable(message);
   throw std::runtime_error(message);
 }
@@ -84,10 +111,12 @@ sqlite3_stmt* SqliteConnection::Prepared(const Query& query) {
 }
 
 std::vector<SqlRow> SqliteConnection::Run(const Query& query, const std::vector<SqlValue>& params) {
+  StartStatement();
   sqlite3_stmt* statement = Prepared(query);
   StatementReset reset{statement};
   for (std::size_t i = 0; i < params.size(); ++i) {
-    const std::string name = "$" + std::to_string(i + 1);
+    std::string name = std::to_string(i + 1);
+    name.insert(name.begin(), '$');
     const int index = sqlite3_bind_parameter_index(statement, name.c_str());
     if (index == 0) throw std::logic_error("store: " + query.name + " has no parameter " + name);
     int code = SQLITE_OK;
@@ -123,12 +152,17 @@ std::vector<SqlRow> SqliteConnection::Run(const Query& query, const std::vector<
 }
 
 void SqliteConnection::Execute(const std::string& statements) {
+  StartStatement();
   const int code = sqlite3_exec(db_, statements.c_str(), nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) Fail(code);
 }
 
 void SqliteConnection::Begin() {
-  writing_ = std::unique_lock(*writer_);
+  writing_ = std::unique_lock(*writer_, most_);
+  if (!writing_.owns_lock()) {
+    throw StoreUnavailable("SQLite: another write held the database for longer than " +
+                           Milliseconds(most_));
+  }
   try {
     Execute("BEGIN IMMEDIATE");
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,10 +13,11 @@ namespace zizuvu {
 
 // A connection to an SQLite file in WAL mode: readers never wait, and the
 // writers of one server take turns on `writer` rather than in SQLite's busy
-// loop (other servers on the same file wait in the busy timeout).
+// loop (other servers on the same file wait in the busy timeout). Every wait
+// and every statement is bounded by the connection's statement limit.
 class SqliteConnection : public SqlConnection {
  public:
-  SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer);
+  SqliteConnection(const std::string& path, std::shared_ptr<std::timed_mutex> writer);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -29,16 +31,22 @@ class SqliteConnection : public SqlConnection {
   const char* IdColumn() const override { return "INTEGER PRIMARY KEY"; }
   // SQLite's TEXT keeps the bytes it is given.
   std::string TextToBytes(const std::string&, const std::string&) const override { return {}; }
+  void LimitStatements(std::chrono::milliseconds most) override;
   bool Usable() noexcept override { return true; }
 
  private:
   sqlite3_stmt* Prepared(const Query& query);
   [[noreturn]] void Fail(int code) const;
+  // Starts the clock of a statement's limit.
+  void StartStatement();
+  static int PastDeadline(void* connection);
 
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> prepared_;
-  std::shared_ptr<std::mutex> writer_;
-  std::unique_lock<std::mutex> writing_;
+  std::shared_ptr<std::timed_mutex> writer_;
+  std::unique_lock<std::timed_mutex> writing_;
+  std::chrono::milliseconds most_ = kStatementTime;
+  std::chrono::steady_clock::time_point deadline_;
 };
 
 }  // namespace zizuvu
