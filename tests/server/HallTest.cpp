@@ -29,11 +29,19 @@ Reply Answer(Hall& hall, const HallRequest& request) {
 }
 
 HallRequest Submission() {
-  return {.method = "POST", .target = "/api/v1/runs", .body = std::string(kText), .address = "a"};
+  return {.method = "POST",
+          .target = "/api/v1/runs",
+          .body = std::string(kText),
+          .address = "a",
+          .acceptEncoding = ""};
 }
 
 HallRequest Health() {
-  return {.method = "GET", .target = "/api/v1/health", .body = "", .address = "a"};
+  return {.method = "GET",
+          .target = "/api/v1/health",
+          .body = "",
+          .address = "a",
+          .acceptEncoding = ""};
 }
 
 TEST(Hall, AnswersOurOwnFaultsWith500AndServesOn) {
@@ -45,7 +53,11 @@ TEST(Hall, AnswersOurOwnFaultsWith500AndServesOn) {
       {Fault::Replay, Submission()},
       {Fault::StoreOnSubmit, Submission()},
       {Fault::StoreOnRead,
-       {.method = "GET", .target = "/api/v1/board", .body = "", .address = "a"}},
+       {.method = "GET",
+        .target = "/api/v1/board",
+        .body = "",
+        .address = "a",
+        .acceptEncoding = ""}},
   };
   for (const auto& c : cases) {
     FakeStore store;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/hall/ScratchSpace.h"
+#include "host/server/AcceptEncoding.h"
 #include "host/server/BoardJson.h"
 #include "host/server/BoardPage.h"
 #include "host/server/BoardRequest.h"
@@ -11,6 +13,7 @@
 #include "host/server/FaultLog.h"
 #include "host/server/PageFrame.h"
 #include "host/server/QueryString.h"
+#include "host/server/ReplyCompression.h"
 #include "host/server/RunJson.h"
 #include "host/server/RunPage.h"
 #include "host/server/ServerLog.h"
@@ -61,6 +64,13 @@ Reply HtmlReply(std::string body) {
   return reply;
 }
 
+// Whether a replay could write its scratch directory now; why not is logged.
+bool ScratchWritable() {
+  const std::optional<std::string> problem = ScratchSpaceProblem();
+  if (problem) LogLine("zizuvu-server: the replays' scratch space fails: " + *problem);
+  return !problem;
+}
+
 std::optional<std::int64_t> RunId(std::string_view text) {
   return ParseWholeNumber<std::int64_t>(text, 1, std::int64_t{1} << 53);
 }
@@ -73,9 +83,14 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
       replay_(std::move(replay)),
       boards_(store),
       limiter_(settings.ratePerMinute),
+      writes_(ScratchWritable),
       replays_(settings.workers, kWaitingPerWorker * settings.workers) {}
 
-void Hall::Handle(const HallRequest& request, std::function<void(Reply)> done) {
+void Hall::Handle(const HallRequest& request, std::function<void(Reply)> send) {
+  auto done = [send = std::move(send), accept = request.acceptEncoding](Reply answer) {
+    CompressForClient(answer, accept);
+    send(std::move(answer));
+  };
   const Target target = SplitTarget(request.target);
   if (target.path == "/api/v1/runs") {
     if (request.method == "POST") return Submit(request, std::move(done));
@@ -88,18 +103,18 @@ void Hall::Handle(const HallRequest& request, std::function<void(Reply)> done) {
     return done(ErrorReply(405, "method", "POST a recording here"));
   }
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
-  Reply reply;
+  Reply answer;
   try {
-    reply = Get(target.path, target.query);
+    answer = Get(target.path, target.query, request.acceptEncoding);
   } catch (const StoreUnavailable& error) {
-    reply = Unavailable(error);
+    answer = Unavailable(error);
   } catch (...) {
-    reply = InternalError("answering a GET");
+    answer = InternalError("answering a GET");
   }
-  done(std::move(reply));
+  done(std::move(answer));
 }
 
-Reply Hall::Get(std::string_view path, std::string_view query) {
+Reply Hall::Get(std::string_view path, std::string_view query, std::string_view acceptEncoding) {
   constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
   if (path == "/api/v1/health") return Health();
   if (path == "/api/v1/board") return Board(query, false);
@@ -108,7 +123,7 @@ Reply Hall::Get(std::string_view path, std::string_view query) {
   if (path.starts_with(kRun) && path.ends_with(".keys"))
     return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5));
   if (path.starts_with(kRun)) return RunById(path.substr(kRun.size()), true);
-  if (path.starts_with(kPlay)) return SiteFile(path.substr(kPlay.size()));
+  if (path.starts_with(kPlay)) return SiteFile(path.substr(kPlay.size()), acceptEncoding);
   if (path == "/play") {
     Reply reply;
     reply.status = 301;
@@ -123,6 +138,14 @@ Reply Hall::Health() {
       {"status", "ok"}, {"service", "zizuvu-hall"}, {"version", ProgramVersion()}};
   try {
     store_.Generation();
+    if (const std::optional<std::string> problem = writes_.Problem(SteadySeconds())) {
+      nlohmann::json failing = health;
+      failing["status"] = "unavailable";
+      failing["problem"] = *problem;
+      Reply reply = JsonReply(503, failing);
+      reply.retryAfter = 10;
+      return reply;
+    }
     return JsonReply(200, health);
   } catch (const StoreUnavailable& error) {
     LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
@@ -177,16 +200,30 @@ Reply Hall::Keys(std::string_view id) {
   return reply;
 }
 
-Reply Hall::SiteFile(std::string_view path) {
+Reply Hall::SiteFile(std::string_view path, std::string_view acceptEncoding) {
   const std::optional<std::string> file = zizuvu::SiteFile(site_, path);
   if (!file) return NotFound();
-  std::ifstream in(*file, std::ios::binary);
   Reply reply;
+  reply.contentType = std::string(MimeType(*file));
+  reply.cacheControl = "public, max-age=300";
+  std::string sent = *file;
+  // A page is changed as it is sent, so its compressed copies are not
+  // it: it is gzipped as it goes, as every page is.
+  if (Compressible(*file) && !file->ends_with(".html")) {
+    reply.varyEncoding = true;
+    const std::optional<std::string> brotli = CompressedCopy(site_, *file, ".br");
+    const std::optional<std::string> gzip = CompressedCopy(site_, *file, ".gz");
+    const Coding coding =
+        ChooseCoding(acceptEncoding, {.brotli = brotli.has_value(), .gzip = gzip.has_value()});
+    if (coding != Coding::Identity) {
+      sent = coding == Coding::Brotli ? *brotli : *gzip;
+      reply.contentEncoding = std::string(CodingName(coding));
+    }
+  }
+  std::ifstream in(sent, std::ios::binary);
   reply.body.assign(std::istreambuf_iterator<char>(in), {});
   if (!in && !in.eof()) return NotFound();
-  reply.contentType = std::string(MimeType(*file));
   if (file->ends_with(".html")) reply.body = MarkedAsHall(std::move(reply.body));
-  reply.cacheControl = "public, max-age=300";
   return reply;
 }
 
@@ -203,7 +240,7 @@ void Hall::Submit(const HallRequest& request, std::function<void(Reply)> done) {
   const bool queued = replays_.TryPost([this, body = request.body, shared] {
     Reply reply;
     try {
-      reply = SubmitRecording(body, store_, replay_, UnixSeconds());
+      reply = SubmitRecording(body, store_, replay_, UnixSeconds(), writes_, SteadySeconds());
       if (reply.status == 200 || reply.status == 201) boards_.StoreChanged();
     } catch (...) {
       reply = InternalError("handling a submission");

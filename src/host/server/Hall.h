@@ -8,6 +8,7 @@
 #include "host/server/Reply.h"
 #include "host/server/Submission.h"
 #include "host/server/WorkQueue.h"
+#include "host/server/WriteHealth.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {
@@ -17,6 +18,7 @@ struct HallRequest {
   std::string target;  // path and query, as sent
   std::string body;
   std::string address;  // the client's
+  std::string acceptEncoding;
 };
 
 struct HallSettings {
@@ -37,12 +39,12 @@ class Hall {
   void Handle(const HallRequest& request, std::function<void(Reply)> done);
 
  private:
-  Reply Get(std::string_view path, std::string_view query);
+  Reply Get(std::string_view path, std::string_view query, std::string_view acceptEncoding);
   Reply Board(std::string_view query, bool page);
   Reply RunById(std::string_view id, bool page);
   Reply Keys(std::string_view id);
   Reply Health();
-  Reply SiteFile(std::string_view path);
+  Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, std::function<void(Reply)> done);
 
   Store& store_;
@@ -50,6 +52,7 @@ class Hall {
   Replayer replay_;
   BoardCache boards_;
   RateLimiter limiter_;
+  WriteHealth writes_;
   // Last, so that it finishes the replays it holds while all else is there.
   WorkQueue replays_;
 };
