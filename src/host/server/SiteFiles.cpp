@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -56,11 +57,13 @@ std::optional<std::string> SiteFile(const std::string& root, std::string_view pa
 std::optional<std::string> CompressedCopy(const std::string& root, const std::string& file,
                                           std::string_view ending) {
   const std::optional<fs::path> copy = InsideSite(root, file + std::string(ending));
+  if (!copy) return std::nullopt;
+  // In whole seconds: brotli gives its copy the file's time without the fraction.
+  const auto seconds = [](const fs::path& path, std::error_code& error) {
+    return std::chrono::floor<std::chrono::seconds>(fs::last_write_time(path, error));
+  };
   std::error_code error, otherError;
-  if (!copy || fs::last_write_time(*copy, error) < fs::last_write_time(file, otherError) || error ||
-      otherError) {
-    return std::nullopt;
-  }
+  if (seconds(*copy, error) < seconds(file, otherError) || error || otherError) return std::nullopt;
   return copy->string();
 }
 
