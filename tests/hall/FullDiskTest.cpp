@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "hall/HallRecordings.h"
+#include "host/ProgramProcess.h"
 #include "host/ScratchDirectory.h"
 #include "host/hall/ReplayReport.h"
 #include "host/hall/ScratchSpace.h"
@@ -52,6 +53,7 @@ class SmallDisk {
   SmallDisk& operator=(const SmallDisk&) = delete;
 
   bool Mounted() const { return mounted_; }
+  const std::string& Path() const { return directory_; }
   const std::string& Why() const { return why_; }
 
  private:
@@ -85,6 +87,19 @@ TEST(FullDisk, ADiskThatFillsWhenTheGameSavesIsTheReplaysFaultNotTheRecordings) 
   }
   // The same recording on a disk with room.
   EXPECT_EQ(ReplayHere(text).verdict.kind, Verdict::Kind::Ok);
+}
+
+TEST(FullDisk, VerifySaysItCouldNotReplayAndExits74) {
+  test::ProgramProcess run;
+  run.WriteFile("rec.keys", RecordingOf(NamedGameScript("Alice")));
+  const SmallDisk disk(4, 0);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.Why();
+  EXPECT_EQ(run.RunWith("export TMPDIR='" + disk.Path() + "';", "--verify rec.keys", "/dev/null"),
+            74)
+      << run.Stdout();
+  EXPECT_EQ(run.Stdout(),
+            "rec.keys: unable: cannot write HIGH.DAT in the scratch directory: No space left on "
+            "device\n");
 }
 
 TEST(FullDisk, TheScratchSpaceProbeFindsAFullDiskAndLeavesNothingOnIt) {
