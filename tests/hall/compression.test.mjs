@@ -55,7 +55,9 @@ function fetchRaw(path, acceptEncoding) {
       .get({ host: '127.0.0.1', port: server.port, path, headers }, (response) => {
         const chunks = [];
         response.on('data', (chunk) => chunks.push(chunk));
-        response.on('end', () => done({ status: response.statusCode, headers: response.headers, bytes: Buffer.concat(chunks) }));
+        response.on('end', () =>
+          done({ status: response.statusCode, headers: response.headers, bytes: Buffer.concat(chunks) }),
+        );
       })
       .on('error', fail);
   });

@@ -48,7 +48,9 @@ test('a full TMPDIR is a 503 with Retry-After and a log line, and health says so
     assert.equal(refused.status, 503, refused.text);
     assert.equal(refused.json.error, 'unavailable');
     assert.ok(Number(refused.headers.get('retry-after')) > 0);
-    await waitFor('the log line', () => /could not write its scratch directory.*No space left on device/.test(server.log()));
+    await waitFor('the log line', () =>
+      /could not write its scratch directory.*No space left on device/.test(server.log()),
+    );
     assert.doesNotMatch(server.log(), /mismatch/);
 
     const sick = await get(server, '/api/v1/health');
