@@ -29,14 +29,14 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-	libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev
+	libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev zlib1g-dev
 TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 HALL_BENCH_PACKAGES := wrk curl sqlite3 postgresql
 WINDOW_BENCH_PACKAGES := xvfb xdotool strace bc python3 libx11-dev libxtst6 libxdamage1 lbreakout2
-WEB_PACKAGES := emscripten node-acorn
+WEB_PACKAGES := emscripten node-acorn brotli
 WEB_TEST_PACKAGES := chromium firefox-esr
 WEB_BUILD ?= build-web-obj
 WEB_SITE ?= build-web

@@ -35,15 +35,18 @@ function newPostgresDatabase(url) {
 // Starts a server with `args` besides --listen and --db. Resolves when it
 // has said where it listens. With `readLog` false, its standard error is a
 // pipe that is never read, as a log nobody reads. `database` is taken as
-// ZIZUVU_HALL_DB is.
-export async function startServer(args = [], { readLog = true, database = process.env.ZIZUVU_HALL_DB } = {}) {
+// ZIZUVU_HALL_DB is; `env` is added to its environment.
+export async function startServer(
+  args = [],
+  { readLog = true, database = process.env.ZIZUVU_HALL_DB, env = {} } = {},
+) {
   const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-hall-'));
   const shared = database;
   const postgres = shared?.startsWith('postgres') ? newPostgresDatabase(shared) : null;
   const where = postgres?.url || shared || join(scratch, 'hall.sqlite');
   const child = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', where, ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, XDG_DATA_HOME: scratch },
+    env: { ...process.env, XDG_DATA_HOME: scratch, ...env },
   });
   let stderr = '';
   if (readLog) {

@@ -18,6 +18,11 @@ Replayer Replaying(ReplayReport report, bool unavailable = false) {
   return [=](std::string_view) { return ChildReplay{report, unavailable}; };
 }
 
+// A scratch space always writable: only what the submission tells it counts.
+WriteHealth Health() {
+  return WriteHealth([] { return true; });
+}
+
 ReplayReport Ok(std::vector<EndedGame> games) {
   return {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = std::move(games)};
 }
@@ -38,6 +43,7 @@ TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
 
 TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   FakeStore store;
+  WriteHealth health = Health();
   const std::string esc(1, '\x1b');
   const Reply reply = SubmitRecording(
       kText, store,
@@ -48,7 +54,7 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
             .name = std::nullopt,
             .startUs = 9'100'000,
             .endUs = 9'500'000}})),
-      1797460800);
+      1797460800, health, 0);
   ASSERT_EQ(reply.status, 201u) << reply.body;
   ASSERT_EQ(store.runs.size(), 1u);
   const StoredRun& run = store.runs.begin()->second;
@@ -73,14 +79,15 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   EXPECT_EQ(body["games"][0]["seconds"], 2.5);
   EXPECT_EQ(body["games"][1]["name"], nullptr);
 
-  const Reply again = SubmitRecording(kText, store, Replaying(Ok({})), 1797460900);
+  const Reply again = SubmitRecording(kText, store, Replaying(Ok({})), 1797460900, health, 0);
   EXPECT_EQ(again.status, 200u);
   EXPECT_EQ(nlohmann::json::parse(again.body)["id"], run.id);
 }
 
 TEST(SubmitRecording, AnswersARunWithoutGamesWithNoScore) {
   FakeStore store;
-  const Reply reply = SubmitRecording(kText, store, Replaying(Ok({})), 0);
+  WriteHealth health = Health();
+  const Reply reply = SubmitRecording(kText, store, Replaying(Ok({})), 0, health, 0);
   ASSERT_EQ(reply.status, 201u);
   const auto body = nlohmann::json::parse(reply.body);
   EXPECT_EQ(body["score"], nullptr);
@@ -107,11 +114,23 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
        422,
        "mismatch"},
       {{}, true, 503, "unavailable"},
+      // The replay's own disk failed: ours to mend, not the player's.
+      {{.verdict = {Verdict::Kind::Unable,
+                    "unable: cannot write HIGH.DAT in the scratch "
+                    "directory: No space left on device"},
+        .field = "",
+        .games = {}},
+       false,
+       503,
+       "unavailable"},
   };
   for (const auto& c : cases) {
     FakeStore store;
-    const Reply reply = SubmitRecording(kText, store, Replaying(c.report, c.unavailable), 0);
+    WriteHealth health = Health();
+    const Reply reply =
+        SubmitRecording(kText, store, Replaying(c.report, c.unavailable), 0, health, 0);
     EXPECT_EQ(reply.status, c.status) << reply.body;
+    EXPECT_EQ(reply.retryAfter > 0, c.status == 503) << reply.body;
     const auto body = nlohmann::json::parse(reply.body);
     EXPECT_EQ(body["error"], c.error);
     if (c.status == 422) {
@@ -122,15 +141,21 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
   }
 }
 
-TEST(SubmitRecording, AnswersUnavailableWhenTheStoreIs) {
+TEST(SubmitRecording, AnswersUnavailableWhenTheStoreIsAndHealthSaysSoUntilItWrites) {
   FakeStore store;
+  WriteHealth health = Health();
+  const Replayer replay =
+      Replaying(Ok({{.score = 1, .level = 1, .name = "X", .startUs = 0, .endUs = 1}}));
   store.down = true;
-  const Reply reply = SubmitRecording(
-      kText, store,
-      Replaying(Ok({{.score = 1, .level = 1, .name = "X", .startUs = 0, .endUs = 1}})), 0);
+  const Reply reply = SubmitRecording(kText, store, replay, 0, health, 100);
   EXPECT_EQ(reply.status, 503u);
   EXPECT_GT(reply.retryAfter, 0u);
   EXPECT_TRUE(store.runs.empty());
+  EXPECT_EQ(health.Problem(101), "the database refuses writes");
+
+  store.down = false;
+  EXPECT_EQ(SubmitRecording(kText, store, replay, 0, health, 102).status, 201u);
+  EXPECT_EQ(health.Problem(103), std::nullopt);
 }
 
 }  // namespace

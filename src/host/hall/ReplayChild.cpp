@@ -14,6 +14,7 @@
 
 #include "host/hall/Confinement.h"
 #include "host/hall/ReportText.h"
+#include "host/hall/ScratchSpace.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/ReadFully.h"
 #include "host/shared/RecordingChecks.h"
@@ -35,8 +36,7 @@ ReplayReport Failed(const std::string& why) {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zizuvu-replay-XXXXXX";
+    std::string pattern = ScratchBase() + "/zizuvu-replay-XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchDirectory() {
@@ -123,6 +123,9 @@ ReplayReport Judge(int status, bool inTime, const std::string& answer) {
     if (signal == SIGXCPU || signal == SIGKILL) {
       return Failed("it ran past its limit of processor time");
     }
+    // No replay writes near the file size limit; a disk limited below it is ours.
+    if (signal == SIGXFSZ)
+      return {{Verdict::Kind::Unable, "unable: the scratch directory's file size limit"}, "", {}};
     return Failed("it ended by signal " + std::to_string(signal));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Failed("it ended without a report");

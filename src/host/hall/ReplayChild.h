@@ -22,8 +22,10 @@ inline constexpr std::string_view kReplayChildOption = "--replay-child";
 // The child keeps no file but those two pipes and can open none. A child
 // that runs past its limits or dies gives a Mismatch verdict with field
 // "replay" saying how it ended (also when the program is of another version
-// than this one); `unavailable` is set instead when no child
-// could be started at all (the machine is out of processes or memory).
+// than this one); an Unable verdict when the replay could not write its
+// scratch directory (a full disk: this machine's fault, not the recording's);
+// `unavailable` is set instead when no child could be started at all (the
+// machine is out of processes or memory, no scratch directory can be made).
 struct ChildReplay {
   ReplayReport report;
   bool unavailable = false;

@@ -44,7 +44,7 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
     std::string word, field;
     int kind = -1;
     if (!(verdict >> word >> kind >> field) || word != "verdict" || kind < 0 ||
-        kind > static_cast<int>(Verdict::Kind::NotARecording)) {
+        kind > static_cast<int>(Verdict::Kind::Unable)) {
       return std::nullopt;
     }
     report.verdict.kind = static_cast<Verdict::Kind>(kind);

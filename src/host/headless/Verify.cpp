@@ -60,7 +60,7 @@ std::optional<std::string> ReadRecording(const std::string& path, Verdict& verdi
   if (const auto text = ReadRecording(path, verdict)) {
     const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (chdir(scratch.c_str()) != 0 || quiet < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0) {
-      verdict = {Verdict::Kind::Mismatch, "mismatch replay: cannot use a scratch directory"};
+      verdict = {Verdict::Kind::Unable, "unable: cannot use a scratch directory"};
     } else {
       verdict = VerifyRecording(*text, options);
     }
@@ -128,7 +128,7 @@ Verdict Collect(const Replay& replay, int status) {
     return {Verdict::Kind::Mismatch,
             "mismatch replay: it crashed (signal " + std::to_string(WTERMSIG(status)) + ")"};
   }
-  if (message.empty() || message[0] < '0' || message[0] > '2') {
+  if (message.empty() || message[0] < '0' || message[0] > '3') {
     return {Verdict::Kind::Mismatch, "mismatch replay: it ended without a verdict"};
   }
   return {static_cast<Verdict::Kind>(message[0] - '0'), message.substr(1)};
@@ -144,8 +144,8 @@ std::optional<Verdict> Start(std::size_t index, const Options& options,
                              const VerifySignals& signals, std::map<pid_t, Replay>& running) {
   std::string scratch = ScratchTemplate();
   if (!mkdtemp(scratch.data())) {
-    return Verdict{Verdict::Kind::Mismatch,
-                   std::string("mismatch replay: no scratch directory: ") + std::strerror(errno)};
+    return Verdict{Verdict::Kind::Unable,
+                   std::string("unable: no scratch directory: ") + std::strerror(errno)};
   }
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -194,7 +194,7 @@ int Verify(const Options& options) {
   std::vector<std::optional<Verdict>> verdicts(files.size());
   std::map<pid_t, Replay> running;
   std::size_t next = 0, printed = 0;
-  bool mismatch = false, notARecording = false;
+  bool mismatch = false, notARecording = false, unable = false;
   while (printed < files.size()) {
     while (next < files.size() && running.size() < jobs) {
       verdicts[next] = Start(next, options, signals, running);
@@ -223,9 +223,12 @@ int Verify(const Options& options) {
       }
       mismatch |= verdict.kind == Verdict::Kind::Mismatch;
       notARecording |= verdict.kind == Verdict::Kind::NotARecording;
+      unable |= verdict.kind == Verdict::Kind::Unable;
     }
   }
-  return notARecording ? exit_code::kUsage : mismatch ? exit_code::kMismatch : exit_code::kSuccess;
+  if (notARecording) return exit_code::kUsage;
+  if (unable) return exit_code::kOutputFailed;
+  return mismatch ? exit_code::kMismatch : exit_code::kSuccess;
 }
 
 }  // namespace zizuvu

@@ -10,10 +10,13 @@
 namespace zizuvu {
 
 struct Verdict {
-  enum class Kind { Ok, Mismatch, NotARecording };
+  // Unable: this machine could not replay it (its scratch directory could
+  // not be written), which says nothing of the recording.
+  enum class Kind { Ok, Mismatch, NotARecording, Unable };
   Kind kind = Kind::NotARecording;
-  // "ok score 120 time 61.500000 s", "mismatch score: ...". An ok names what
-  // each game played from the title ended with: "ok scores 72 150 time ...".
+  // "ok score 120 time 61.500000 s", "mismatch score: ...", "unable: ...". An
+  // ok names what each game played from the title ended with: "ok scores 72
+  // 150 time ...".
   std::string text;
 };
 
@@ -47,8 +50,8 @@ std::string_view MismatchField(const Verdict& verdict);
 
 // zizuvu --verify FILE...: each file replayed in a child process in its own
 // scratch directory, options.jobs at a time; one line per file in the order
-// given. Exit code 64 when a file is not a recording, else 1 when one does
-// not match, else 0.
+// given. Exit code 64 when a file is not a recording, else 74 when one could
+// not be replayed here, else 1 when one does not match, else 0.
 int Verify(const Options& options);
 
 }  // namespace zizuvu

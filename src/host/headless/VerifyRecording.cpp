@@ -1,7 +1,11 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <vector>
 
 #include "game/Game.h"
@@ -24,6 +28,35 @@ Verdict NotARecording(std::string why) {
 
 Verdict Mismatch(std::string_view field, const std::string& why) {
   return {Verdict::Kind::Mismatch, "mismatch " + std::string(field) + ": " + why};
+}
+
+Verdict Unable(const std::string& why) {
+  return {Verdict::Kind::Unable, "unable: " + why};
+}
+
+// Writes HIGH.DAT into the scratch directory: 0, or the system's error number.
+int WriteHighDat(const std::string& bytes) {
+  const int file = open("HIGH.DAT", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return errno;
+  std::size_t written = 0;
+  int error = 0;
+  while (written < bytes.size() && error == 0) {
+    const ssize_t wrote = write(file, bytes.data() + written, bytes.size() - written);
+    if (wrote > 0) written += static_cast<std::size_t>(wrote);
+    if (wrote < 0 && errno != EINTR) error = errno;
+    if (wrote == 0) error = ENOSPC;
+  }
+  if (close(file) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// The run-time errors that the game stops with when this machine's disk
+// fails under it (full, over quota, past the file size limit, read-only,
+// broken; 101 for a write the disk took only part of). A recording made on
+// a disk that failed so replays the same here only if ours fails too.
+bool DiskFailed(int exitCode) {
+  constexpr int kFailures[] = {EIO, EFBIG, ENOSPC, EROFS, EDQUOT, 101};
+  return std::find(std::begin(kFailures), std::end(kFailures), exitCode) != std::end(kFailures);
 }
 
 std::string Seconds(std::uint64_t t_us) {
@@ -123,9 +156,9 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   });
 
   if (checks.start->highDat) {
-    std::ofstream file("HIGH.DAT", std::ios::binary);
-    file << *checks.start->highDat;
-    if (!file.flush()) return Mismatch("start", "cannot write HIGH.DAT in the scratch directory");
+    if (const int failed = WriteHighDat(*checks.start->highDat))
+      return Unable("cannot write HIGH.DAT in the scratch directory: " +
+                    std::string(std::strerror(failed)));
   }
 
   Options replay;
@@ -149,13 +182,18 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   RecordingEnd replayed;
   std::vector<int> scores;
   int code = 0;
-  RunGame(
+  const int programCode = RunGame(
       host, replay, checks.start->seed, [&](Game& game) { host.Start(game); },
       [&](Game& game, int exitCode) {
         replayed = EndOf(game);
         scores = ScoresOf(games, game.state);
         code = host.Finish(game, exitCode);
       });
+  const bool sameEnd = replayed.score == checks.end->score && replayed.t_us == checks.end->t_us &&
+                       replayed.digest == checks.end->digest;
+  if (!sameEnd && DiskFailed(programCode))
+    return Unable("the scratch directory's disk failed under the game (run-time error " +
+                  std::to_string(programCode) + ")");
   if (code == exit_code::kGaveUp) {
     return Mismatch("time",
                     "recorded " + Seconds(checks.end->t_us) + ", the replay gave up " +

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/hall/ScratchSpace.h"
+#include "host/server/AcceptEncoding.h"
 #include "host/server/BoardJson.h"
 #include "host/server/BoardPage.h"
 #include "host/server/BoardRequest.h"
@@ -11,6 +13,7 @@
 #include "host/server/FaultLog.h"
 #include "host/server/PageFrame.h"
 #include "host/server/QueryString.h"
+#include "host/server/ReplyCompression.h"
 #include "host/server/RunJson.h"
 #include "host/server/RunPage.h"
 #include "host/server/ServerLog.h"
@@ -82,6 +85,13 @@ Reply NoSuchRun(bool page) {
   return reply;
 }
 
+// Whether a replay could write its scratch directory now; why not is logged.
+bool ScratchWritable() {
+  const std::optional<std::string> problem = ScratchSpaceProblem();
+  if (problem) LogLine("zizuvu-server: the replays' scratch space fails: " + *problem);
+  return !problem;
+}
+
 std::optional<std::int64_t> RunId(std::string_view text) {
   return ParseWholeNumber<std::int64_t>(text, 1, std::int64_t{1} << 53);
 }
@@ -94,10 +104,15 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
       replay_(std::move(replay)),
       boards_(store),
       limiter_(settings.ratePerMinute),
+      writes_(ScratchWritable),
       database_(kDatabaseThreads, kDatabaseWaiting),
       replays_(settings.workers, kWaitingPerWorker * settings.workers) {}
 
-void Hall::Handle(const HallRequest& request, Answer done) {
+void Hall::Handle(const HallRequest& request, Answer send) {
+  Answer done = [send = std::move(send), accept = request.acceptEncoding](Reply answer) {
+    CompressForClient(answer, accept);
+    send(std::move(answer));
+  };
   const Target target = SplitTarget(request.target);
   if (target.path == "/api/v1/runs") {
     if (request.method == "POST") return Submit(request, std::move(done));
@@ -112,7 +127,7 @@ void Hall::Handle(const HallRequest& request, Answer done) {
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
   std::optional<Reply> reply;
   try {
-    reply = Get(target.path, target.query, done);
+    reply = Get(target.path, target.query, request.acceptEncoding, done);
   } catch (...) {
     reply = InternalError("answering a GET");
   }
@@ -164,7 +179,8 @@ void Hall::StoreAnswered() {
   if (storeDown_.exchange(false)) LogLine("zizuvu-server: the store answers again");
 }
 
-std::optional<Reply> Hall::Get(std::string_view path, std::string_view query, const Answer& done) {
+std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
+                               std::string_view acceptEncoding, const Answer& done) {
   constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
   if (path == "/api/v1/health") return Health();
   if (path == "/api/v1/board") return Board(query, false, done);
@@ -173,7 +189,7 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query, co
   if (path.starts_with(kRun) && path.ends_with(".keys"))
     return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
   if (path.starts_with(kRun)) return RunById(path.substr(kRun.size()), true, done);
-  if (path.starts_with(kPlay)) return SiteFile(path.substr(kPlay.size()));
+  if (path.starts_with(kPlay)) return SiteFile(path.substr(kPlay.size()), acceptEncoding);
   if (path == "/play") {
     Reply reply;
     reply.status = 301;
@@ -190,9 +206,18 @@ Reply Hall::Health() {
   AskGeneration(SteadySeconds());
   nlohmann::json health = {
       {"status", "ok"}, {"service", "zizuvu-hall"}, {"version", ProgramVersion()}};
-  if (!storeDown_) return JsonReply(200, health);
-  health["status"] = "unavailable";
-  return JsonReply(503, health);
+  if (storeDown_) {
+    health["status"] = "unavailable";
+    return JsonReply(503, health);
+  }
+  if (const std::optional<std::string> problem = writes_.Problem(SteadySeconds())) {
+    health["status"] = "unavailable";
+    health["problem"] = *problem;
+    Reply reply = JsonReply(503, health);
+    reply.retryAfter = 10;
+    return reply;
+  }
+  return JsonReply(200, health);
 }
 
 std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer& done) {
@@ -260,16 +285,30 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
   return std::nullopt;
 }
 
-Reply Hall::SiteFile(std::string_view path) {
+Reply Hall::SiteFile(std::string_view path, std::string_view acceptEncoding) {
   const std::optional<std::string> file = zizuvu::SiteFile(site_, path);
   if (!file) return NotFound();
-  std::ifstream in(*file, std::ios::binary);
   Reply reply;
+  reply.contentType = std::string(MimeType(*file));
+  reply.cacheControl = "public, max-age=300";
+  std::string sent = *file;
+  // A page is changed as it is sent, so its compressed copies are not
+  // it: it is gzipped as it goes, as every page is.
+  if (Compressible(*file) && !file->ends_with(".html")) {
+    reply.varyEncoding = true;
+    const std::optional<std::string> brotli = CompressedCopy(site_, *file, ".br");
+    const std::optional<std::string> gzip = CompressedCopy(site_, *file, ".gz");
+    const Coding coding =
+        ChooseCoding(acceptEncoding, {.brotli = brotli.has_value(), .gzip = gzip.has_value()});
+    if (coding != Coding::Identity) {
+      sent = coding == Coding::Brotli ? *brotli : *gzip;
+      reply.contentEncoding = std::string(CodingName(coding));
+    }
+  }
+  std::ifstream in(sent, std::ios::binary);
   reply.body.assign(std::istreambuf_iterator<char>(in), {});
   if (!in && !in.eof()) return NotFound();
-  reply.contentType = std::string(MimeType(*file));
   if (file->ends_with(".html")) reply.body = MarkedAsHall(std::move(reply.body));
-  reply.cacheControl = "public, max-age=300";
   return reply;
 }
 
@@ -286,8 +325,11 @@ void Hall::Submit(const HallRequest& request, Answer done) {
   const bool queued = replays_.TryPost([this, body = request.body, shared] {
     Reply reply;
     try {
-      reply = SubmitRecording(body, store_, replay_, UnixSeconds());
-      if (reply.status == 200 || reply.status == 201) boards_.StoreChanged();
+      reply = SubmitRecording(body, store_, replay_, UnixSeconds(), writes_, SteadySeconds());
+      if (reply.status == 200 || reply.status == 201) {
+        boards_.StoreChanged();
+        StoreAnswered();
+      }
     } catch (...) {
       reply = InternalError("handling a submission");
     }

@@ -10,6 +10,7 @@
 #include "host/server/Reply.h"
 #include "host/server/Submission.h"
 #include "host/server/WorkQueue.h"
+#include "host/server/WriteHealth.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {
@@ -19,6 +20,7 @@ struct HallRequest {
   std::string target;  // path and query, as sent
   std::string body;
   std::string address;  // the client's
+  std::string acceptEncoding;
 };
 
 struct HallSettings {
@@ -45,12 +47,13 @@ class Hall {
 
  private:
   // The reply to give at once, or none when the work was handed on with `done`.
-  std::optional<Reply> Get(std::string_view path, std::string_view query, const Answer& done);
+  std::optional<Reply> Get(std::string_view path, std::string_view query,
+                           std::string_view acceptEncoding, const Answer& done);
   std::optional<Reply> Board(std::string_view query, bool page, const Answer& done);
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
   Reply Health();
-  Reply SiteFile(std::string_view path);
+  Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, Answer done);
   // Runs `work` on a database thread and answers with its reply.
   void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
@@ -64,6 +67,7 @@ class Hall {
   Replayer replay_;
   BoardCache boards_;
   RateLimiter limiter_;
+  WriteHealth writes_;
   std::atomic<bool> asking_{false};     // for the generation
   std::atomic<bool> storeDown_{false};  // the store's last answer was StoreUnavailable
   // Last, so that they finish the work they hold while all else is there.

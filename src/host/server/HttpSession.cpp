@@ -46,6 +46,9 @@ http::response<http::string_body> Response(Reply& reply, unsigned version, bool 
   if (reply.retryAfter) response.set(http::field::retry_after, std::to_string(reply.retryAfter));
   if (!reply.cacheControl.empty()) response.set(http::field::cache_control, reply.cacheControl);
   if (!reply.location.empty()) response.set(http::field::location, reply.location);
+  if (!reply.contentEncoding.empty())
+    response.set(http::field::content_encoding, reply.contentEncoding);
+  if (reply.varyEncoding) response.set(http::field::vary, "Accept-Encoding");
   if (head) {
     response.content_length(reply.body.size());
   } else {
@@ -154,7 +157,8 @@ void HttpSession::OnBody(beast::error_code error) {
   HallRequest asked{.method = head_ ? "GET" : method_,
                     .target = target_,
                     .body = std::move(request.body()),
-                    .address = address_};
+                    .address = address_,
+                    .acceptEncoding = std::string(request[http::field::accept_encoding])};
   // The reply may come from a worker thread: it is written on this
   // connection's strand, and the io_context runs until it is. The worker
   // hands the session on rather than keep a reference: let go after the

@@ -2,6 +2,7 @@
 
 #include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
+#include "host/hall/ScratchSpace.h"
 #include "host/server/RunJson.h"
 #include "host/server/ServerLog.h"
 #include "host/shared/RecordingChecks.h"
@@ -20,13 +21,34 @@ std::optional<Reply> RefuseBeforeReplay(std::string_view text) {
   return reply;
 }
 
-Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay,
-                      std::int64_t now) {
+namespace {
+
+Reply TryLater(std::string_view message) {
+  Reply reply = ErrorReply(503, "unavailable", message);
+  reply.retryAfter = 10;
+  return reply;
+}
+
+}  // namespace
+
+Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
+                      WriteHealth& health, double steadyNow) {
   const ChildReplay child = replay(text);
-  if (child.unavailable)
-    return ErrorReply(503, "unavailable", "no replay can be started now; try again later");
+  if (child.unavailable) {
+    LogLine(
+        "zizuvu-server: no replay could be started (out of processes or memory, or no "
+        "scratch directory in " +
+        ScratchBase() + ")");
+    health.ScratchFailed();
+    return TryLater("no replay can be started now; try again later");
+  }
   const ReplayReport& report = child.report;
   switch (report.verdict.kind) {
+    case Verdict::Kind::Unable:
+      LogLine("zizuvu-server: a replay could not write its scratch directory in " + ScratchBase() +
+              ": " + report.verdict.text);
+      health.ScratchFailed();
+      return TryLater("the hall of fame cannot replay recordings now; try again later");
     case Verdict::Kind::NotARecording:
       return ErrorReply(400, "not a recording", report.verdict.text);
     case Verdict::Kind::Mismatch:
@@ -51,12 +73,12 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
   }
   try {
     const StoredRun stored = store.AddRun(run);
+    health.StoreWrote();
     return JsonReply(stored.existed ? 200 : 201, SubmittedJson(stored));
   } catch (const StoreUnavailable& error) {
     LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
-    Reply reply = ErrorReply(503, "unavailable", "the hall of fame cannot store runs now");
-    reply.retryAfter = 10;
-    return reply;
+    health.StoreFailed(steadyNow);
+    return TryLater("the hall of fame cannot store runs now");
   }
 }
 

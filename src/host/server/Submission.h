@@ -8,6 +8,7 @@
 
 #include "host/hall/ReplayChild.h"
 #include "host/server/Reply.h"
+#include "host/server/WriteHealth.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {
@@ -23,9 +24,11 @@ using Replayer = std::function<ChildReplay(std::string_view text)>;
 
 // Replays the recording and stores its run: 201 with the new run, 200 with
 // the one stored before from the same recording; 400 for what is no
-// recording, 422 for one that does not replay the same, 503 when the replay
-// or the store is out of reach. `now` is the run's date, in Unix seconds.
-Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay,
-                      std::int64_t now);
+// recording, 422 for one that does not replay the same, 503 with Retry-After
+// when the replay or the store is out of reach or cannot write (a full
+// disk), each such failure logged and told to `health`. `now` is the run's
+// date, in Unix seconds; `steadyNow` the time for `health`.
+Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
+                      WriteHealth& health, double steadyNow);
 
 }  // namespace zizuvu

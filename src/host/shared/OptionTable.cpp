@@ -264,7 +264,7 @@ constexpr std::array kOptions{
         .help = "replay each recording headless in a scratch directory\n"
                 "and check its end: one line per file, exit 0 when all\n"
                 "match, 1 when one does not, 64 for a file that is not\n"
-                "a recording",
+                "a recording, 74 when one cannot be replayed here",
         .apply =
             [](std::string_view, Options&, Request& request) {
               if (request != Request::Help) request = Request::Verify;
