@@ -24,7 +24,8 @@ using Replayer = std::function<ChildReplay(std::string_view text)>;
 // Replays the recording and stores its run: 201 with the new run, 200 with
 // the one stored before from the same recording; 400 for what is no
 // recording, 422 for one that does not replay the same, 503 when the replay
-// or the store is out of reach. `now` is the run's date, in Unix seconds.
+// or the store is out of reach or the replay was stopped with the server. `now` is the run's date,
+// in Unix seconds.
 Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay,
                       std::int64_t now);
 
