@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "hall/HallRecordings.h"
 #include "host/hall/Confinement.h"
 #include "host/hall/ReplayChild.h"
+#include "host/hall/ReplayCutoff.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
@@ -80,6 +82,55 @@ TEST(ReplayInChild, AProgramOfAnotherVersionIsRefusedNamingBoth) {
   EXPECT_NE(replay.report.verdict.text.find("version 0.9.0, not " + std::string(ProgramVersion())),
             std::string::npos)
       << replay.report.verdict.text;
+}
+
+// A few hundred bytes that claim a day of the title and the demo flat out,
+// after one key at the intro: cheap to send, and without a limit on what
+// follows the last key, half a minute of processor time to replay.
+std::string DayAfterOneKey() {
+  return "# zizuvu key recording\n# version " + std::string(ProgramVersion()) +
+         "\n# seed 1\n# fps 0\n# high-dat " + test::Hex(test::LowTable()) +
+         "\nat 100000\nkey Space\nat 86400000000\nquit\n# score 0\n# time-us 86400000000\n"
+         "# digest 0000000000000000\n";
+}
+
+TEST(ReplayInChild, ARecordingThatPlaysOnPastItsLastKeyLongerThanAGameIsCutShort) {
+  const ChildReplay replay = ReplayInChild(kChild, DayAfterOneKey());
+  ASSERT_FALSE(replay.unavailable);
+  EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Mismatch);
+  EXPECT_EQ(replay.report.field, "time");
+  // Ended by its frames after the last key, not by its processor time.
+  EXPECT_NE(replay.report.verdict.text.find("300000 play frames after the last key"),
+            std::string::npos)
+      << replay.report.verdict.text;
+  EXPECT_GT(replay.processorSeconds, 0);
+}
+
+TEST(ReplayInChild, ACutoffEndsWhatRunsPastItsGraceAndLetsTheRestFinish) {
+  const std::string sleeper = ::testing::TempDir() + "zizuvu-replay-sleeps";
+  {
+    std::ofstream script(sleeper);
+    script << "#!/bin/sh\nexec sleep 60\n";
+  }
+  ASSERT_EQ(chmod(sleeper.c_str(), 0700), 0);
+  const std::string game = test::RecordingOf(test::NamedGameScript("Al"));
+  const struct {
+    const std::string& program;
+    std::chrono::milliseconds grace;
+    bool stopped;
+  } cases[] = {
+      {sleeper, std::chrono::milliseconds(0), true},
+      {kChild, std::chrono::minutes(1), false},
+  };
+  for (const auto& c : cases) {
+    ReplayCutoff cutoff(c.grace);
+    cutoff.Stop();
+    const ChildReplay replay = ReplayInChild(c.program, game, {}, &cutoff);
+    EXPECT_FALSE(replay.unavailable);
+    EXPECT_EQ(replay.stopped, c.stopped) << c.program;
+    if (!c.stopped) EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Ok);
+  }
+  unlink(sleeper.c_str());
 }
 
 bool KernelHasLandlock() {

@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import net from 'node:net';
+import http from 'node:http';
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const serverBinary = process.env.ZIZUVU_SERVER || join(top, 'build/zizuvu-server');
@@ -133,15 +134,16 @@ export function processState(pid) {
   return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3);
 }
 
-// A table any score beats, so that every game ends at the name entry.
-function beatableTable() {
-  const entry = Buffer.concat([
-    Buffer.from('\x03Old'),
-    Buffer.alloc(17),
-    Buffer.from([0xff, 0xff, 0xff, 0xff]),
-  ]);
+// A table of ten entries scoring `score` (a 32-bit signed little-endian number).
+function tableOf(score) {
+  const entry = Buffer.concat([Buffer.from('\x03Old'), Buffer.alloc(17), Buffer.from(score)]);
   return Buffer.concat(Array(10).fill(entry));
 }
+
+// A table any score beats, so that every game ends at the name entry.
+export const beatableTable = tableOf([0xff, 0xff, 0xff, 0xff]);
+// One no score reaches: no game nor demo ever asks for a name.
+export const unbeatableTable = tableOf([0xff, 0xff, 0xff, 0x7f]);
 
 // A game that loses its three balls and types `name` (key-script text, in
 // which \" and \\ are escapes) at the name entry.
@@ -153,10 +155,10 @@ export function gameScript(name = 'Tester') {
 }
 
 // The text of a recording the game makes of `script` with `seed`.
-export function record({ seed = 1, script = gameScript(), extraArgs = [] } = {}) {
+export function record({ seed = 1, script = gameScript(), extraArgs = [], table = beatableTable } = {}) {
   const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-record-'));
   try {
-    writeFileSync(join(scratch, 'HIGH.DAT'), beatableTable());
+    writeFileSync(join(scratch, 'HIGH.DAT'), table);
     writeFileSync(join(scratch, 'script.keys'), script);
     execFileSync(
       gameBinary,
@@ -186,6 +188,69 @@ export async function get(server, path) {
   return { status: response.status, headers: response.headers, text: await response.text() };
 }
 
+// A recording of seven hours of play, 7.5 million frames, a second or so to
+// replay, with its keys all through: a game from the title, then the demo
+// again and again, each ended by a key. `seed` makes recordings that differ.
+export function longRecording(seed = 31) {
+  const script =
+    'wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\nwait lost 3\nwait title\n' +
+    'wait demo\nwait frame 250000\nkey Space\n'.repeat(30);
+  return record({ seed, script, table: unbeatableTable, extraArgs: ['--max-seconds', '80000'] });
+}
+
+// A recording with the game's own start lines at `fps`, then `keys` (key
+// script lines) and an end claimed at `endUs` with made-up checks: what a
+// stranger can send without playing.
+export function claimedRecording({ keys, endUs, fps = 0 }) {
+  const start = record({ script: 'wait intro\n' })
+    .split('\n')
+    .filter((line) => !/^(at|quit|key|# (score|time-us|digest))\b/.test(line) && line !== '')
+    .join('\n')
+    .replace(/^# fps \d+$/m, `# fps ${fps}`);
+  return `${start}\n${keys}at ${endUs}\nquit\n# score 0\n# time-us ${endUs}\n# digest 0000000000000000\n`;
+}
+
+// POSTs `body` from the loopback address `from` (127.0.0.2, ...). `sent`
+// resolves with the connection's local port once the request is written;
+// `answer` with what submit gives.
+export function submitFrom(server, body, from) {
+  let sent;
+  const written = new Promise((done) => {
+    sent = done;
+  });
+  const answer = new Promise((done, fail) => {
+    const request = http.request(
+      {
+        host: '127.0.0.1',
+        port: server.port,
+        localAddress: from,
+        method: 'POST',
+        path: '/api/v1/runs',
+        headers: { 'content-length': Buffer.byteLength(body) },
+      },
+      (response) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => {
+          text += chunk;
+        });
+        response.on('end', () => {
+          let json;
+          try {
+            json = JSON.parse(text);
+          } catch {
+            json = undefined;
+          }
+          done({ status: response.statusCode, headers: response.headers, json, text });
+        });
+      },
+    );
+    request.on('error', fail);
+    request.end(body, () => sent(request.socket.localPort));
+  });
+  return { sent: written, answer };
+}
+
 // Opens a raw connection to the server.
 export function connect(server, options = {}) {
   return new Promise((done, fail) => {
@@ -194,13 +259,18 @@ export function connect(server, options = {}) {
   });
 }
 
-// The server's end of the connection from local port `clientPort`, as the
+// The server's end of the connection from `clientAddress`'s local port `clientPort`, as the
 // kernel shows it in /proc/net/tcp ({ state, unread }), or null once the
 // server has closed it for good.
-export function serverEndOf(server, clientPort) {
-  const hex = (port) => `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
-  const local = hex(server.port);
-  const remote = hex(clientPort);
+export function serverEndOf(server, clientPort, clientAddress = '127.0.0.1') {
+  const hex = (address, port) =>
+    address
+      .split('.')
+      .reverse()
+      .map((byte) => Number(byte).toString(16).toUpperCase().padStart(2, '0'))
+      .join('') + `:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  const local = hex('127.0.0.1', server.port);
+  const remote = hex(clientAddress, clientPort);
   for (const line of readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
     const [, from, to, state, queues] = line.trim().split(/\s+/);
     if (from === local && to === remote) {
@@ -243,6 +313,15 @@ export function replayChildren(server) {
       return false;
     }
   });
+}
+
+// `promise`, or a failure naming `what` after `timeoutMs`.
+export function within(promise, what, timeoutMs = 60000) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`gave up waiting for ${what}`)), timeoutMs);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
 // Everything the connection receives until the server closes it (or

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,8 +47,52 @@ HallRequest Get(std::string target) {
   return {.method = "GET", .target = std::move(target), .body = "", .address = "a"};
 }
 
-HallRequest Submission(std::string_view text = kText) {
-  return {.method = "POST", .target = "/api/v1/runs", .body = std::string(text), .address = "a"};
+ChildReplay OkReplay(double processorSeconds) {
+  return {.report = {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = {}},
+          .unavailable = false,
+          .stopped = false,
+          .processorSeconds = processorSeconds};
+}
+
+// Replays that each cost `processorSeconds` and end only once released.
+class HeldReplays {
+ public:
+  explicit HeldReplays(double processorSeconds) : cost_(processorSeconds) {}
+  Replayer Replay() {
+    return [this](std::string_view) {
+      {
+        std::lock_guard lock(mutex_);
+        ++started_;
+      }
+      changed_.notify_all();
+      released_.wait();
+      return OkReplay(cost_);
+    };
+  }
+  bool Started(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return started_ >= count; });
+  }
+  void Release() { release_.set_value(); }
+
+ private:
+  double cost_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int started_ = 0;
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+};
+
+bool Ready(std::future<Reply>& reply) {
+  return reply.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+}
+
+HallRequest Submission(std::string_view text = kText, std::string address = "a") {
+  return {.method = "POST",
+          .target = "/api/v1/runs",
+          .body = std::string(text),
+          .address = std::move(address)};
 }
 
 // Asks `hall` for its health until it answers `status`.
@@ -217,6 +264,65 @@ TEST(Hall, RefusesWithRetryAfterWhenAsManyWaitForTheDatabaseAsMay) {
     const unsigned status = reply.get().status;
     EXPECT_TRUE(status == 200 || status == 503) << status;
   }
+}
+
+TEST(Hall, AnAddressThatOwesReplayTimeIsToldWhenToComeBackAndOthersAreNot) {
+  FakeStore store;
+  Hall hall(store, {.site = "", .workers = 1, .ratePerMinute = 1000, .replaySecondsPerMinute = 6},
+            [](std::string_view) { return OkReplay(10); });
+  EXPECT_EQ(Answer(hall, Submission(kText, "a")).status, 201u);
+  // Ten seconds spent of six a minute: four owed, forty seconds to pay back.
+  const Reply owing = Answer(hall, Submission(kText, "a"));
+  EXPECT_EQ(owing.status, 429u);
+  EXPECT_EQ(nlohmann::json::parse(owing.body)["error"], "rate limited");
+  EXPECT_GE(owing.retryAfter, 30u);
+  EXPECT_LE(owing.retryAfter, 40u);
+  EXPECT_EQ(Answer(hall, Submission(kText, "b")).status, 200u);
+}
+
+TEST(Hall, ASubmissionWaitingWhileItsAddressRanIntoDebtIsRefusedWhenItsTurnComes) {
+  FakeStore store;
+  HeldReplays replays(10);
+  Hall hall(store, {.site = "", .workers = 1, .ratePerMinute = 1000, .replaySecondsPerMinute = 6},
+            replays.Replay());
+  auto first = Ask(hall, Submission(kText, "a"));
+  ASSERT_TRUE(replays.Started(1));
+  auto second = Ask(hall, Submission(kText, "a"));
+  replays.Release();
+  ASSERT_TRUE(Ready(first));
+  ASSERT_TRUE(Ready(second));
+  EXPECT_EQ(first.get().status, 201u);
+  EXPECT_EQ(second.get().status, 429u);
+}
+
+TEST(Hall, StopAnswersTheWaitingAtOnceAndTheRunningWhenDone) {
+  FakeStore store;
+  HeldReplays replays(0);
+  Hall hall(store, {.site = "", .workers = 1, .ratePerMinute = 1000}, replays.Replay());
+  auto running = Ask(hall, Submission(kText, "a"));
+  ASSERT_TRUE(replays.Started(1));
+  std::vector<std::future<Reply>> waiting;
+  for (int i = 0; i < 4; ++i)
+    waiting.push_back(Ask(hall, Submission(kText, "a")));
+  waiting.push_back(Ask(hall, Submission(kText, "b")));
+  // One address may have only so many waiting.
+  const Reply past = Answer(hall, Submission(kText, "a"));
+  EXPECT_EQ(past.status, 429u);
+  EXPECT_GT(past.retryAfter, 0u);
+
+  hall.Stop();
+  for (auto& reply : waiting) {
+    ASSERT_TRUE(Ready(reply));
+    const Reply answer = reply.get();
+    EXPECT_EQ(answer.status, 503u);
+    EXPECT_GT(answer.retryAfter, 0u);
+  }
+  const Reply late = Answer(hall, Submission(kText, "c"));
+  EXPECT_EQ(late.status, 503u);
+  EXPECT_GT(late.retryAfter, 0u);
+  replays.Release();
+  ASSERT_TRUE(Ready(running));
+  EXPECT_EQ(running.get().status, 201u);
 }
 
 }  // namespace

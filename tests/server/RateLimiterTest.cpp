@@ -34,6 +34,23 @@ TEST(RateLimiter, KeepsEachAddressApart) {
   EXPECT_EQ(limiter.Take("a", 0.0), 60u);
 }
 
+// Processor time: each piece of work is charged what it cost, after it,
+// into debt if need be; the address waits until it is out of debt.
+TEST(RateLimiter, ChargesWorkAfterItAndHoldsTheAddressBackWhileItOwes) {
+  RateLimiter limiter(30);  // half a token a second
+  EXPECT_EQ(limiter.Due("a", 0.0), 0u);
+  limiter.Charge("a", 20, 0.0);
+  EXPECT_EQ(limiter.Due("a", 0.0), 0u);  // ten left
+  limiter.Charge("a", 25, 0.0);
+  EXPECT_EQ(limiter.Due("a", 0.0), 30u);  // fifteen owed
+  EXPECT_EQ(limiter.Due("a", 20.0), 10u);
+  EXPECT_EQ(limiter.Due("b", 20.0), 0u);
+  EXPECT_EQ(limiter.Due("a", 30.5), 0u);
+  // A debt is a bucket below empty: no submission goes through while it lasts.
+  limiter.Charge("a", 100, 30.5);
+  EXPECT_GT(limiter.Take("a", 30.5), 0u);
+}
+
 TEST(RateLimiter, HoldsNoMoreAddressesThanItMay) {
   RateLimiter limiter(2, 100);
   for (int i = 0; i < 1000; ++i) {

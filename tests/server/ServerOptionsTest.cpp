@@ -16,7 +16,7 @@ TEST(ServerOptions, ReadsEveryOption) {
   ServerOptions options;
   std::string error;
   ASSERT_TRUE(Parse({"--listen", "0.0.0.0:0", "--db=postgresql://h/db", "--site", "web",
-                     "--workers", "3", "--rate=5"},
+                     "--workers", "3", "--rate=5", "--replay-seconds", "7"},
                     options, error))
       << error;
   EXPECT_EQ(options.address, "0.0.0.0");
@@ -25,6 +25,7 @@ TEST(ServerOptions, ReadsEveryOption) {
   EXPECT_EQ(options.site, "web");
   EXPECT_EQ(options.workers, 3u);
   EXPECT_EQ(options.ratePerMinute, 5u);
+  EXPECT_EQ(options.replaySecondsPerMinute, 7u);
   EXPECT_FALSE(options.help);
 }
 
@@ -54,6 +55,7 @@ TEST(ServerOptions, RefusesWhatIsNoGoodCommandLineNamingIt) {
       {{"--workers", "two"}, "bad value 'two' for --workers (1..256)"},
       {{"--rate", "0"}, "bad value '0' for --rate (1..100000)"},
       {{"--rate=1e3"}, "bad value '1e3' for --rate (1..100000)"},
+      {{"--replay-seconds", "0"}, "bad value '0' for --replay-seconds (1..100000)"},
       {{"--db", ""}, "bad value '' for --db (not empty)"},
       {{"--help=yes"}, "option --help takes no value"},
   };
@@ -68,7 +70,7 @@ TEST(ServerOptions, RefusesWhatIsNoGoodCommandLineNamingIt) {
 TEST(ServerOptions, HelpNamesEveryOption) {
   const std::string_view help = ServerHelpText();
   for (const char* option : {"--listen ADDR:PORT", "--db WHERE", "--site DIR", "--workers N",
-                             "--rate N", "--help", "--version"}) {
+                             "--rate N", "--replay-seconds N", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
   }
 }

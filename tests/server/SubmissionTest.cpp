@@ -141,6 +141,22 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
   }
 }
 
+TEST(SubmitRecording, AReplayStoppedWithTheServerIsToldToTryAgainAndStoresNothing) {
+  FakeStore store;
+  WriteHealth health = Health();
+  const Reply reply = SubmitRecording(
+      kText, store,
+      [](std::string_view) {
+        return ChildReplay{
+            .report = {}, .unavailable = false, .stopped = true, .processorSeconds = 9};
+      },
+      0, health, 0);
+  EXPECT_EQ(reply.status, 503u);
+  EXPECT_EQ(nlohmann::json::parse(reply.body)["error"], "unavailable");
+  EXPECT_GT(reply.retryAfter, 0u);
+  EXPECT_TRUE(store.runs.empty());
+}
+
 TEST(SubmitRecording, AnswersUnavailableWhenTheStoreIsAndHealthSaysSoUntilItWrites) {
   FakeStore store;
   WriteHealth health = Health();

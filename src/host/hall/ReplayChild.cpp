@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -79,23 +81,33 @@ pid_t SpawnChild(const std::string& program, const std::string& directory, int i
   return pid;
 }
 
+enum class Exchanged { Done, PastDeadline, Stopped };
+
 // Feeds `text` to the child and reads what it writes until it closes its
-// output or the deadline passes. False when the deadline passed.
-bool Exchange(int input, int output, std::string_view text, std::string& answer,
-              std::chrono::steady_clock::time_point deadline) {
+// output or the deadline passes; once `cutoff` stops, the deadline is at
+// most its grace away.
+Exchanged Exchange(int input, int output, std::string_view text, std::string& answer,
+                   std::chrono::steady_clock::time_point deadline, const ReplayCutoff* cutoff) {
   FileDescriptor in(input), out(output);
   fcntl(input, F_SETFL, O_NONBLOCK);
   std::size_t sent = 0;
   if (text.empty()) in.Reset(-1);
+  bool stopped = false;
   char buffer[65536];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd watched[2] = {{output, POLLIN, 0}, {in.IsOpen() ? input : -1, POLLOUT, 0}};
-    if (poll(watched, 2, static_cast<int>(left.count())) < 0) {
+    if (left.count() <= 0) return stopped ? Exchanged::Stopped : Exchanged::PastDeadline;
+    pollfd watched[3] = {{output, POLLIN, 0},
+                         {in.IsOpen() ? input : -1, POLLOUT, 0},
+                         {cutoff && !stopped ? cutoff->Descriptor() : -1, POLLIN, 0}};
+    if (poll(watched, 3, static_cast<int>(left.count())) < 0) {
       if (errno == EINTR) continue;
-      return true;
+      return Exchanged::Done;
+    }
+    if (watched[2].revents & POLLIN) {
+      stopped = true;
+      deadline = std::min(deadline, std::chrono::steady_clock::now() + cutoff->Grace());
     }
     if (watched[1].revents & (POLLOUT | POLLERR | POLLHUP)) {
       const ssize_t wrote = write(input, text.data() + sent, text.size() - sent);
@@ -105,19 +117,24 @@ bool Exchange(int input, int output, std::string_view text, std::string& answer,
     }
     if (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) {
       const ssize_t got = read(output, buffer, sizeof buffer);
-      if (got == 0) return true;
+      if (got == 0) return Exchanged::Done;
       if (got > 0) {
-        if (answer.size() + static_cast<std::size_t>(got) > kLongestReport) return true;
+        if (answer.size() + static_cast<std::size_t>(got) > kLongestReport) return Exchanged::Done;
         answer.append(buffer, static_cast<std::size_t>(got));
       } else if (errno != EAGAIN && errno != EINTR) {
-        return true;
+        return Exchanged::Done;
       }
     }
   }
 }
 
-ReplayReport Judge(int status, bool inTime, const std::string& answer) {
-  if (!inTime) return Failed("it ran past its limit of wall-clock time");
+double Seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+ReplayReport Judge(int status, Exchanged exchanged, const std::string& answer) {
+  if (exchanged == Exchanged::PastDeadline)
+    return Failed("it ran past its limit of wall-clock time");
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     if (signal == SIGXCPU || signal == SIGKILL) {
@@ -140,7 +157,7 @@ ReplayReport Judge(int status, bool inTime, const std::string& answer) {
 }  // namespace
 
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
-                          const ReplayLimits& limits) {
+                          const ReplayLimits& limits, const ReplayCutoff* cutoff) {
   const ScratchDirectory scratch;
   int input[2], output[2];
   if (scratch.Path().empty() || pipe2(input, O_CLOEXEC) != 0) return {{}, true};
@@ -161,17 +178,26 @@ ChildReplay ReplayInChild(const std::string& program, std::string_view text,
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(limits.wallSeconds));
   std::string answer;
-  const bool inTime = Exchange(input[1], output[0], text, answer, deadline);
-  if (!inTime) kill(pid, SIGKILL);
+  const Exchanged exchanged = Exchange(input[1], output[0], text, answer, deadline, cutoff);
+  if (exchanged != Exchanged::Done) kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
-  return {Judge(status, inTime, answer), false};
+  const double spent = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  if (exchanged == Exchanged::Stopped) {
+    return {.report = {}, .unavailable = false, .stopped = true, .processorSeconds = spent};
+  }
+  return {.report = Judge(status, exchanged, answer),
+          .unavailable = false,
+          .stopped = false,
+          .processorSeconds = spent};
 }
 
 int RunReplayChild(const ReplayLimits& limits) {
   close_range(3, ~0U, 0);
-  const ReplayBudget budget;
+  ReplayBudget budget;
+  budget.framesAfterLastKey = limits.framesAfterLastKey;
   if (!ConfineReplay(budget.mostSeconds + 1, limits.memoryBytes)) return exit_code::kSoftware;
   std::string text(limits.recordingBytes + 1, '\0');
   const long got = ReadFully(0, text.data(), static_cast<long>(text.size()));

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "host/hall/ReplayCutoff.h"
 #include "host/hall/ReplayReport.h"
 
 namespace zizuvu {
@@ -12,6 +14,11 @@ struct ReplayLimits {
   std::size_t recordingBytes = std::size_t{1} << 20;  // the largest recording taken
   double wallSeconds = 60;                            // killed past this, whatever it is doing
   std::size_t memoryBytes = std::size_t{512} << 20;   // address space
+  // Play frames after the recording's last key: as many as the longest game
+  // has, 17 levels each as slow as the demo's slowest (143 s), 41 minutes at
+  // 120 frames a second. A recording that runs on longer after its last key
+  // is refused; the hall needs the games it ended, not the demo after them.
+  std::uint64_t framesAfterLastKey = 300'000;
 };
 
 // The option that makes zizuvu-replay run RunReplayChild.
@@ -25,13 +32,16 @@ inline constexpr std::string_view kReplayChildOption = "--replay-child";
 // than this one); an Unable verdict when the replay could not write its
 // scratch directory (a full disk: this machine's fault, not the recording's);
 // `unavailable` is set instead when no child could be started at all (the
-// machine is out of processes or memory, no scratch directory can be made).
+// machine is out of processes or memory, no scratch directory can be made),
+// and `stopped` when `cutoff` ended the child before it could tell.
 struct ChildReplay {
   ReplayReport report;
   bool unavailable = false;
+  bool stopped = false;
+  double processorSeconds = 0;  // what the child spent, user and system
 };
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
-                          const ReplayLimits& limits = {});
+                          const ReplayLimits& limits = {}, const ReplayCutoff* cutoff = nullptr);
 
 // The child's side: limits itself, reads the recording from standard input,
 // replays it and writes the report to standard output. Returns the exit code.

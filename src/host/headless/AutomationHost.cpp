@@ -107,6 +107,15 @@ void AutomationHost::StopPastProcessorLimit(const Machine& machine) {
   throw ProgramExit{exit_code::kGaveUp};
 }
 
+void AutomationHost::StopPastFramesAfterLastKey(const Machine& machine) {
+  if (!framesAfterLastKey_ || (player_ && player_->KeysToCome())) return;
+  if (++framesPastLastKey_ <= *framesAfterLastKey_) return;
+  std::cerr << "zizuvu: gave up after " << *framesAfterLastKey_
+            << " play frames past the script's last key, at "
+            << static_cast<double>(machine.clock.Now()) / 1e6 << " s of virtual time\n";
+  throw ProgramExit{exit_code::kGaveUp};
+}
+
 void AutomationHost::Idle(Machine& machine) {
   clock_.SkipToScript(machine);
   Sync(machine);
@@ -119,6 +128,7 @@ void AutomationHost::StopIfAnOutputFailed() const {
 }
 
 void AutomationHost::OnMoment(Machine& machine, Moment moment) {
+  if (moment == Moment::Frame) StopPastFramesAfterLastKey(machine);
   actions_.OnMoment(moment);
   if (trace_.IsOpen() && game_ && (options_.traceMoments >> static_cast<int>(moment) & 1)) {
     Trace(machine, moment);

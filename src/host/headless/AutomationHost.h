@@ -50,6 +50,14 @@ class AutomationHost : public Host {
   void LimitProcessorTime(double seconds);
   bool SpentProcessorTime() const { return processorLimit_ && processorLimit_->Spent(); }
 
+  // From the script's last key on, the run may play `frames` more play
+  // frames; past that it gives up (exit_code::kGaveUp), which
+  // PlayedPastLastKey then tells.
+  void LimitFramesAfterLastKey(std::uint64_t frames) { framesAfterLastKey_ = frames; }
+  bool PlayedPastLastKey() const {
+    return framesAfterLastKey_ && framesPastLastKey_ > *framesAfterLastKey_;
+  }
+
   // Called at every moment of the game, with its state and virtual time.
   using MomentWatcher = std::function<void(Moment, const GameState&, std::uint64_t t_us)>;
   void WatchMoments(MomentWatcher watcher) { watcher_ = std::move(watcher); }
@@ -67,6 +75,7 @@ class AutomationHost : public Host {
  private:
   void StopIfAnOutputFailed() const;
   void StopPastProcessorLimit(const Machine& machine);
+  void StopPastFramesAfterLastKey(const Machine& machine);
   void RenderSound(std::uint64_t t_us);
   void Trace(Machine& machine, Moment moment);
 
@@ -76,6 +85,8 @@ class AutomationHost : public Host {
   std::unique_ptr<ScriptPlayer> player_;
   AutomationClock clock_;
   std::optional<ProcessorTimeLimit> processorLimit_;
+  std::optional<std::uint64_t> framesAfterLastKey_;
+  std::uint64_t framesPastLastKey_ = 0;
   Game* game_ = nullptr;
   MomentWatcher watcher_;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ struct ReplayBudget {
   double leastSeconds = 1;
   double secondsPerRecordedSecond = 0.004;
   double mostSeconds = 30;
+  // The play frames a replay may run after the recording's last key; none
+  // for no limit. No game can begin without a key: what comes after the
+  // last one is the rest of the game then in progress, then the title and
+  // the demo.
+  std::optional<std::uint64_t> framesAfterLastKey;
 
   double ProcessorSecondsFor(std::uint64_t recorded_us) const;
 };
@@ -40,7 +46,8 @@ struct ReplayBudget {
 // the game may save it. Screenshots and states the recording asks for are
 // left out. The replay stops a second of virtual time past the recorded end
 // (options.maxSeconds instead, when given) and when it has spent its budget
-// of processor time. `watcher`, when given, sees every moment of the replay.
+// of processor time, or past its frames after the last key. `watcher`, when
+// given, sees every moment of the replay.
 Verdict VerifyRecording(std::string_view text, const Options& options,
                         const ReplayBudget& budget = {},
                         const AutomationHost::MomentWatcher& watcher = {});

@@ -101,13 +101,17 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
 
 // Why a replay that gave up stopped where it did.
 std::string GaveUpBecause(const AutomationHost& host, std::uint64_t t_us, double maxSeconds,
-                          double processorSeconds) {
+                          double processorSeconds, std::uint64_t framesAfterLastKey) {
   if (host.SpentProcessorTime()) {
     char buffer[32];
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, processorSeconds, std::chars_format::fixed, 2)
             .ptr;
     return "at its limit of " + std::string(buffer, end) + " s of processor time";
+  }
+  if (host.PlayedPastLastKey()) {
+    return "at its limit of " + std::to_string(framesAfterLastKey) +
+           " play frames after the last key, longer than any game lasts,";
   }
   if (static_cast<double>(t_us) > maxSeconds * 1e6) return "at its limit of virtual time";
   return "waiting for a key that the recording never types";
@@ -174,6 +178,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   AutomationHost host(replay, {checks.start->seed, std::move(script)});
   const double processorSeconds = budget.ProcessorSecondsFor(checks.end->t_us);
   host.LimitProcessorTime(processorSeconds);
+  if (budget.framesAfterLastKey) host.LimitFramesAfterLastKey(*budget.framesAfterLastKey);
   EndedGames games;
   host.WatchMoments([&](Moment moment, const GameState& state, std::uint64_t t_us) {
     games.OnMoment(moment, state, t_us);
@@ -197,7 +202,8 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   if (code == exit_code::kGaveUp) {
     return Mismatch("time",
                     "recorded " + Seconds(checks.end->t_us) + ", the replay gave up " +
-                        GaveUpBecause(host, replayed.t_us, *replay.maxSeconds, processorSeconds) +
+                        GaveUpBecause(host, replayed.t_us, *replay.maxSeconds, processorSeconds,
+                                      budget.framesAfterLastKey.value_or(0)) +
                         " after " + Seconds(replayed.t_us));
   }
   Verdict verdict = Compare(*checks.end, replayed, scores);

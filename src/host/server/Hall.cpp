@@ -25,8 +25,9 @@ namespace zizuvu {
 
 namespace {
 
-// Submissions waiting for a worker, for each worker.
+// Submissions waiting for a worker, for each worker, and from one address.
 constexpr std::size_t kWaitingPerWorker = 8;
+constexpr std::size_t kWaitingPerAddress = 4;
 
 // The threads that talk to the database, and how many requests may wait for
 // them; a request that has waited this long is answered 503 rather than
@@ -34,6 +35,11 @@ constexpr std::size_t kWaitingPerWorker = 8;
 constexpr unsigned kDatabaseThreads = 4;
 constexpr std::size_t kDatabaseWaiting = 256;
 constexpr double kMostDatabaseWaitSeconds = 2;
+
+// Database work is no one sender's: it all waits in one line, with all the room.
+bool PostDatabaseWork(WorkQueue& queue, WorkQueue::Job job) {
+  return queue.Post("", std::move(job)) == WorkQueue::Posted::Yes;
+}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -64,6 +70,16 @@ Reply DatabaseBusy() {
 Reply InternalError(std::string_view during) {
   LogLine(FaultLogLine(during, std::current_exception()));
   return ErrorReply(500, "internal error", "the hall of fame failed to answer this request");
+}
+
+Reply TryLater(unsigned status, std::string_view message, unsigned seconds) {
+  Reply reply = ErrorReply(status, status == 429 ? "rate limited" : "unavailable", message);
+  reply.retryAfter = seconds;
+  return reply;
+}
+
+Reply OverReplayBudget(unsigned seconds) {
+  return TryLater(429, "this address has used its share of replay time; try again later", seconds);
 }
 
 Reply NotFound() {
@@ -105,8 +121,13 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
       boards_(store),
       limiter_(settings.ratePerMinute),
       writes_(ScratchWritable),
-      database_(kDatabaseThreads, kDatabaseWaiting),
-      replays_(settings.workers, kWaitingPerWorker * settings.workers) {}
+      replayTime_(settings.replaySecondsPerMinute),
+      database_(kDatabaseThreads, kDatabaseWaiting, kDatabaseWaiting),
+      replays_(settings.workers, kWaitingPerWorker * settings.workers, kWaitingPerAddress) {}
+
+void Hall::Stop() {
+  replays_.Stop();
+}
 
 void Hall::Handle(const HallRequest& request, Answer send) {
   Answer done = [send = std::move(send), accept = request.acceptEncoding](Reply answer) {
@@ -137,42 +158,49 @@ void Hall::Handle(const HallRequest& request, Answer send) {
 void Hall::OnDatabase(std::string during, std::function<Reply()> work, const Answer& done) {
   auto answer = std::make_shared<Answer>(done);
   const double queued = SteadySeconds();
-  const bool taken =
-      database_.TryPost([this, during = std::move(during), work = std::move(work), answer, queued] {
-        Reply reply;
-        if (SteadySeconds() - queued > kMostDatabaseWaitSeconds) {
-          reply = DatabaseBusy();
-        } else {
-          try {
-            reply = work();
-            StoreAnswered();
-          } catch (const StoreUnavailable& error) {
-            storeDown_ = true;
-            reply = Unavailable(error);
-          } catch (...) {
-            reply = InternalError(during);
-          }
-        }
-        (*answer)(std::move(reply));
-      });
-  if (!taken) (*answer)(DatabaseBusy());
+  WorkQueue::Job job{
+      .run =
+          [this, during = std::move(during), work = std::move(work), answer, queued] {
+            Reply reply;
+            if (SteadySeconds() - queued > kMostDatabaseWaitSeconds) {
+              reply = DatabaseBusy();
+            } else {
+              try {
+                reply = work();
+                StoreAnswered();
+              } catch (const StoreUnavailable& error) {
+                storeDown_ = true;
+                reply = Unavailable(error);
+              } catch (...) {
+                reply = InternalError(during);
+              }
+            }
+            (*answer)(std::move(reply));
+          },
+      .drop = [answer] { (*answer)(DatabaseBusy()); },
+  };
+  if (!PostDatabaseWork(database_, std::move(job))) (*answer)(DatabaseBusy());
 }
 
 void Hall::AskGeneration(double nowSeconds) {
   if (!boards_.Due(nowSeconds) || asking_.exchange(true)) return;
-  const bool taken = database_.TryPost([this] {
-    try {
-      boards_.Refresh(SteadySeconds());
-      StoreAnswered();
-    } catch (const StoreUnavailable& error) {
-      if (!storeDown_.exchange(true))
-        LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
-    } catch (...) {
-      LogLine(FaultLogLine("asking the store for its generation", std::current_exception()));
-    }
-    asking_ = false;
-  });
-  if (!taken) asking_ = false;
+  WorkQueue::Job job{
+      .run =
+          [this] {
+            try {
+              boards_.Refresh(SteadySeconds());
+              StoreAnswered();
+            } catch (const StoreUnavailable& error) {
+              if (!storeDown_.exchange(true))
+                LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
+            } catch (...) {
+              LogLine(
+                  FaultLogLine("asking the store for its generation", std::current_exception()));
+            }
+            asking_ = false;
+          },
+      .drop = [this] { asking_ = false; }};
+  if (!PostDatabaseWork(database_, std::move(job))) asking_ = false;
 }
 
 void Hall::StoreAnswered() {
@@ -315,31 +343,55 @@ Reply Hall::SiteFile(std::string_view path, std::string_view acceptEncoding) {
 void Hall::Submit(const HallRequest& request, Answer done) {
   if (request.body.size() > kMostRecordingBytes)
     return done(ErrorReply(413, "too large", "a recording holds at most 1 MiB"));
-  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds())) {
-    Reply reply = ErrorReply(429, "rate limited", "too many submissions; try again later");
-    reply.retryAfter = wait;
-    return done(reply);
-  }
+  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds()))
+    return done(TryLater(429, "too many submissions; try again later", wait));
+  if (const unsigned wait = replayTime_.Due(request.address, SteadySeconds()))
+    return done(OverReplayBudget(wait));
   if (std::optional<Reply> refused = RefuseBeforeReplay(request.body)) return done(*refused);
   auto shared = std::make_shared<Answer>(std::move(done));
-  const bool queued = replays_.TryPost([this, body = request.body, shared] {
-    Reply reply;
-    try {
-      reply = SubmitRecording(body, store_, replay_, UnixSeconds(), writes_, SteadySeconds());
-      if (reply.status == 200 || reply.status == 201) {
-        boards_.StoreChanged();
-        StoreAnswered();
-      }
-    } catch (...) {
-      reply = InternalError("handling a submission");
-    }
-    (*shared)(std::move(reply));
-  });
-  if (!queued) {
-    Reply reply = ErrorReply(503, "unavailable", "too many replays waiting; try again soon");
-    reply.retryAfter = 5;
-    (*shared)(reply);
+  WorkQueue::Job job{
+      .run =
+          [this, body = request.body, address = request.address, shared] {
+            Reply reply;
+            try {
+              // What the address spent while this waited counts too.
+              const unsigned wait = replayTime_.Due(address, SteadySeconds());
+              reply = wait ? OverReplayBudget(wait) : Replay(body, address);
+            } catch (...) {
+              reply = InternalError("handling a submission");
+            }
+            (*shared)(std::move(reply));
+          },
+      .drop =
+          [shared] {
+            (*shared)(TryLater(503, "the hall of fame is stopping; try again in a minute", 30));
+          },
+  };
+  switch (replays_.Post(request.address, std::move(job))) {
+    case WorkQueue::Posted::Yes:
+      return;
+    case WorkQueue::Posted::SenderFull:
+      return (*shared)(
+          TryLater(429, "this address has as many replays waiting as it may; try again soon", 5));
+    case WorkQueue::Posted::Full:
+      return (*shared)(TryLater(503, "too many replays waiting; try again soon", 5));
+    case WorkQueue::Posted::Stopped:
+      return (*shared)(TryLater(503, "the hall of fame is stopping; try again in a minute", 30));
   }
+}
+
+Reply Hall::Replay(const std::string& text, const std::string& address) {
+  const Replayer charged = [&](std::string_view recording) {
+    ChildReplay child = replay_(recording);
+    replayTime_.Charge(address, child.processorSeconds, SteadySeconds());
+    return child;
+  };
+  Reply reply = SubmitRecording(text, store_, charged, UnixSeconds(), writes_, SteadySeconds());
+  if (reply.status == 200 || reply.status == 201) {
+    boards_.StoreChanged();
+    StoreAnswered();
+  }
+  return reply;
 }
 
 }  // namespace zizuvu

@@ -27,14 +27,18 @@ struct HallSettings {
   std::string site;  // the browser build, served under /play/
   unsigned workers = 1;
   unsigned ratePerMinute = 30;
+  // Processor seconds of replay a minute for each address, as many at most.
+  double replaySecondsPerMinute = 30;
 };
 
 // The hall of fame's answers to every request: the API, the pages, the
 // browser build's files. A submission is replayed on one of the workers,
-// with only so many waiting. What needs the database is done on threads of
-// its own, with only so many waiting, so that the caller's thread never
-// waits for it: boards already made, the site's files, the health check and
-// every refusal are answered at once, however slow the database.
+// with only so many waiting, the senders taking turns; each address pays
+// for its replays' processor time out of a budget of its own. What needs
+// the database is done on threads of its own, with only so many waiting, so
+// that the caller's thread never waits for it: boards already made, the
+// site's files, the health check and every refusal are answered at once,
+// however slow the database.
 class Hall {
  public:
   Hall(Store& store, const HallSettings& settings, Replayer replay);
@@ -44,6 +48,9 @@ class Hall {
   // Answers `request` through `done`, once: at once, or later from the
   // thread that did the work.
   void Handle(const HallRequest& request, Answer done);
+  // Takes no more submissions and answers those waiting for a replay with
+  // 503; the replays running go on.
+  void Stop();
 
  private:
   // The reply to give at once, or none when the work was handed on with `done`.
@@ -55,6 +62,7 @@ class Hall {
   Reply Health();
   Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, Answer done);
+  Reply Replay(const std::string& text, const std::string& address);
   // Runs `work` on a database thread and answers with its reply.
   void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
   // Has the store's generation asked for, unless it was just now or is being.
@@ -68,9 +76,10 @@ class Hall {
   BoardCache boards_;
   RateLimiter limiter_;
   WriteHealth writes_;
+  RateLimiter replayTime_;
   std::atomic<bool> asking_{false};     // for the generation
   std::atomic<bool> storeDown_{false};  // the store's last answer was StoreUnavailable
-  // Last, so that they finish the work they hold while all else is there.
+  // Last, so that they finish the work they have begun while all else is there.
   WorkQueue database_;
   WorkQueue replays_;
 };

@@ -6,7 +6,7 @@
 
 namespace zizuvu {
 
-RateLimiter::RateLimiter(unsigned perMinute, std::size_t mostAddresses)
+RateLimiter::RateLimiter(double perMinute, std::size_t mostAddresses)
     : capacity_(perMinute), perSecond_(perMinute / 60.0), mostAddresses_(mostAddresses) {}
 
 double RateLimiter::TokensAt(const Bucket& bucket, double nowSeconds) const {
@@ -14,8 +14,7 @@ double RateLimiter::TokensAt(const Bucket& bucket, double nowSeconds) const {
   return std::min(capacity_, bucket.tokens + elapsed * perSecond_);
 }
 
-unsigned RateLimiter::Take(const std::string& address, double nowSeconds) {
-  std::lock_guard lock(mutex_);
+RateLimiter::Bucket& RateLimiter::BucketAt(const std::string& address, double nowSeconds) {
   auto found = buckets_.find(address);
   if (found == buckets_.end()) {
     if (buckets_.size() >= mostAddresses_) Evict(nowSeconds);
@@ -24,11 +23,32 @@ unsigned RateLimiter::Take(const std::string& address, double nowSeconds) {
   Bucket& bucket = found->second;
   bucket.tokens = TokensAt(bucket, nowSeconds);
   bucket.updated = nowSeconds;
+  return bucket;
+}
+
+unsigned RateLimiter::SecondsUntil(const Bucket& bucket, double tokens) const {
+  return std::max(1u, static_cast<unsigned>(std::ceil((tokens - bucket.tokens) / perSecond_)));
+}
+
+unsigned RateLimiter::Take(const std::string& address, double nowSeconds) {
+  std::lock_guard lock(mutex_);
+  Bucket& bucket = BucketAt(address, nowSeconds);
   if (bucket.tokens >= 1) {
     bucket.tokens -= 1;
     return 0;
   }
-  return static_cast<unsigned>(std::ceil((1 - bucket.tokens) / perSecond_));
+  return SecondsUntil(bucket, 1);
+}
+
+unsigned RateLimiter::Due(const std::string& address, double nowSeconds) {
+  std::lock_guard lock(mutex_);
+  const Bucket& bucket = BucketAt(address, nowSeconds);
+  return bucket.tokens > 0 ? 0 : SecondsUntil(bucket, 0);
+}
+
+void RateLimiter::Charge(const std::string& address, double tokens, double nowSeconds) {
+  std::lock_guard lock(mutex_);
+  BucketAt(address, nowSeconds).tokens -= tokens;
 }
 
 std::size_t RateLimiter::AddressesHeld() const {

@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/hall/ReplayChild.h"
+#include "host/hall/ReplayCutoff.h"
 #include "host/server/FaultLog.h"
 #include "host/server/Hall.h"
 #include "host/server/HttpServer.h"
@@ -106,10 +108,17 @@ int RunServer(std::span<const std::string_view> args) {
     std::cerr << "zizuvu-server: cannot open the database: " << failed.what() << "\n";
     return 1;
   }
-  Hall hall(
-      *store,
-      {.site = options.site, .workers = options.workers, .ratePerMinute = options.ratePerMinute},
-      [&replayer](std::string_view text) { return ReplayInChild(replayer, text); });
+  // What a replay running at SIGTERM may take to finish, well within the
+  // service manager's patience.
+  ReplayCutoff cutoff(std::chrono::seconds(10));
+  Hall hall(*store,
+            {.site = options.site,
+             .workers = options.workers,
+             .ratePerMinute = options.ratePerMinute,
+             .replaySecondsPerMinute = static_cast<double>(options.replaySecondsPerMinute)},
+            [&replayer, &cutoff](std::string_view text) {
+              return ReplayInChild(replayer, text, {}, &cutoff);
+            });
   net::io_context context;
   std::optional<HttpServer> server;
   try {
@@ -122,7 +131,10 @@ int RunServer(std::span<const std::string_view> args) {
   // Caught before the address is announced: whoever reads it may stop us at once.
   net::signal_set signals(context, SIGINT, SIGTERM);
   signals.async_wait([&](boost::system::error_code failed, int) {
-    if (!failed) server->Stop();
+    if (failed) return;
+    server->Stop();
+    hall.Stop();
+    cutoff.Stop();
   });
   const auto bound = server->LocalEndpoint();
   const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]"

@@ -22,13 +22,17 @@ it and ranks only the games its keys play.
   --site DIR          the browser build served under /play/
   --workers N         replays at once (default: the number of processors)
   --rate N            submissions a minute from one address (default 30)
+  --replay-seconds N  processor seconds of replay a minute for one address
+                      (default 30); past them 429 until they are paid back
   --help              print this and exit
   --version           print the version and exit
 
-SIGTERM or SIGINT stops it: it accepts nothing more, finishes the requests it
-has and exits with 0. Exit codes: 64 for a bad command line, 1 when it cannot
-listen or open the database, 69 when its replaying program cannot start or is
-of another version, 74 when --help or --version cannot write what it prints.
+SIGTERM or SIGINT stops it: it accepts nothing more, answers the submissions
+waiting for a replay with 503, gives the replays running 10 s to finish (503
+for those that do not), answers the requests it has and exits with 0.
+Exit codes: 64 for a bad command line, 1 when it cannot listen or open the
+database, 69 when its replaying program cannot start or is of another
+version, 74 when --help or --version cannot write what it prints.
 )";
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
@@ -68,7 +72,7 @@ bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& o
       continue;
     }
     if (name != "--listen" && name != "--db" && name != "--site" && name != "--workers" &&
-        name != "--rate") {
+        name != "--rate" && name != "--replay-seconds") {
       error = "unknown option '" + std::string(args[i]) + "'";
       return false;
     }
@@ -97,7 +101,9 @@ bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& o
         error = BadValue(name, *value, workers ? "1..256" : "1..100000");
         return false;
       }
-      (workers ? options.workers : options.ratePerMinute) = *number;
+      (workers            ? options.workers
+       : name == "--rate" ? options.ratePerMinute
+                          : options.replaySecondsPerMinute) = *number;
     }
   }
   return true;

@@ -13,6 +13,7 @@ struct ServerOptions {
   std::string site;  // the browser build served under /play/
   unsigned workers = 0;
   unsigned ratePerMinute = 30;
+  unsigned replaySecondsPerMinute = 30;
   bool help = false;
   bool version = false;
 };

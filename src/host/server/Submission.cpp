@@ -42,6 +42,12 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     health.ScratchFailed();
     return TryLater("no replay can be started now; try again later");
   }
+  if (child.stopped) {
+    Reply reply =
+        ErrorReply(503, "unavailable", "the hall of fame is stopping; try again in a minute");
+    reply.retryAfter = 30;
+    return reply;
+  }
   const ReplayReport& report = child.report;
   switch (report.verdict.kind) {
     case Verdict::Kind::Unable:

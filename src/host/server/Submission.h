@@ -26,8 +26,9 @@ using Replayer = std::function<ChildReplay(std::string_view text)>;
 // the one stored before from the same recording; 400 for what is no
 // recording, 422 for one that does not replay the same, 503 with Retry-After
 // when the replay or the store is out of reach or cannot write (a full
-// disk), each such failure logged and told to `health`. `now` is the run's
-// date, in Unix seconds; `steadyNow` the time for `health`.
+// disk), each such failure logged and told to `health`, or when the replay
+// was stopped with the server. `now` is the run's date, in Unix seconds;
+// `steadyNow` the time for `health`.
 Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
                       WriteHealth& health, double steadyNow);
 

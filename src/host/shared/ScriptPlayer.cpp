@@ -8,7 +8,13 @@
 namespace zizuvu {
 
 ScriptPlayer::ScriptPlayer(KeyScript script, Actions& actions)
-    : script_(std::move(script)), actions_(actions) {}
+    : script_(std::move(script)), actions_(actions) {
+  for (std::size_t i = 0; i < script_.commands.size(); ++i) {
+    const ScriptCommand::Kind kind = script_.commands[i].kind;
+    if (kind == ScriptCommand::Kind::Type || kind == ScriptCommand::Kind::Break)
+      lastTyping_ = i + 1;
+  }
+}
 
 const ScriptCommand* ScriptPlayer::Current() const {
   return next_ < script_.commands.size() ? &script_.commands[next_] : nullptr;

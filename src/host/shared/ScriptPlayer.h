@@ -38,6 +38,8 @@ class ScriptPlayer {
   void OnMoment(Machine& machine, Moment moment);
 
   bool Ended() const { return next_ > script_.commands.size(); }
+  // A command still to come types a key or presses the break key.
+  bool KeysToCome() const { return next_ < lastTyping_; }
   // When the script holds for a virtual time: that time.
   std::optional<std::uint64_t> WakeTime() const;
   // What the script holds for, e.g. "moment serve (script line 7)".
@@ -50,6 +52,7 @@ class ScriptPlayer {
   KeyScript script_;
   Actions& actions_;
   std::size_t next_ = 0;         // the command being carried out
+  std::size_t lastTyping_ = 0;   // one past the last command that types; 0 when none does
   bool started_ = false;         // the current command has begun
   std::uint64_t wakeTime_ = 0;   // Sleep, At
   std::uint64_t remaining_ = 0;  // Wait
