@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/server/AddressQuota.h"
 #include "host/server/Reply.h"
 
 namespace zizuvu {
@@ -16,9 +17,13 @@ class HttpServer;
 
 // One client's connection: reads its requests one after the other, each
 // within the server's deadline and limits, and writes the hall's replies.
+// Each request is for the peer's address, or the client a trusted proxy
+// names.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server);
+  // `connection` is the connection's share of the server's.
+  HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server,
+              const boost::asio::ip::address& peer, AddressQuota::Hold connection);
   ~HttpSession();
 
   // Registers the session with its server and reads its first request.
@@ -31,9 +36,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void ReadHeader();
   void OnHeader(boost::beast::error_code error);
+  void TakeClient();
+  bool HoldBody();
   void ReadBody();
+  void OnBodyPart(boost::beast::error_code error, std::size_t read);
   void OnBody(boost::beast::error_code error);
-  void Refuse(unsigned status, std::string_view error, std::string_view message);
+  void OnTimeout(bool readingBody);
+  void Refuse(unsigned status, std::string_view error, std::string_view message,
+              unsigned retryAfter = 0);
   void Write(Reply reply);
   void OnWrite(boost::beast::error_code error, bool close);
   void Close();
@@ -42,7 +52,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   boost::beast::tcp_stream stream_;
   HttpServer& server_;
-  std::string address_;
+  boost::asio::ip::address peer_;
+  std::string client_;     // the request's client, as logged and limited
+  std::string clientKey_;  // its AddressBlock
+  AddressQuota::Hold connection_;
+  AddressQuota::Hold forwarded_;  // the request's share of its client's, behind a proxy
+  AddressQuota::Hold body_;
+  unsigned answered_ = 0;
+  std::size_t bodyRead_ = 0;
+  std::size_t windowStart_ = 0;  // the body's bytes read when the upload window began
   boost::beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
   std::string method_ = "-", target_ = "-";

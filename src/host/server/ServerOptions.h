@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/server/TrustedProxies.h"
+
 namespace zizuvu {
 
 struct ServerOptions {
@@ -13,6 +15,9 @@ struct ServerOptions {
   std::string site;  // the browser build served under /play/
   unsigned workers = 0;
   unsigned ratePerMinute = 30;
+  unsigned connections = 4096;
+  unsigned addressConnections = 64;
+  TrustedProxies trustedProxies;
   bool help = false;
   bool version = false;
 };

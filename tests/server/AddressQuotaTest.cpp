@@ -1,0 +1,61 @@
+#include "host/server/AddressQuota.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace zizuvu {
+namespace {
+
+TEST(AddressQuota, BoundsEachAddressAndTheTotal) {
+  AddressQuota quota(10, 4);
+  std::vector<AddressQuota::Hold> held;
+  for (int i = 0; i < 4; ++i)
+    held.push_back(quota.Take("a", 1));
+  for (const auto& hold : held)
+    EXPECT_TRUE(hold);
+  // One address at its share leaves the others theirs.
+  EXPECT_FALSE(quota.Take("a", 1));
+  EXPECT_EQ(quota.HeldBy("a"), 4u);
+  held.push_back(quota.Take("b", 4));
+  EXPECT_TRUE(held.back());
+  // Two left in all: more than that is refused to anyone.
+  EXPECT_FALSE(quota.Take("c", 3));
+  EXPECT_EQ(quota.HeldBy("c"), 0u);
+  held.push_back(quota.Take("c", 2));
+  EXPECT_TRUE(held.back());
+  EXPECT_FALSE(quota.Take("d", 1));
+  EXPECT_EQ(quota.Held(), 10u);
+}
+
+TEST(AddressQuota, GivesBackWhatAHoldTookWhenItGoes) {
+  AddressQuota quota(4, 2);
+  {
+    AddressQuota::Hold first = quota.Take("a", 2);
+    AddressQuota::Hold moved = std::move(first);
+    EXPECT_FALSE(quota.Take("a", 1));
+    moved = quota.Take("b", 1);  // gives back a's two
+    EXPECT_EQ(quota.HeldBy("a"), 0u);
+    EXPECT_EQ(quota.Held(), 1u);
+  }
+  EXPECT_EQ(quota.Held(), 0u);
+  EXPECT_EQ(quota.HeldBy("b"), 0u);
+  EXPECT_TRUE(quota.Take("a", 2));
+}
+
+TEST(AddressQuota, CountsAnEmptyKeyInTheTotalAlone) {
+  AddressQuota quota(5, 1);
+  std::vector<AddressQuota::Hold> held;
+  for (int i = 0; i < 5; ++i) {
+    held.push_back(quota.Take("", 1));
+    EXPECT_TRUE(held.back()) << i;
+  }
+  EXPECT_FALSE(quota.Take("", 1));
+  EXPECT_FALSE(quota.Take("a", 1));
+  held.clear();
+  EXPECT_EQ(quota.Held(), 0u);
+}
+
+}  // namespace
+}  // namespace zizuvu
