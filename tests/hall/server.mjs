@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import net from 'node:net';
+import http from 'node:http';
 
 const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const serverBinary = process.env.ZIZUVU_SERVER || join(top, 'build/zizuvu-server');
@@ -136,6 +137,27 @@ export async function submit(server, body, headers = {}) {
 export async function get(server, path) {
   const response = await fetch(server.url + path);
   return { status: response.status, headers: response.headers, text: await response.text() };
+}
+
+// A request from the loopback address `from` (all of 127/8 is this
+// machine), as a client at that address would make it: { status, headers,
+// text }. `body` may be a string or Buffer.
+export function requestFrom(server, from, { method = 'GET', path = '/', headers = {}, body } = {}) {
+  return new Promise((done, fail) => {
+    const request = http.request(
+      { host: '127.0.0.1', port: server.port, localAddress: from, method, path, headers, agent: false },
+      (response) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => {
+          text += chunk;
+        });
+        response.on('end', () => done({ status: response.statusCode, headers: response.headers, text }));
+      },
+    );
+    request.on('error', fail);
+    request.end(body);
+  });
 }
 
 // Opens a raw connection to the server.
