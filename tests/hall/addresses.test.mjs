@@ -63,6 +63,29 @@ test('one address holding many idle connections cannot stop another being served
   }
 });
 
+test('past the most connections in all, a new one is refused with a line in the log', async () => {
+  const server = await startServer(['--connections', '4', '--address-connections', '2']);
+  const held = [];
+  try {
+    // Each connection is in before the next is made: a request on it is answered.
+    for (const from of ['127.0.0.2', '127.0.0.2', '127.0.0.3', '127.0.0.3']) {
+      const socket = await connect(server, { localAddress: from });
+      socket.on('error', () => {});
+      held.push(socket);
+      socket.write('GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n');
+      await waitFor(`${from} served`, () => socket.bytesRead > 0);
+    }
+    const late = await connect(server, { localAddress: '127.0.0.4' });
+    held.push(late);
+    assert.equal((await readUntilClosed(late)).closed, true);
+    const [line] = await logLine(server, 'refused a connection from 127.0.0.4');
+    assert.match(line, /: 4 connections in all$/);
+  } finally {
+    for (const socket of held) socket.destroy();
+    await server.stop();
+  }
+});
+
 test('bodies held open by one address leave the others theirs', async () => {
   const server = await startServer();
   const held = [];
@@ -124,7 +147,7 @@ test('an honest upload of a MiB at 50 KB/s is read whole', { timeout: 120000 }, 
 });
 
 test(
-  'a trickled body and trickled headers are cut off with a line in the log',
+  'a trickled body, trickled headers and a silent connection are cut off with a line in the log',
   { timeout: 60000 },
   async () => {
     const server = await startServer();
@@ -142,11 +165,15 @@ test(
         return result;
       };
       // A kilobyte a second: sent all the time, but under the least pace.
-      const [body, headers] = await Promise.all([
+      const silent = await connect(server);
+      const [body, headers, nothing] = await Promise.all([
         trickle('POST /api/v1/runs HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n', 'a'.repeat(1000)),
         trickle('GET / HTTP/1.1\r\n', 'X: y\r\n'),
+        readUntilClosed(silent, 40000),
       ]);
-      assert.ok(body.closed && headers.closed);
+      silent.destroy();
+      assert.ok(body.closed && headers.closed && nothing.closed);
+      assert.equal(nothing.data, '');
       assert.equal(body.data, '');
       assert.equal(headers.data, '');
       assert.match(
@@ -154,6 +181,7 @@ test(
         /: \d+ of 100000 bytes, under 4096 bytes\/s$/,
       );
       await logLine(server, 'cut off slow headers from 127.0.0.1');
+      await logLine(server, 'closed a connection from 127.0.0.1 that sent nothing');
       assert.equal((await requestFrom(server, '127.0.0.1', { path: '/api/v1/health' })).status, 200);
     } finally {
       await server.stop();

@@ -121,21 +121,18 @@ void HttpSession::OnHeader(beast::error_code error) {
   const auto& request = parser_->get();
   method_ = std::string(request.method_string());
   target_ = std::string(request.target());
+  TakeClient();
   if (const auto length = parser_->content_length();
       length && *length > server_.limits_.bodyBytes) {
     return Refuse(413, "too large", "a recording holds at most 1 MiB");
   }
-  TakeClient();
   if (!forwarded_ && server_.limits_.trustedProxies.Trusts(peer_)) {
     LogLine("refused a request for " + client_ + ": " +
             std::to_string(server_.forwarded_.PerAddress()) + " at once from its address");
-    return Refuse(503, "busy", "too many requests at once from your address", 5);
+    return Refuse(503, "unavailable", "too many requests at once from your address", 5);
   }
-  if (!HoldBody()) {
-    LogLine("refused a body of " + std::to_string(parser_->content_length().value_or(0)) +
-            " bytes from " + client_ + ": too many bytes of bodies being received");
-    return Refuse(503, "busy", "too many recordings arriving at once; try again soon", 5);
-  }
+  if (!HoldBody())
+    return Refuse(503, "unavailable", "too many recordings arriving at once; try again soon", 5);
   if (beast::iequals(request[http::field::expect], "100-continue")) {
     auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
     response_ = go;
@@ -166,7 +163,8 @@ void HttpSession::TakeClient() {
 }
 
 // The body's bytes counted before they are read, so that the bodies being
-// received never take more memory than the budget. False when they do not fit.
+// received never take more memory than the budget. False, with a line in
+// the log, when they do not fit.
 bool HttpSession::HoldBody() {
   std::size_t bytes = 0;
   if (const auto length = parser_->content_length())
@@ -175,6 +173,10 @@ bool HttpSession::HoldBody() {
     bytes = server_.limits_.bodyBytes;
   if (bytes == 0) return true;
   body_ = server_.bodies_.Take(clientKey_, bytes);
+  if (!body_) {
+    LogLine("refused a body of " + std::to_string(bytes) + " bytes from " + client_ +
+            ": too many bytes of bodies being received");
+  }
   return static_cast<bool>(body_);
 }
 
