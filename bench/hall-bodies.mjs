@@ -42,7 +42,9 @@ async function start(binary) {
     pid: child.pid,
     stop() {
       child.kill('SIGTERM');
-      return new Promise((done) => child.on('exit', done)).then(() => rmSync(scratch, { recursive: true, force: true }));
+      return new Promise((done) => child.on('exit', done)).then(() =>
+        rmSync(scratch, { recursive: true, force: true }),
+      );
     },
   };
 }
@@ -52,7 +54,11 @@ async function start(binary) {
 // answered or closed.
 function client(port, index) {
   return new Promise((done) => {
-    const socket = net.connect({ port, host: '127.0.0.1', localAddress: `127.0.2.${1 + (index % addresses)}` });
+    const socket = net.connect({
+      port,
+      host: '127.0.0.1',
+      localAddress: `127.0.2.${1 + (index % addresses)}`,
+    });
     const chunk = Buffer.alloc(64 << 10, 0x61);
     let left = bodyBytes - 1;
     let finished = false;
