@@ -63,25 +63,40 @@ test('one address holding many idle connections cannot stop another being served
   }
 });
 
-test('past the most connections in all, a new one is refused with a line in the log', async () => {
-  const server = await startServer(['--connections', '4', '--address-connections', '2']);
+test('with every connection taken, the address holding the most gives one up to a newcomer', async () => {
+  const server = await startServer(['--connections', '4', '--address-connections', '3']);
   const held = [];
   try {
-    // Each connection is in before the next is made: a request on it is answered.
-    for (const from of ['127.0.0.2', '127.0.0.2', '127.0.0.3', '127.0.0.3']) {
+    const open = async (from) => {
       const socket = await connect(server, { localAddress: from });
       socket.on('error', () => {});
-      held.push(socket);
+      const entry = { from, socket, closed: false };
+      socket.on('close', () => {
+        entry.closed = true;
+      });
+      socket.resume(); // read what comes, so that the end of it is seen
+      held.push(entry);
       socket.write('GET /api/v1/health HTTP/1.1\r\nHost: x\r\n\r\n');
+      return entry;
+    };
+    for (const from of ['127.0.0.2', '127.0.0.2', '127.0.0.2', '127.0.0.3']) {
+      const { socket } = await open(from);
       await waitFor(`${from} served`, () => socket.bytesRead > 0);
     }
-    const late = await connect(server, { localAddress: '127.0.0.4' });
-    held.push(late);
-    assert.equal((await readUntilClosed(late)).closed, true);
+    // The newcomer is refused, and one of the three idle connections of
+    // 127.0.0.2 closed for the next one.
+    const first = await open('127.0.0.4');
+    await waitFor('the newcomer refused', () => first.closed);
     const [line] = await logLine(server, 'refused a connection from 127.0.0.4');
     assert.match(line, /: 4 connections in all$/);
+    await waitFor('room made', () => held.some(({ from, closed }) => from === '127.0.0.2' && closed));
+    const again = await requestFrom(server, '127.0.0.4', { path: '/api/v1/health' });
+    assert.equal(again.status, 200);
+    await logLine(server, 'closing an idle connection from 127.0.0.2 to make room');
+    const closed = held.filter(({ closed }) => closed).map(({ from }) => from);
+    assert.deepEqual(closed.sort(), ['127.0.0.2', '127.0.0.4']);
   } finally {
-    for (const socket of held) socket.destroy();
+    for (const { socket } of held) socket.destroy();
     await server.stop();
   }
 });

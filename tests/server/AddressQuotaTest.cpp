@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,17 @@ TEST(AddressQuota, GivesBackWhatAHoldTookWhenItGoes) {
   EXPECT_EQ(quota.Held(), 0u);
   EXPECT_EQ(quota.HeldBy("b"), 0u);
   EXPECT_TRUE(quota.Take("a", 2));
+}
+
+TEST(AddressQuota, NamesTheAddressHoldingTheMost) {
+  AddressQuota quota(10, 5);
+  EXPECT_EQ(quota.Heaviest(), (std::pair<std::string, std::size_t>{"", 0}));
+  AddressQuota::Hold a = quota.Take("a", 2);
+  AddressQuota::Hold b = quota.Take("b", 3);
+  AddressQuota::Hold proxy = quota.Take("", 4);
+  EXPECT_EQ(quota.Heaviest(), (std::pair<std::string, std::size_t>{"b", 3}));
+  b = {};
+  EXPECT_EQ(quota.Heaviest(), (std::pair<std::string, std::size_t>{"a", 2}));
 }
 
 TEST(AddressQuota, CountsAnEmptyKeyInTheTotalAlone) {

@@ -63,6 +63,14 @@ std::size_t AddressQuota::Held() const {
   return held_;
 }
 
+std::pair<std::string, std::size_t> AddressQuota::Heaviest() const {
+  std::lock_guard lock(mutex_);
+  std::pair<std::string, std::size_t> heaviest;
+  for (const auto& [key, held] : byAddress_)
+    if (held > heaviest.second) heaviest = {key, held};
+  return heaviest;
+}
+
 std::size_t AddressQuota::HeldBy(std::string_view key) const {
   std::lock_guard lock(mutex_);
   const auto found = byAddress_.find(std::string(key));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace zizuvu {
 
@@ -43,6 +44,9 @@ class AddressQuota {
 
   std::size_t Held() const;
   std::size_t HeldBy(std::string_view key) const;
+  // The key holding the most and how much it holds; an empty key and 0
+  // when none holds any.
+  std::pair<std::string, std::size_t> Heaviest() const;
   std::size_t Total() const { return total_; }
   std::size_t PerAddress() const { return perAddress_; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/server/AddressBlock.h"
 #include "host/server/HttpSession.h"
@@ -57,16 +58,42 @@ void HttpServer::Admit(tcp::socket socket) {
   if (error) return;
   const net::ip::address peer = Unmapped(remote.address());
   const bool proxy = limits_.trustedProxies.Trusts(peer);
-  AddressQuota::Hold hold = connections_.Take(proxy ? "" : AddressBlock(peer), 1);
+  const std::string block = proxy ? "" : AddressBlock(peer);
+  AddressQuota::Hold hold = connections_.Take(block, 1);
   if (!hold) {
     const bool full = connections_.Held() >= connections_.Total();
+    if (full) MakeRoomFor(block);
     LogLine("refused a connection from " + peer.to_string() + ": " +
             std::to_string(full ? connections_.Total() : connections_.PerAddress()) +
             (full ? " connections in all" : " connections from its address"));
     socket.close(error);
     return;
   }
-  std::make_shared<HttpSession>(std::move(socket), *this, peer, std::move(hold))->Start();
+  std::make_shared<HttpSession>(std::move(socket), *this, peer, block, std::move(hold))->Start();
+}
+
+// With every connection taken, the address holding the most gives up an
+// idle one to a newcomer that holds fewer: however many addresses one
+// sender has, the newcomer's next try finds room.
+void HttpServer::MakeRoomFor(const std::string& block) {
+  const auto [heaviest, held] = connections_.Heaviest();
+  if (heaviest.empty() || heaviest == block || held <= connections_.HeldBy(block) + 1) return;
+  // Held here and let go outside the lock: the last hold on a session ends
+  // it, and its end takes the lock.
+  std::vector<std::shared_ptr<HttpSession>> live;
+  {
+    std::lock_guard lock(sessionsMutex_);
+    live.reserve(sessions_.size());
+    for (const std::weak_ptr<HttpSession>& session : sessions_)
+      if (auto kept = session.lock()) live.push_back(std::move(kept));
+  }
+  for (const auto& session : live) {
+    if (session->Block() == heaviest && session->Idle()) {
+      LogLine("closing an idle connection from " + heaviest + " to make room");
+      session->StopIfIdle();
+      return;
+    }
+  }
 }
 
 void HttpServer::Stop() {

@@ -64,6 +64,7 @@ class HttpServer {
   friend class HttpSession;
   void Accept();
   void Admit(boost::asio::ip::tcp::socket socket);
+  void MakeRoomFor(const std::string& block);
 
   boost::asio::io_context& context_;
   boost::asio::ip::tcp::acceptor acceptor_;

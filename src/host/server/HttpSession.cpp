@@ -62,10 +62,12 @@ http::response<http::string_body> Response(Reply& reply, unsigned version, bool 
 }  // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket socket, HttpServer& server,
-                         const net::ip::address& peer, AddressQuota::Hold connection)
+                         const net::ip::address& peer, std::string block,
+                         AddressQuota::Hold connection)
     : stream_(std::move(socket)),
       server_(server),
       peer_(peer),
+      block_(std::move(block)),
       client_(peer.to_string()),
       clientKey_(AddressBlock(peer)),
       connection_(std::move(connection)),

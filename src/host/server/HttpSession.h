@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -21,15 +22,20 @@ class HttpServer;
 // names.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  // `connection` is the connection's share of the server's.
+  // `connection` is the connection's share of the server's, counted for
+  // `block`, the peer's AddressBlock (empty for a trusted proxy).
   HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server,
-              const boost::asio::ip::address& peer, AddressQuota::Hold connection);
+              const boost::asio::ip::address& peer, std::string block,
+              AddressQuota::Hold connection);
   ~HttpSession();
 
   // Registers the session with its server and reads its first request.
   void Start();
   // Closes the connection unless a request is being answered.
   void StopIfIdle();
+  const std::string& Block() const { return block_; }
+  // No request being answered; from any thread.
+  bool Idle() const { return !busy_; }
 
  private:
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
@@ -53,6 +59,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::tcp_stream stream_;
   HttpServer& server_;
   boost::asio::ip::address peer_;
+  const std::string block_;
   std::string client_;     // the request's client, as logged and limited
   std::string clientKey_;  // its AddressBlock
   AddressQuota::Hold connection_;
@@ -66,8 +73,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::string method_ = "-", target_ = "-";
   bool head_ = false;
   bool keepAlive_ = false;
-  bool busy_ = false;    // a request read and not yet answered
-  bool linger_ = false;  // a request refused unread: its bytes may still be coming
+  std::atomic<bool> busy_{false};  // a request read and not yet answered
+  bool linger_ = false;            // a request refused unread: its bytes may still be coming
   std::chrono::steady_clock::time_point start_;
   std::shared_ptr<void> response_;  // what is being written
   std::list<std::weak_ptr<HttpSession>>::iterator registered_;
