@@ -135,6 +135,44 @@ test('bodies held open by one address leave the others theirs', async () => {
   }
 });
 
+test('with the bodies of many addresses filling the budget, a newcomer is read and the heaviest cut', async () => {
+  const server = await startServer();
+  const held = [];
+  try {
+    // 16 addresses announce four MiB each, the whole budget; each body is
+    // counted once the server asks for it with 100 Continue.
+    for (let i = 0; i < 64; ++i) {
+      const socket = await connect(server, { localAddress: `127.0.3.${1 + (i % 16)}` });
+      socket.on('error', () => {});
+      const entry = { socket, data: '', closed: false };
+      socket.on('data', (chunk) => {
+        entry.data += chunk.toString('latin1');
+      });
+      socket.on('close', () => {
+        entry.closed = true;
+      });
+      socket.write(
+        'POST /api/v1/runs HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 1048576\r\n\r\n',
+      );
+      held.push(entry);
+      await waitFor('100 Continue', () => entry.data.startsWith('HTTP/1.1 100 '));
+    }
+    const recording = record({ seed: 65, script: gameScript('NEWCOMER') });
+    const answer = await requestFrom(server, '127.0.0.5', {
+      method: 'POST',
+      path: '/api/v1/runs',
+      body: recording,
+    });
+    assert.equal(answer.status, 201, answer.text);
+    const [line] = await logLine(server, 'to make room for another address');
+    assert.match(line, /cut off an upload from 127\.0\.3\.\d+ to make room/);
+    await waitFor('the upload cut off', () => held.some(({ closed }) => closed));
+  } finally {
+    for (const { socket } of held) socket.destroy();
+    await server.stop();
+  }
+});
+
 test('an honest upload of a MiB at 50 KB/s is read whole', { timeout: 120000 }, async () => {
   const server = await startServer();
   try {

@@ -56,6 +56,52 @@ TEST(AddressQuota, NamesTheAddressHoldingTheMost) {
   EXPECT_EQ(quota.Heaviest(), (std::pair<std::string, std::size_t>{"a", 2}));
 }
 
+TEST(AddressQuota, TakesBackFromTheHeaviestForANewcomerHoldingLess) {
+  AddressQuota quota(4, 4);
+  std::vector<std::string> told;
+  const auto tell = [&told](std::string who) { return [&told, who] { told.push_back(who); }; };
+  std::vector<AddressQuota::Hold> held;
+  for (int i = 0; i < 3; ++i)
+    held.push_back(quota.Take("a", 1, tell("a")));
+  held.push_back(quota.Take("b", 1, tell("b")));
+  // Full: c's one comes from a, which keeps two.
+  held.push_back(quota.Take("c", 1, tell("c")));
+  EXPECT_TRUE(held.back());
+  EXPECT_EQ(told, std::vector<std::string>{"a"});
+  EXPECT_EQ(quota.HeldBy("a"), 2u);
+  EXPECT_EQ(quota.Held(), 4u);
+  held.push_back(quota.Take("d", 1, tell("d")));
+  EXPECT_TRUE(held.back());
+  EXPECT_EQ(told, (std::vector<std::string>{"a", "a"}));
+  // Everyone holds one: taking one back would leave its key less than the
+  // newcomer, so nothing is.
+  EXPECT_FALSE(quota.Take("e", 1, tell("e")));
+  EXPECT_EQ(told.size(), 2u);
+  EXPECT_EQ(quota.Held(), 4u);
+  // A hold taken back gives nothing back a second time when it goes.
+  held.clear();
+  EXPECT_EQ(quota.Held(), 0u);
+  EXPECT_EQ(quota.HeldBy("a"), 0u);
+}
+
+TEST(AddressQuota, TakesNothingBackThatIsSettledOrWouldNotMakeRoom) {
+  AddressQuota quota(4, 4);
+  bool told = false;
+  AddressQuota::Hold a = quota.Take("a", 3, [&told] { told = true; });
+  AddressQuota::Hold b = quota.Take("b", 1, [&told] { told = true; });
+  // Even all of a's would leave it less than the newcomer's two.
+  EXPECT_FALSE(quota.Take("c", 2));
+  EXPECT_FALSE(told);
+  a.Settle();
+  EXPECT_FALSE(quota.Take("c", 1));
+  EXPECT_FALSE(told);
+  // A hold taken without a way to tell its taker is never taken back.
+  AddressQuota plain(2, 2);
+  AddressQuota::Hold kept = plain.Take("a", 2);
+  EXPECT_FALSE(plain.Take("b", 1));
+  EXPECT_EQ(plain.HeldBy("a"), 2u);
+}
+
 TEST(AddressQuota, CountsAnEmptyKeyInTheTotalAlone) {
   AddressQuota quota(5, 1);
   std::vector<AddressQuota::Hold> held;

@@ -32,8 +32,10 @@ struct HttpLimits {
   // that trusted proxies forward for one.
   std::size_t connectionsPerAddress = 64;
   // Bytes of the bodies being read or answered at once, from everyone and
-  // from one address block: a request whose body does not fit is answered
-  // 503. A chunked body is counted at the body limit.
+  // from one address block. With the budget full, an address holding less
+  // has an upload of the one holding the most cut off for its body; a body
+  // that fits neither way is answered 503. A chunked body is counted at the
+  // body limit.
   std::size_t bodyBudget = std::size_t{64} << 20;
   std::size_t bodyBudgetPerAddress = std::size_t{8} << 20;
   TrustedProxies trustedProxies;

@@ -165,8 +165,8 @@ void HttpSession::TakeClient() {
 }
 
 // The body's bytes counted before they are read, so that the bodies being
-// received never take more memory than the budget. False, with a line in
-// the log, when they do not fit.
+// received take no more memory than the budget. False, with a line in the
+// log, when they do not fit.
 bool HttpSession::HoldBody() {
   std::size_t bytes = 0;
   if (const auto length = parser_->content_length())
@@ -174,7 +174,15 @@ bool HttpSession::HoldBody() {
   else if (parser_->chunked())
     bytes = server_.limits_.bodyBytes;
   if (bytes == 0) return true;
-  body_ = server_.bodies_.Take(clientKey_, bytes);
+  // Taken back, while it is being read, when the budget is full and an
+  // address holding less sends one: an upload of the address that holds
+  // the most is cut off for it.
+  body_ = server_.bodies_.Take(clientKey_, bytes, [weak = weak_from_this(), client = client_] {
+    if (const auto self = weak.lock()) {
+      LogLine("cut off an upload from " + client + " to make room for another address's");
+      self->StopIfIdle();
+    }
+  });
   if (!body_) {
     LogLine("refused a body of " + std::to_string(bytes) + " bytes from " + client_ +
             ": too many bytes of bodies being received");
@@ -233,6 +241,7 @@ void HttpSession::OnBody(beast::error_code error) {
   if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
   auto& request = parser_->get();
   busy_ = true;
+  body_.Settle();
   head_ = request.method() == http::verb::head;
   keepAlive_ = request.keep_alive();
   HallRequest asked{.method = head_ ? "GET" : method_,
