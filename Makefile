@@ -8,6 +8,7 @@
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 #              and the practice pace's wall time (bench/pace.sh)
 # make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
+#              and its memory under 2,000 unfinished bodies (bench/hall-bodies.mjs)
 # make bench-attacks  play the attack table against the hall on SQLite and PostgreSQL
 #              (bench/hall-attacks.mjs), and say which rows held
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
@@ -163,6 +164,7 @@ bench-hall: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server
 	bench/hall-measure.sh $(BENCH_BUILD)
+	node bench/hall-bodies.mjs $(BENCH_BUILD)/zizuvu-server
 
 bench-attacks: deps
 	$(call install,nodejs postgresql)

@@ -165,8 +165,9 @@ test('a body sent a byte a second is cut off, and others are served meanwhile', 
 });
 
 test('500 idle connections hold nobody else up', async () => {
+  // From ten addresses, each within its share of connections.
   const idle = [];
-  for (let i = 0; i < 500; ++i) idle.push(await connect(server));
+  for (let i = 0; i < 500; ++i) idle.push(await connect(server, { localAddress: `127.0.1.${i % 10}` }));
   try {
     const t = Date.now();
     await stillServes();

@@ -84,7 +84,10 @@ test('a full disk under SQLite is a 503 with Retry-After, and health says so unt
 
     rmSync(join(disk, 'filler'));
     assert.equal((await submit(server, recordings[1])).status, 201);
-    assert.equal((await get(server, '/api/v1/health')).status, 200);
+    // Health tells what the database answered last, and asks it again meanwhile.
+    await waitFor('health to say the database writes again', async () => {
+      return (await get(server, '/api/v1/health')).status === 200;
+    });
   } finally {
     await server.stop();
   }

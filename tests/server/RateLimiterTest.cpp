@@ -51,6 +51,15 @@ TEST(RateLimiter, ChargesWorkAfterItAndHoldsTheAddressBackWhileItOwes) {
   EXPECT_GT(limiter.Take("a", 30.5), 0u);
 }
 
+TEST(RateLimiter, SharesABucketAcrossAnIpv6Slash64) {
+  RateLimiter limiter(1);
+  EXPECT_EQ(limiter.Take("2001:db8:0:1::1", 0.0), 0u);
+  EXPECT_EQ(limiter.Take("2001:db8:0:1:ffff::2", 0.0), 60u);
+  EXPECT_EQ(limiter.Take("2001:db8:0:2::1", 0.0), 0u);
+  EXPECT_EQ(limiter.Take("::ffff:10.0.0.1", 0.0), 0u);
+  EXPECT_EQ(limiter.Take("10.0.0.1", 0.0), 60u);
+}
+
 TEST(RateLimiter, HoldsNoMoreAddressesThanItMay) {
   RateLimiter limiter(2, 100);
   for (int i = 0; i < 1000; ++i) {

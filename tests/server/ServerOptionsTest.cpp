@@ -29,6 +29,30 @@ TEST(ServerOptions, ReadsEveryOption) {
   EXPECT_FALSE(options.help);
 }
 
+TEST(ServerOptions, ReadsTheConnectionLimits) {
+  ServerOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--connections", "100", "--address-connections=7"}, options, error)) << error;
+  EXPECT_EQ(options.connections, 100u);
+  EXPECT_EQ(options.addressConnections, 7u);
+}
+
+TEST(ServerOptions, ReadsTrustedProxiesUpToTheNextOption) {
+  namespace net = boost::asio;
+  ServerOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--trusted-proxy", "127.0.0.1", "::1", "10.0.0.0/8", "--rate", "5",
+                     "--trusted-proxy=192.0.2.1"},
+                    options, error))
+      << error;
+  EXPECT_EQ(options.ratePerMinute, 5u);
+  for (const char* trusted : {"127.0.0.1", "::1", "10.200.0.1", "192.0.2.1"})
+    EXPECT_TRUE(options.trustedProxies.Trusts(net::ip::make_address(trusted))) << trusted;
+  for (const char* other : {"127.0.0.2", "::2", "192.0.2.2"})
+    EXPECT_FALSE(options.trustedProxies.Trusts(net::ip::make_address(other))) << other;
+  EXPECT_TRUE(ServerOptions{}.trustedProxies.Empty());
+}
+
 TEST(ServerOptions, ReadsAnIpv6AddressInBrackets) {
   ServerOptions options;
   std::string error;
@@ -58,6 +82,13 @@ TEST(ServerOptions, RefusesWhatIsNoGoodCommandLineNamingIt) {
       {{"--replay-seconds", "0"}, "bad value '0' for --replay-seconds (1..100000)"},
       {{"--db", ""}, "bad value '' for --db (not empty)"},
       {{"--help=yes"}, "option --help takes no value"},
+      {{"--connections", "0"}, "bad value '0' for --connections (1..100000)"},
+      {{"--address-connections"}, "option --address-connections needs a value"},
+      {{"--trusted-proxy"}, "option --trusted-proxy needs a value"},
+      {{"--trusted-proxy", "proxy.example"},
+       "bad value 'proxy.example' for --trusted-proxy (an IPv4 or IPv6 address, or one/PREFIX)"},
+      {{"--trusted-proxy", "::1", "10.0.0.0/40"},
+       "bad value '10.0.0.0/40' for --trusted-proxy (an IPv4 or IPv6 address, or one/PREFIX)"},
   };
   for (const auto& c : cases) {
     ServerOptions options;
@@ -69,8 +100,10 @@ TEST(ServerOptions, RefusesWhatIsNoGoodCommandLineNamingIt) {
 
 TEST(ServerOptions, HelpNamesEveryOption) {
   const std::string_view help = ServerHelpText();
-  for (const char* option : {"--listen ADDR:PORT", "--db WHERE", "--site DIR", "--workers N",
-                             "--rate N", "--replay-seconds N", "--help", "--version"}) {
+  for (const char* option :
+       {"--listen ADDR:PORT", "--db WHERE", "--site DIR", "--workers N", "--rate N",
+        "--replay-seconds N", "--connections N", "--address-connections N",
+        "--trusted-proxy ADDR...", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
   }
 }

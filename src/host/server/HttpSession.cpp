@@ -4,6 +4,10 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 
+#include <vector>
+
+#include "host/server/AddressBlock.h"
+#include "host/server/ForwardedClient.h"
 #include "host/server/HttpServer.h"
 #include "host/server/RequestLog.h"
 #include "host/server/ServerLog.h"
@@ -60,19 +64,21 @@ http::response<http::string_body> Response(Reply& reply, unsigned version, bool 
 
 }  // namespace
 
-HttpSession::HttpSession(net::ip::tcp::socket socket, HttpServer& server)
+HttpSession::HttpSession(net::ip::tcp::socket socket, HttpServer& server,
+                         const net::ip::address& peer, std::string block,
+                         AddressQuota::Hold connection)
     : stream_(std::move(socket)),
       server_(server),
-      buffer_(server.limits_.headerBytes + kTrailerBytes) {
-  beast::error_code error;
-  const auto remote = stream_.socket().remote_endpoint(error);
-  address_ = error ? "-" : remote.address().to_string();
-}
+      peer_(peer),
+      block_(std::move(block)),
+      client_(peer.to_string()),
+      clientKey_(AddressBlock(peer)),
+      connection_(std::move(connection)),
+      buffer_(server.limits_.headerBytes + kTrailerBytes) {}
 
 HttpSession::~HttpSession() {
   std::lock_guard lock(server_.sessionsMutex_);
   server_.sessions_.erase(registered_);
-  --server_.connections_;
 }
 
 void HttpSession::Start() {
@@ -95,7 +101,9 @@ void HttpSession::ReadHeader() {
   parser_->header_limit(static_cast<std::uint32_t>(server_.limits_.headerBytes));
   parser_->body_limit(server_.limits_.bodyBytes);
   method_ = target_ = "-";
-  stream_.expires_after(server_.limits_.requestTime);
+  client_ = peer_.to_string();
+  clientKey_ = AddressBlock(peer_);
+  stream_.expires_after(server_.limits_.headerTime);
   http::async_read_header(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHeader(error); });
@@ -108,19 +116,28 @@ void HttpSession::OnHeader(beast::error_code error) {
   // The parser refuses a Content-Length past the body's limit with the headers.
   if (error == http::error::body_limit)
     return Refuse(413, "too large", "a recording holds at most 1 MiB");
-  if (error == http::error::end_of_stream || error == beast::error::timeout ||
-      error == net::error::operation_aborted || error == net::error::connection_reset ||
-      error == http::error::partial_message || error == net::error::eof) {
+  if (error == beast::error::timeout) return OnTimeout(false);
+  if (error == http::error::end_of_stream || error == net::error::operation_aborted ||
+      error == net::error::connection_reset || error == http::error::partial_message ||
+      error == net::error::eof) {
     return Close();
   }
   if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
   const auto& request = parser_->get();
   method_ = std::string(request.method_string());
   target_ = std::string(request.target());
+  TakeClient();
   if (const auto length = parser_->content_length();
       length && *length > server_.limits_.bodyBytes) {
     return Refuse(413, "too large", "a recording holds at most 1 MiB");
   }
+  if (!forwarded_ && server_.limits_.trustedProxies.Trusts(peer_)) {
+    LogLine("refused a request for " + client_ + ": " +
+            std::to_string(server_.forwarded_.PerAddress()) + " at once from its address");
+    return Refuse(503, "unavailable", "too many requests at once from your address", 5);
+  }
+  if (!HoldBody())
+    return Refuse(503, "unavailable", "too many recordings arriving at once; try again soon", 5);
   if (beast::iequals(request[http::field::expect], "100-continue")) {
     auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
     response_ = go;
@@ -133,10 +150,84 @@ void HttpSession::OnHeader(beast::error_code error) {
   ReadBody();
 }
 
+// From a trusted proxy, the client it names, and the request counted for
+// that client.
+void HttpSession::TakeClient() {
+  const TrustedProxies& trusted = server_.limits_.trustedProxies;
+  if (!trusted.Trusts(peer_)) return;
+  const auto& request = parser_->get();
+  std::vector<std::string_view> xForwardedFor, forwarded;
+  for (auto [at, end] = request.equal_range("X-Forwarded-For"); at != end; ++at)
+    xForwardedFor.emplace_back(at->value().data(), at->value().size());
+  for (auto [at, end] = request.equal_range(http::field::forwarded); at != end; ++at)
+    forwarded.emplace_back(at->value().data(), at->value().size());
+  const net::ip::address client = ForwardedClient(peer_, xForwardedFor, forwarded, trusted);
+  client_ = client.to_string();
+  clientKey_ = AddressBlock(client);
+  forwarded_ = server_.forwarded_.Take(clientKey_, 1);
+}
+
+// The body's bytes counted before they are read, so that the bodies being
+// received take no more memory than the budget. False, with a line in the
+// log, when they do not fit.
+bool HttpSession::HoldBody() {
+  std::size_t bytes = 0;
+  if (const auto length = parser_->content_length())
+    bytes = static_cast<std::size_t>(*length);
+  else if (parser_->chunked())
+    bytes = server_.limits_.bodyBytes;
+  if (bytes == 0) return true;
+  // Taken back, while it is being read, when the budget is full and an
+  // address holding less sends one: an upload of the address that holds
+  // the most is cut off for it.
+  body_ = server_.bodies_.Take(clientKey_, bytes, [weak = weak_from_this(), client = client_] {
+    if (const auto self = weak.lock()) {
+      LogLine("cut off an upload from " + client + " to make room for another address's");
+      self->StopIfIdle();
+    }
+  });
+  if (!body_) {
+    LogLine("refused a body of " + std::to_string(bytes) + " bytes from " + client_ +
+            ": too many bytes of bodies being received");
+  }
+  return static_cast<bool>(body_);
+}
+
 void HttpSession::ReadBody() {
-  http::async_read(
-      stream_, buffer_, *parser_,
-      [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnBody(error); });
+  bodyRead_ = windowStart_ = 0;
+  stream_.expires_after(server_.limits_.uploadWindow);
+  OnBodyPart({}, 0);
+}
+
+// Each upload window that brings its share of bytes starts the next one;
+// one that does not ends in a timeout.
+void HttpSession::OnBodyPart(beast::error_code error, std::size_t read) {
+  if (error) return OnBody(error);
+  if (parser_->is_done()) return OnBody({});
+  bodyRead_ += read;
+  const HttpLimits& limits = server_.limits_;
+  if (bodyRead_ - windowStart_ >= limits.uploadBytesPerSecond * limits.uploadWindow.count()) {
+    windowStart_ = bodyRead_;
+    stream_.expires_after(limits.uploadWindow);
+  }
+  http::async_read_some(stream_, buffer_, *parser_,
+                        [self = shared_from_this()](beast::error_code failed, std::size_t bytes) {
+                          self->OnBodyPart(failed, bytes);
+                        });
+}
+
+void HttpSession::OnTimeout(bool readingBody) {
+  if (readingBody) {
+    const auto length = parser_->content_length();
+    LogLine("cut off a slow upload from " + client_ + ": " + std::to_string(bodyRead_) + " of " +
+            (length ? std::to_string(*length) : "?") + " bytes, under " +
+            std::to_string(server_.limits_.uploadBytesPerSecond) + " bytes/s");
+  } else if (buffer_.size() > 0 || parser_->got_some()) {
+    LogLine("cut off slow headers from " + client_);
+  } else if (answered_ == 0) {
+    LogLine("closed a connection from " + client_ + " that sent nothing");
+  }
+  Close();
 }
 
 void HttpSession::OnBody(beast::error_code error) {
@@ -144,20 +235,22 @@ void HttpSession::OnBody(beast::error_code error) {
     return Refuse(413, "too large", "a recording holds at most 1 MiB");
   if (error == http::error::buffer_overflow)
     return Refuse(431, "too large", "the request's trailers or chunk lines are too large");
-  if (error == beast::error::timeout || error == net::error::operation_aborted ||
-      error == net::error::connection_reset || error == http::error::partial_message ||
-      error == http::error::end_of_stream || error == net::error::eof) {
+  if (error == beast::error::timeout) return OnTimeout(true);
+  if (error == net::error::operation_aborted || error == net::error::connection_reset ||
+      error == http::error::partial_message || error == http::error::end_of_stream ||
+      error == net::error::eof) {
     return Close();
   }
   if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
   auto& request = parser_->get();
   busy_ = true;
+  body_.Settle();
   head_ = request.method() == http::verb::head;
   keepAlive_ = request.keep_alive();
   HallRequest asked{.method = head_ ? "GET" : method_,
                     .target = target_,
                     .body = std::move(request.body()),
-                    .address = address_,
+                    .address = client_,
                     .acceptEncoding = std::string(request[http::field::accept_encoding])};
   // The reply may come from a worker thread: it is written on this
   // connection's strand, and the io_context runs until it is. The worker
@@ -172,16 +265,21 @@ void HttpSession::OnBody(beast::error_code error) {
   });
 }
 
-void HttpSession::Refuse(unsigned status, std::string_view error, std::string_view message) {
+void HttpSession::Refuse(unsigned status, std::string_view error, std::string_view message,
+                         unsigned retryAfter) {
   busy_ = true;
   keepAlive_ = false;
   head_ = false;
   linger_ = true;
-  Write(ErrorReply(status, error, message));
+  Reply reply = ErrorReply(status, error, message);
+  reply.retryAfter = retryAfter;
+  Write(std::move(reply));
 }
 
 void HttpSession::Write(Reply reply) {
   const unsigned status = reply.status;
+  ++answered_;
+  body_ = {};
   const bool close = !keepAlive_ || server_.stopping_;
   auto response = std::make_shared<http::response<http::string_body>>(
       Response(reply, parser_ ? parser_->get().version() : 11, head_));
@@ -189,7 +287,7 @@ void HttpSession::Write(Reply reply) {
   response_ = response;
   const double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  LogLine(RequestLogLine(method_, target_, status, milliseconds, address_));
+  LogLine(RequestLogLine(method_, target_, status, milliseconds, client_));
   stream_.expires_after(server_.limits_.replyTime);
   http::async_write(stream_, *response,
                     [self = shared_from_this(), close](beast::error_code error, std::size_t) {
@@ -200,6 +298,7 @@ void HttpSession::Write(Reply reply) {
 void HttpSession::OnWrite(beast::error_code error, bool close) {
   busy_ = false;
   response_.reset();
+  forwarded_ = {};
   if (!error && linger_) return Linger();
   if (error || close) return Close();
   ReadHeader();

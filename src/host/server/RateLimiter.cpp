@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "host/server/AddressBlock.h"
+
 namespace zizuvu {
 
 RateLimiter::RateLimiter(double perMinute, std::size_t mostAddresses)
@@ -15,10 +17,11 @@ double RateLimiter::TokensAt(const Bucket& bucket, double nowSeconds) const {
 }
 
 RateLimiter::Bucket& RateLimiter::BucketAt(const std::string& address, double nowSeconds) {
-  auto found = buckets_.find(address);
+  const std::string block = AddressBlock(address);
+  auto found = buckets_.find(block);
   if (found == buckets_.end()) {
     if (buckets_.size() >= mostAddresses_) Evict(nowSeconds);
-    found = buckets_.emplace(address, Bucket{capacity_, nowSeconds}).first;
+    found = buckets_.emplace(block, Bucket{capacity_, nowSeconds}).first;
   }
   Bucket& bucket = found->second;
   bucket.tokens = TokensAt(bucket, nowSeconds);

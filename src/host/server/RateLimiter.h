@@ -7,12 +7,13 @@
 
 namespace zizuvu {
 
-// A token bucket for each client address: `perMinute` tokens a minute, as
-// many at most, one taken by each request let through, or as many as a
-// piece of work cost, charged after it (into debt, if need be). An address whose
-// bucket has filled up again is the same as one never seen, so it is
-// forgotten when the table is full; past `mostAddresses` the fullest half
-// gives way. Safe to call from several threads.
+// A token bucket for each client address block (an IPv4 address, an IPv6
+// /64: AddressBlock): `perMinute` tokens a minute, as many at most, one
+// taken by each request let through, or as many as a piece of work cost,
+// charged after it (into debt, if need be). An address whose bucket has
+// filled up again is the same as one never seen, so it is forgotten when the
+// table is full; past `mostAddresses` the fullest half gives way. Safe to
+// call from several threads.
 class RateLimiter {
  public:
   RateLimiter(double perMinute, std::size_t mostAddresses = 100000);

@@ -122,7 +122,10 @@ int RunServer(std::span<const std::string_view> args) {
   net::io_context context;
   std::optional<HttpServer> server;
   try {
-    server.emplace(context, net::ip::tcp::endpoint(address, options.port), hall);
+    server.emplace(context, net::ip::tcp::endpoint(address, options.port), hall,
+                   HttpLimits{.mostConnections = options.connections,
+                              .connectionsPerAddress = options.addressConnections,
+                              .trustedProxies = options.trustedProxies});
   } catch (const boost::system::system_error& failed) {
     std::cerr << "zizuvu-server: cannot listen on " << options.address << ":" << options.port
               << ": " << failed.code().message() << "\n";

@@ -24,6 +24,14 @@ it and ranks only the games its keys play.
   --rate N            submissions a minute from one address (default 30)
   --replay-seconds N  processor seconds of replay a minute for one address
                       (default 30); past them 429 until they are paid back
+  --connections N     connections at once (default 4096)
+  --address-connections N
+                      connections at once from one address, an IPv4 address
+                      or an IPv6 /64 (default 64)
+  --trusted-proxy ADDR...
+                      proxies (addresses or ranges such as 10.0.0.0/8) whose
+                      X-Forwarded-For or Forwarded names the client (default
+                      none)
   --help              print this and exit
   --version           print the version and exit
 
@@ -72,7 +80,8 @@ bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& o
       continue;
     }
     if (name != "--listen" && name != "--db" && name != "--site" && name != "--workers" &&
-        name != "--rate" && name != "--replay-seconds") {
+        name != "--rate" && name != "--replay-seconds" && name != "--connections" &&
+        name != "--address-connections" && name != "--trusted-proxy") {
       error = "unknown option '" + std::string(args[i]) + "'";
       return false;
     }
@@ -83,7 +92,18 @@ bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& o
       }
       value = args[++i];
     }
-    if (name == "--listen") {
+    if (name == "--trusted-proxy") {
+      // Takes the values that follow, up to the next option.
+      for (;;) {
+        if (!options.trustedProxies.Add(*value)) {
+          error = BadValue(name, *value, "an IPv4 or IPv6 address, or one/PREFIX");
+          return false;
+        }
+        if (args[i].starts_with("--") || i + 1 == args.size() || args[i + 1].starts_with("-"))
+          break;
+        value = args[++i];
+      }
+    } else if (name == "--listen") {
       if (!ParseListen(*value, options)) {
         error = BadValue(name, *value, "ADDRESS:PORT, the port 0..65535");
         return false;
@@ -101,9 +121,12 @@ bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& o
         error = BadValue(name, *value, workers ? "1..256" : "1..100000");
         return false;
       }
-      (workers            ? options.workers
-       : name == "--rate" ? options.ratePerMinute
-                          : options.replaySecondsPerMinute) = *number;
+      unsigned& field = workers                      ? options.workers
+                        : name == "--rate"           ? options.ratePerMinute
+                        : name == "--replay-seconds" ? options.replaySecondsPerMinute
+                        : name == "--connections"    ? options.connections
+                                                     : options.addressConnections;
+      field = *number;
     }
   }
   return true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/server/TrustedProxies.h"
+
 namespace zizuvu {
 
 struct ServerOptions {
@@ -14,6 +16,9 @@ struct ServerOptions {
   unsigned workers = 0;
   unsigned ratePerMinute = 30;
   unsigned replaySecondsPerMinute = 30;
+  unsigned connections = 4096;
+  unsigned addressConnections = 64;
+  TrustedProxies trustedProxies;
   bool help = false;
   bool version = false;
 };
