@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "hall/HallRecordings.h"
 #include "host/hall/GameDigest.h"
 #include "host/hall/ReplayReport.h"
@@ -69,26 +72,110 @@ TEST(ReplayGames, AClaimTheReplayDisprovesNamesItsFieldAndTellsNoGames) {
   }
 }
 
-TEST(GameDigest, IsTheSameForTheGameInALongerRecordingOfTheSameSession) {
-  const std::string whole = RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n");
-  const std::string cut = RecordingOf(NamedGameScript("Alice"));
-  const ReplayReport wholeReport = ReplayHere(whole);
-  const ReplayReport cutReport = ReplayHere(cut);
-  ASSERT_EQ(wholeReport.games.size(), 1u) << wholeReport.verdict.text;
-  ASSERT_EQ(cutReport.games.size(), 1u) << cutReport.verdict.text;
-  ASSERT_EQ(wholeReport.games[0].endUs, cutReport.games[0].endUs);
-  const std::uint64_t end = cutReport.games[0].endUs;
-  EXPECT_NE(whole, cut);
-  EXPECT_EQ(GameDigest(whole, end), GameDigest(cut, end));
-  // Another game's keys give another digest.
-  const std::string other = RecordingOf(
-      NamedGameScript("Bob").replace(NamedGameScript("Bob").find("Right Right"), 11, "Right Left"));
-  EXPECT_NE(GameDigest(other, end), GameDigest(cut, end));
+// The recording with each line changed by `change`, which is given the
+// line without its end and its number from 1.
+std::string EachLine(const std::string& text,
+                     const std::function<std::string(const std::string&, int)>& change) {
+  std::string changed;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    changed += change(text.substr(start, end - start), ++number);
+    start = end + 1;
+  }
+  return changed;
 }
 
-TEST(GameDigest, Sha256MatchesTheStandardsVectors) {
-  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
+  const std::string text = RecordingOf(NamedGameScript("Alice"));
+  const ReplayReport original = ReplayHere(text);
+  ASSERT_EQ(original.verdict.kind, Verdict::Kind::Ok) << original.verdict.text;
+  ASSERT_EQ(original.gameDigests.size(), 1u);
+  EXPECT_EQ(original.runDigest.size(), 64u);
+  EXPECT_EQ(original.gameDigests[0].size(), 64u);
+  const struct {
+    const char* how;
+    std::function<std::string(const std::string&, int)> change;
+  } spellings[] = {
+      {"a word after the header",
+       [](const std::string& line, int number) { return line + (number == 1 ? " x\n" : "\n"); }},
+      {"CRLF line ends", [](const std::string& line, int) { return line + "\r\n"; }},
+      {"comments, blank lines and spaces",
+       [](const std::string& line, int number) {
+         if (number == 1) return line + "\n";
+         if (line.starts_with("#")) return "# note\n\n" + line + "\n";
+         return "\t" + line + "   # why\n";
+       }},
+      {"a declared pace", [](const std::string& line,
+                             int number) { return line + (number == 1 ? "\n# pace 80\n" : "\n"); }},
+      {"the keys of a line on lines of their own",
+       [](const std::string& line, int) {
+         if (!line.starts_with("key ")) return line + "\n";
+         std::string lines;
+         for (std::size_t at = 4; at < line.size();) {
+           const std::size_t space = std::min(line.find(' ', at), line.size());
+           lines += "key " + line.substr(at, space - at) + "\n";
+           at = space + 1;
+         }
+         return lines;
+       }},
+  };
+  for (const auto& spelling : spellings) {
+    const std::string other = EachLine(text, spelling.change);
+    ASSERT_NE(other, text) << spelling.how;
+    const ReplayReport report = ReplayHere(other);
+    ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok)
+        << spelling.how << ": " << report.verdict.text;
+    EXPECT_EQ(report.runDigest, original.runDigest) << spelling.how;
+    EXPECT_EQ(report.gameDigests, original.gameDigests) << spelling.how;
+  }
+}
+
+TEST(ReplayDigests, AKeyAtAnotherTimeIsAnotherRunAndAnotherGame) {
+  const ReplayReport original = ReplayHere(RecordingOf(NamedGameScript("Alice")));
+  std::string script = NamedGameScript("Alice");
+  script.insert(script.find("key Right Right"), "sleep 1\n");
+  const ReplayReport later = ReplayHere(RecordingOf(script));
+  ASSERT_EQ(original.gameDigests.size(), 1u) << original.verdict.text;
+  ASSERT_EQ(later.gameDigests.size(), 1u) << later.verdict.text;
+  EXPECT_NE(later.runDigest, original.runDigest);
+  EXPECT_NE(later.gameDigests[0], original.gameDigests[0]);
+}
+
+TEST(ReplayDigests, AGameInALongerRecordingOfTheSameSessionIsTheSameGame) {
+  const ReplayReport whole =
+      ReplayHere(RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n"));
+  const ReplayReport cut = ReplayHere(RecordingOf(NamedGameScript("Alice")));
+  ASSERT_EQ(whole.gameDigests.size(), 1u) << whole.verdict.text;
+  ASSERT_EQ(cut.gameDigests.size(), 1u) << cut.verdict.text;
+  EXPECT_NE(whole.runDigest, cut.runDigest);
+  EXPECT_EQ(whole.gameDigests[0], cut.gameDigests[0]);
+}
+
+TEST(ReplayDigests, EachGameIsCutAtItsOwnEndInOnePass) {
+  const std::string replayed =
+      "# start\nat 10\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
+  const std::vector<EndedGame> games = {
+      {.score = 1, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 25},
+      {.score = 2, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 15},
+      {.score = 3, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 17},
+  };
+  const ReplayDigests digests = DigestsOf(replayed, games);
+  ASSERT_EQ(digests.games.size(), 3u);
+  // What follows a game's end cannot change it, in whatever order the games come.
+  const std::string changedLater =
+      "# start\nat 10\nkey a\nat 20\nkey b\nat 31\nkey d\nat 41\nquit\n# end\n";
+  const ReplayDigests later = DigestsOf(changedLater, {games[1], games[0]});
+  EXPECT_EQ(later.games[0], digests.games[1]);
+  EXPECT_EQ(later.games[1], digests.games[0]);
+  EXPECT_NE(later.run, digests.run);
+  // Games that end between the same two keys are told apart by their ends.
+  EXPECT_NE(digests.games[1], digests.games[2]);
+  EXPECT_NE(digests.games[0], digests.games[1]);
+  // A key before its end changes it.
+  const std::string changedEarlier =
+      "# start\nat 11\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
+  EXPECT_NE(DigestsOf(changedEarlier, games).games[1], digests.games[1]);
 }
 
 }  // namespace

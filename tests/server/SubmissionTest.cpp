@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "host/hall/GameDigest.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {
@@ -18,8 +17,17 @@ Replayer Replaying(ReplayReport report, bool unavailable = false) {
   return [=](std::string_view) { return ChildReplay{report, unavailable}; };
 }
 
+// A replay that bore the recording out, with the digests it tells for the
+// run and each game: "run" and "game 0", "game 1"...
 ReplayReport Ok(std::vector<EndedGame> games) {
-  return {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = std::move(games)};
+  ReplayReport report{.verdict = {Verdict::Kind::Ok, "ok"},
+                      .field = "",
+                      .games = std::move(games),
+                      .runDigest = "run",
+                      .gameDigests = {}};
+  for (std::size_t index = 0; index < report.games.size(); ++index)
+    report.gameDigests.push_back("game " + std::to_string(index));
+  return report;
 }
 
 TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
@@ -52,7 +60,7 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(reply.status, 201u) << reply.body;
   ASSERT_EQ(store.runs.size(), 1u);
   const StoredRun& run = store.runs.begin()->second;
-  EXPECT_EQ(run.digest, Sha256Hex(kText));
+  EXPECT_EQ(run.digest, "run");
   EXPECT_EQ(run.pace, 80);
   EXPECT_EQ(run.received, 1797460800);
   EXPECT_EQ(run.version, std::string(ProgramVersion()));
@@ -60,9 +68,9 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(run.games.size(), 2u);
   EXPECT_EQ(run.games[0].name, "A<\xe2\x86\x90");  // Esc as the screen shows it
   EXPECT_EQ(run.games[0].virtualUs, 2'500'000u);
-  EXPECT_EQ(run.games[0].digest, GameDigest(kText, 7'500'000));
+  EXPECT_EQ(run.games[0].digest, "game 0");
   EXPECT_EQ(run.games[1].name, std::nullopt);
-  EXPECT_NE(run.games[1].digest, run.games[0].digest);
+  EXPECT_EQ(run.games[1].digest, "game 1");
 
   const auto body = nlohmann::json::parse(reply.body);
   EXPECT_EQ(body["id"], run.id);
@@ -96,13 +104,17 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
   } cases[] = {
       {{.verdict = {Verdict::Kind::NotARecording, "not a recording: no keys"},
         .field = "",
-        .games = {}},
+        .games = {},
+        .runDigest = "",
+        .gameDigests = {}},
        false,
        400,
        "not a recording"},
       {{.verdict = {Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20"},
         .field = "score",
-        .games = {}},
+        .games = {},
+        .runDigest = "",
+        .gameDigests = {}},
        false,
        422,
        "mismatch"},

@@ -15,6 +15,10 @@ struct ReplayReport {
   Verdict verdict;
   std::string field;  // the first that did not match ("score", "version", ...), for a mismatch
   std::vector<EndedGame> games;
+  // For a recording that replayed the same: what the run and each game are
+  // (DigestsOf), whatever the text's comments and line ends.
+  std::string runDigest;
+  std::vector<std::string> gameDigests;  // one for each of `games`, in order
 };
 
 // Replays the recording's text in this process, as --verify does, and tells

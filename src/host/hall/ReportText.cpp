@@ -15,6 +15,11 @@ std::string Word(std::string_view text) {
   return text.empty() ? "-" : std::string(text);
 }
 
+// A SHA-256 digest as DigestsOf spells it.
+bool IsDigest(std::string_view text) {
+  return text.size() == 64 && ParseHex(text).has_value();
+}
+
 }  // namespace
 
 std::string WriteReport(const ReplayReport& report) {
@@ -26,9 +31,12 @@ std::string WriteReport(const ReplayReport& report) {
   out << kVersionLine << ProgramVersion() << '\n';
   out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
       << text << '\n';
-  for (const EndedGame& game : report.games) {
+  out << "run " << Word(report.runDigest) << '\n';
+  for (std::size_t index = 0; index < report.games.size(); ++index) {
+    const EndedGame& game = report.games[index];
     out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
-        << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
+        << ' ' << (game.name ? Hex(*game.name) : "-") << ' ' << report.gameDigests.at(index)
+        << '\n';
   }
   return out.str();
 }
@@ -52,14 +60,26 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
     verdict.get();
     std::getline(verdict, report.verdict.text);
   }
+  if (!std::getline(in, line)) return std::nullopt;
+  {
+    std::istringstream run(line);
+    std::string word, digest;
+    if (!(run >> word >> digest) || word != "run" || (digest != "-" && !IsDigest(digest)))
+      return std::nullopt;
+    // A run that replayed the same is always told with its digest.
+    if ((digest == "-") == (report.verdict.kind == Verdict::Kind::Ok)) return std::nullopt;
+    if (digest != "-") report.runDigest = digest;
+  }
   while (std::getline(in, line)) {
     std::istringstream fields(line);
-    std::string word, name;
+    std::string word, name, digest;
     EndedGame game;
-    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name) ||
-        word != "game") {
+    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name >>
+          digest) ||
+        word != "game" || !IsDigest(digest) || report.runDigest.empty()) {
       return std::nullopt;
     }
+    report.gameDigests.push_back(std::move(digest));
     if (name != "-") {
       game.name = ParseHex(name);
       if (!game.name) return std::nullopt;

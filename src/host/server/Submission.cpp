@@ -1,6 +1,5 @@
 #include "host/server/Submission.h"
 
-#include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
 #include "host/server/RunJson.h"
 #include "host/server/ServerLog.h"
@@ -35,18 +34,19 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     case Verdict::Kind::Ok:
       break;
   }
-  NewRun run{.digest = Sha256Hex(text),
+  NewRun run{.digest = report.runDigest,
              .version = std::string(ProgramVersion()),
              .pace = ReadChecks(text).pace,
              .received = now,
              .recording = std::string(text),
              .games = {}};
-  for (const EndedGame& game : report.games) {
+  for (std::size_t index = 0; index < report.games.size(); ++index) {
+    const EndedGame& game = report.games[index];
     run.games.push_back({.score = game.score,
                          .level = game.level,
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
-                         .digest = GameDigest(text, game.endUs),
+                         .digest = report.gameDigests.at(index),
                          .rank = std::nullopt});
   }
   try {
