@@ -108,6 +108,12 @@ TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
        }},
       {"a declared pace", [](const std::string& line,
                              int number) { return line + (number == 1 ? "\n# pace 80\n" : "\n"); }},
+      {"keys past a full buffer",
+       [](const std::string& line, int) {
+         const bool fills = line.starts_with("key ") &&
+                            std::count(line.begin(), line.end(), ' ') == Keyboard::kCapacity;
+         return line + (fills ? " Left Left\n" : "\n");
+       }},
       {"the keys of a line on lines of their own",
        [](const std::string& line, int) {
          if (!line.starts_with("key ")) return line + "\n";

@@ -30,6 +30,14 @@ ReplayReport Ok(std::vector<EndedGame> games) {
   return report;
 }
 
+// A replay that did not bear the recording out.
+ReplayReport Refused(Verdict::Kind kind, const std::string& text, const std::string& field) {
+  ReplayReport report;
+  report.verdict = {kind, text};
+  report.field = field;
+  return report;
+}
+
 TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
   const std::optional<Reply> refused = RefuseBeforeReplay("# version 0.9.0\n");
   ASSERT_TRUE(refused);
@@ -102,22 +110,10 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
     unsigned status;
     const char* error;
   } cases[] = {
-      {{.verdict = {Verdict::Kind::NotARecording, "not a recording: no keys"},
-        .field = "",
-        .games = {},
-        .runDigest = "",
-        .gameDigests = {}},
-       false,
-       400,
+      {Refused(Verdict::Kind::NotARecording, "not a recording: no keys", ""), false, 400,
        "not a recording"},
-      {{.verdict = {Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20"},
-        .field = "score",
-        .games = {},
-        .runDigest = "",
-        .gameDigests = {}},
-       false,
-       422,
-       "mismatch"},
+      {Refused(Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20", "score"), false,
+       422, "mismatch"},
       {{}, true, 503, "unavailable"},
   };
   for (const auto& c : cases) {
