@@ -14,6 +14,13 @@ using test::NamedGameScript;
 using test::RecordingOf;
 using test::ReplayHere;
 
+// What the hall makes of a replay: the run's digest and each game's.
+ReplayDigests DigestsOfReplay(const std::string& text) {
+  const ReplayReport report = ReplayHere(text);
+  EXPECT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
+  return DigestsOf(report.ownRecording, report.games);
+}
+
 // The recording with its end check lines changed: `field` given `value`.
 std::string WithCheck(std::string text, const std::string& field, const std::string& value) {
   const std::string line = "\n# " + field + " ";
@@ -88,11 +95,10 @@ std::string EachLine(const std::string& text,
 
 TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
   const std::string text = RecordingOf(NamedGameScript("Alice"));
-  const ReplayReport original = ReplayHere(text);
-  ASSERT_EQ(original.verdict.kind, Verdict::Kind::Ok) << original.verdict.text;
-  ASSERT_EQ(original.gameDigests.size(), 1u);
-  EXPECT_EQ(original.runDigest.size(), 64u);
-  EXPECT_EQ(original.gameDigests[0].size(), 64u);
+  const ReplayDigests original = DigestsOfReplay(text);
+  ASSERT_EQ(original.games.size(), 1u);
+  EXPECT_EQ(original.run.size(), 64u);
+  EXPECT_EQ(original.games[0].size(), 64u);
   const struct {
     const char* how;
     std::function<std::string(const std::string&, int)> change;
@@ -129,33 +135,31 @@ TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
   for (const auto& spelling : spellings) {
     const std::string other = EachLine(text, spelling.change);
     ASSERT_NE(other, text) << spelling.how;
-    const ReplayReport report = ReplayHere(other);
-    ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok)
-        << spelling.how << ": " << report.verdict.text;
-    EXPECT_EQ(report.runDigest, original.runDigest) << spelling.how;
-    EXPECT_EQ(report.gameDigests, original.gameDigests) << spelling.how;
+    const ReplayDigests digests = DigestsOfReplay(other);
+    EXPECT_EQ(digests.run, original.run) << spelling.how;
+    EXPECT_EQ(digests.games, original.games) << spelling.how;
   }
 }
 
 TEST(ReplayDigests, AKeyAtAnotherTimeIsAnotherRunAndAnotherGame) {
-  const ReplayReport original = ReplayHere(RecordingOf(NamedGameScript("Alice")));
+  const ReplayDigests original = DigestsOfReplay(RecordingOf(NamedGameScript("Alice")));
   std::string script = NamedGameScript("Alice");
   script.insert(script.find("key Right Right"), "sleep 1\n");
-  const ReplayReport later = ReplayHere(RecordingOf(script));
-  ASSERT_EQ(original.gameDigests.size(), 1u) << original.verdict.text;
-  ASSERT_EQ(later.gameDigests.size(), 1u) << later.verdict.text;
-  EXPECT_NE(later.runDigest, original.runDigest);
-  EXPECT_NE(later.gameDigests[0], original.gameDigests[0]);
+  const ReplayDigests later = DigestsOfReplay(RecordingOf(script));
+  ASSERT_EQ(original.games.size(), 1u);
+  ASSERT_EQ(later.games.size(), 1u);
+  EXPECT_NE(later.run, original.run);
+  EXPECT_NE(later.games[0], original.games[0]);
 }
 
 TEST(ReplayDigests, AGameInALongerRecordingOfTheSameSessionIsTheSameGame) {
-  const ReplayReport whole =
-      ReplayHere(RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n"));
-  const ReplayReport cut = ReplayHere(RecordingOf(NamedGameScript("Alice")));
-  ASSERT_EQ(whole.gameDigests.size(), 1u) << whole.verdict.text;
-  ASSERT_EQ(cut.gameDigests.size(), 1u) << cut.verdict.text;
-  EXPECT_NE(whole.runDigest, cut.runDigest);
-  EXPECT_EQ(whole.gameDigests[0], cut.gameDigests[0]);
+  const ReplayDigests whole =
+      DigestsOfReplay(RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n"));
+  const ReplayDigests cut = DigestsOfReplay(RecordingOf(NamedGameScript("Alice")));
+  ASSERT_EQ(whole.games.size(), 1u);
+  ASSERT_EQ(cut.games.size(), 1u);
+  EXPECT_NE(whole.run, cut.run);
+  EXPECT_EQ(whole.games[0], cut.games[0]);
 }
 
 TEST(ReplayDigests, EachGameIsCutAtItsOwnEndInOnePass) {

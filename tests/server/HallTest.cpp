@@ -56,8 +56,7 @@ TEST(Hall, AnswersOurOwnFaultsWith500AndServesOn) {
                 return ChildReplay{.report = {.verdict = {Verdict::Kind::Ok, "ok"},
                                               .field = "",
                                               .games = {},
-                                              .runDigest = "run",
-                                              .gameDigests = {}},
+                                              .ownRecording = "# keys\n"},
                                    .unavailable = false};
               });
     store.refusing = c.fault != Fault::Replay;

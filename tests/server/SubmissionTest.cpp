@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/hall/GameDigest.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {
@@ -17,17 +18,12 @@ Replayer Replaying(ReplayReport report, bool unavailable = false) {
   return [=](std::string_view) { return ChildReplay{report, unavailable}; };
 }
 
-// A replay that bore the recording out, with the digests it tells for the
-// run and each game: "run" and "game 0", "game 1"...
+// A replay that bore the recording out, with the recording it made.
 ReplayReport Ok(std::vector<EndedGame> games) {
-  ReplayReport report{.verdict = {Verdict::Kind::Ok, "ok"},
-                      .field = "",
-                      .games = std::move(games),
-                      .runDigest = "run",
-                      .gameDigests = {}};
-  for (std::size_t index = 0; index < report.games.size(); ++index)
-    report.gameDigests.push_back("game " + std::to_string(index));
-  return report;
+  return {.verdict = {Verdict::Kind::Ok, "ok"},
+          .field = "",
+          .games = std::move(games),
+          .ownRecording = "# start\nat 100\nkey Space\nat 8000000\nkey Space\n# end\n"};
 }
 
 // A replay that did not bear the recording out.
@@ -55,20 +51,16 @@ TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
 TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   FakeStore store;
   const std::string esc(1, '\x1b');
-  const Reply reply = SubmitRecording(
-      kText, store,
-      Replaying(Ok(
-          {{.score = 120, .level = 2, .name = "A<" + esc, .startUs = 5'000'000, .endUs = 7'500'000},
-           {.score = 300,
-            .level = 4,
-            .name = std::nullopt,
-            .startUs = 9'100'000,
-            .endUs = 9'500'000}})),
-      1797460800);
+  const ReplayReport replayed = Ok(
+      {{.score = 120, .level = 2, .name = "A<" + esc, .startUs = 5'000'000, .endUs = 7'500'000},
+       {.score = 300, .level = 4, .name = std::nullopt, .startUs = 9'100'000, .endUs = 9'500'000}});
+  // The run and its games are what the replay's own recording says, not the text sent.
+  const ReplayDigests digests = DigestsOf(replayed.ownRecording, replayed.games);
+  const Reply reply = SubmitRecording(kText, store, Replaying(replayed), 1797460800);
   ASSERT_EQ(reply.status, 201u) << reply.body;
   ASSERT_EQ(store.runs.size(), 1u);
   const StoredRun& run = store.runs.begin()->second;
-  EXPECT_EQ(run.digest, "run");
+  EXPECT_EQ(run.digest, digests.run);
   EXPECT_EQ(run.pace, 80);
   EXPECT_EQ(run.received, 1797460800);
   EXPECT_EQ(run.version, std::string(ProgramVersion()));
@@ -76,9 +68,10 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(run.games.size(), 2u);
   EXPECT_EQ(run.games[0].name, "A<\xe2\x86\x90");  // Esc as the screen shows it
   EXPECT_EQ(run.games[0].virtualUs, 2'500'000u);
-  EXPECT_EQ(run.games[0].digest, "game 0");
+  EXPECT_EQ(run.games[0].digest, digests.games[0]);
   EXPECT_EQ(run.games[1].name, std::nullopt);
-  EXPECT_EQ(run.games[1].digest, "game 1");
+  EXPECT_EQ(run.games[1].digest, digests.games[1]);
+  EXPECT_NE(run.games[1].digest, run.games[0].digest);
 
   const auto body = nlohmann::json::parse(reply.body);
   EXPECT_EQ(body["id"], run.id);

@@ -1,4 +1,3 @@
-#include "host/hall/GameDigest.h"
 #include "host/hall/ReplayReport.h"
 
 namespace zizuvu {
@@ -16,9 +15,7 @@ ReplayReport ReplayGames(std::string_view text, const ReplayBudget& budget) {
   report.field = MismatchField(report.verdict);
   if (report.verdict.kind != Verdict::Kind::Ok) return report;
   report.games = games.Take();
-  ReplayDigests digests = DigestsOf(replayed, report.games);
-  report.runDigest = std::move(digests.run);
-  report.gameDigests = std::move(digests.games);
+  report.ownRecording = std::move(replayed);
   return report;
 }
 

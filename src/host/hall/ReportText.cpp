@@ -1,5 +1,6 @@
 #include "host/hall/ReportText.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "host/shared/RecordingChecks.h"
@@ -9,15 +10,20 @@ namespace zizuvu {
 namespace {
 
 constexpr std::string_view kVersionLine = "replay ";
+constexpr std::string_view kKeysLine = "keys ";
 
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
   return text.empty() ? "-" : std::string(text);
 }
 
-// A SHA-256 digest as DigestsOf spells it.
-bool IsDigest(std::string_view text) {
-  return text.size() == 64 && ParseHex(text).has_value();
+// The next line of `text`, taken off it; none at its end.
+std::optional<std::string_view> TakeLine(std::string_view& text) {
+  if (text.empty()) return std::nullopt;
+  const std::size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
 }
 
 }  // namespace
@@ -31,24 +37,22 @@ std::string WriteReport(const ReplayReport& report) {
   out << kVersionLine << ProgramVersion() << '\n';
   out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
       << text << '\n';
-  out << "run " << Word(report.runDigest) << '\n';
-  for (std::size_t index = 0; index < report.games.size(); ++index) {
-    const EndedGame& game = report.games[index];
+  for (const EndedGame& game : report.games) {
     out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
-        << ' ' << (game.name ? Hex(*game.name) : "-") << ' ' << report.gameDigests.at(index)
-        << '\n';
+        << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
   }
+  out << kKeysLine << report.ownRecording.size() << '\n' << report.ownRecording;
   return out.str();
 }
 
 std::optional<ReplayReport> ReadReport(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::string line;
   ReplayReport report;
-  if (!std::getline(in, line) || ReportVersion(line) != ProgramVersion()) return std::nullopt;
-  if (!std::getline(in, line)) return std::nullopt;
+  const auto version = TakeLine(text);
+  if (!version || ReportVersion(*version) != ProgramVersion()) return std::nullopt;
+  const auto verdictLine = TakeLine(text);
+  if (!verdictLine) return std::nullopt;
   {
-    std::istringstream verdict(line);
+    std::istringstream verdict{std::string(*verdictLine)};
     std::string word, field;
     int kind = -1;
     if (!(verdict >> word >> kind >> field) || word != "verdict" || kind < 0 ||
@@ -60,33 +64,32 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
     verdict.get();
     std::getline(verdict, report.verdict.text);
   }
-  if (!std::getline(in, line)) return std::nullopt;
-  {
-    std::istringstream run(line);
-    std::string word, digest;
-    if (!(run >> word >> digest) || word != "run" || (digest != "-" && !IsDigest(digest)))
-      return std::nullopt;
-    // A run that replayed the same is always told with its digest.
-    if ((digest == "-") == (report.verdict.kind == Verdict::Kind::Ok)) return std::nullopt;
-    if (digest != "-") report.runDigest = digest;
-  }
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string word, name, digest;
+  while (const auto line = TakeLine(text)) {
+    if (line->starts_with(kKeysLine)) {
+      const std::string_view size = line->substr(kKeysLine.size());
+      std::size_t bytes = 0;
+      const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
+      if (error != std::errc{} || end != size.data() + size.size() || bytes != text.size())
+        return std::nullopt;
+      // A run that replayed the same always comes with its keys.
+      if (text.empty() == (report.verdict.kind == Verdict::Kind::Ok)) return std::nullopt;
+      report.ownRecording = text;
+      return report;
+    }
+    std::istringstream fields{std::string(*line)};
+    std::string word, name;
     EndedGame game;
-    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name >>
-          digest) ||
-        word != "game" || !IsDigest(digest) || report.runDigest.empty()) {
+    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name) ||
+        word != "game") {
       return std::nullopt;
     }
-    report.gameDigests.push_back(std::move(digest));
     if (name != "-") {
       game.name = ParseHex(name);
       if (!game.name) return std::nullopt;
     }
     report.games.push_back(std::move(game));
   }
-  return report;
+  return std::nullopt;
 }
 
 std::string ReportVersion(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "host/server/Submission.h"
 
+#include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
 #include "host/server/RunJson.h"
 #include "host/server/ServerLog.h"
@@ -34,7 +35,8 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     case Verdict::Kind::Ok:
       break;
   }
-  NewRun run{.digest = report.runDigest,
+  const ReplayDigests digests = DigestsOf(report.ownRecording, report.games);
+  NewRun run{.digest = digests.run,
              .version = std::string(ProgramVersion()),
              .pace = ReadChecks(text).pace,
              .received = now,
@@ -46,7 +48,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
                          .level = game.level,
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
-                         .digest = report.gameDigests.at(index),
+                         .digest = digests.games.at(index),
                          .rank = std::nullopt});
   }
   try {
