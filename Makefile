@@ -7,7 +7,8 @@
 # make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 #              and the practice pace's wall time (bench/pace.sh)
-# make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
+# make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh),
+#              and dense recordings beside --verify (bench/hall-dense.sh)
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
 # make install-test  make install from a new build-install/ into a scratch DESTDIR, and check it
 # make deb    build a Debian package (zizuvu_*.deb here) and check it with lintian
@@ -161,6 +162,7 @@ bench-hall: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server
 	bench/hall-measure.sh $(BENCH_BUILD)
+	bench/hall-dense.sh $(BENCH_BUILD)
 
 bench-window: build
 	$(call install,$(WINDOW_BENCH_PACKAGES))
