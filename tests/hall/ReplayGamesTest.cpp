@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <functional>
@@ -6,6 +7,7 @@
 #include "hall/HallRecordings.h"
 #include "host/hall/GameDigest.h"
 #include "host/hall/ReplayReport.h"
+#include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
 namespace {
@@ -77,6 +79,14 @@ TEST(ReplayGames, AClaimTheReplayDisprovesNamesItsFieldAndTellsNoGames) {
     EXPECT_EQ(report.field, claim.field);
     EXPECT_TRUE(report.games.empty());
   }
+}
+
+// SHA-256 in hex, in one call.
+std::string Sha256Of(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  return Hex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 // The recording with each line changed by `change`, which is given the
@@ -162,7 +172,18 @@ TEST(ReplayDigests, AGameInALongerRecordingOfTheSameSessionIsTheSameGame) {
   EXPECT_EQ(whole.games[0], cut.games[0]);
 }
 
-TEST(ReplayDigests, EachGameIsCutAtItsOwnEndInOnePass) {
+TEST(ReplayDigests, ARecordingAsTheGameWritesItKeepsTheDigestsOfItsText) {
+  // One line of keys at each time, as the window records them.
+  std::string script = NamedGameScript("Alice");
+  script.insert(script.find("key Enter"), "sleep 1\n");
+  const std::string text = RecordingOf(script);
+  const ReplayReport report = ReplayHere(text);
+  ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
+  EXPECT_EQ(report.ownRecording, text);
+  EXPECT_EQ(DigestsOf(report.ownRecording, report.games).run, Sha256Of(text));
+}
+
+TEST(ReplayDigests, EachGameIsTheDigestOfTheRecordingToItsEnd) {
   const std::string replayed =
       "# start\nat 10\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
   const std::vector<EndedGame> games = {
@@ -179,9 +200,11 @@ TEST(ReplayDigests, EachGameIsCutAtItsOwnEndInOnePass) {
   EXPECT_EQ(later.games[0], digests.games[1]);
   EXPECT_EQ(later.games[1], digests.games[0]);
   EXPECT_NE(later.run, digests.run);
-  // Games that end between the same two keys are told apart by their ends.
-  EXPECT_NE(digests.games[1], digests.games[2]);
-  EXPECT_NE(digests.games[0], digests.games[1]);
+  // Each is the SHA-256 of the text to its cut, as a run's is of the whole.
+  EXPECT_EQ(digests.games[0], Sha256Of("# start\nat 10\nkey a\nat 20\nkey b\n"));
+  EXPECT_EQ(digests.games[1], Sha256Of("# start\nat 10\nkey a\n"));
+  EXPECT_EQ(digests.games[2], digests.games[1]);
+  EXPECT_EQ(digests.run, Sha256Of(replayed));
   // A key before its end changes it.
   const std::string changedEarlier =
       "# start\nat 11\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";

@@ -26,15 +26,13 @@ class Sha256 {
 
   void Add(std::string_view bytes) { EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()); }
 
-  // The digest of what was added so far followed by `tail`; this one goes
-  // on as if `tail` had not been added.
-  std::string HexWith(std::string_view tail) const {
+  // The digest of what was added so far; this one can go on.
+  std::string Hex() const {
     Sha256 copy(*this);
-    copy.Add(tail);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     EVP_DigestFinal_ex(copy.context_.get(), digest.data(), &length);
-    return Hex(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
+    return zizuvu::Hex(std::string_view(reinterpret_cast<const char*>(digest.data()), length));
   }
 
  private:
@@ -117,11 +115,10 @@ ReplayDigests DigestsOf(std::string_view recording, const std::vector<EndedGame>
     const std::size_t cut = lines.FirstPast(end_us);
     sha.Add(replayed.substr(hashed, cut - hashed));
     hashed = cut;
-    // Two games may end between the same two keys: their ends tell them apart.
-    digests.games[index] = sha.HexWith("game-end " + std::to_string(end_us) + "\n");
+    digests.games[index] = sha.Hex();
   }
   sha.Add(replayed.substr(hashed));
-  digests.run = sha.HexWith({});
+  digests.run = sha.Hex();
   return digests;
 }
 

@@ -18,10 +18,12 @@ struct ReplayDigests {
 // The digests of a run and of its ended games, taken over `recording`, the
 // one a replay made of its own keys (VerifyRecording's), so that only the
 // start and the keys with their times count, never how a submitted text
-// spells them; keys of the same time count as one line. The run's digest
-// covers the whole of it; a game's covers it up to the first "at" line past
-// the game's end, and the end's time, so the same game in a longer recording
-// of the same session has the same digest. One pass, however many games.
+// spells them; keys of the same time count as one line. The run's digest is
+// the SHA-256 of all of it, a game's of it up to the first "at" line past the
+// game's end, so the same game in a longer recording of the same session has
+// the same digest. A recording as the game writes it, one line of keys at a
+// time, is its own such recording: its run and games keep the digests of its
+// text that they were stored with before. One pass, however many games.
 ReplayDigests DigestsOf(std::string_view recording, const std::vector<EndedGame>& games);
 
 }  // namespace zizuvu
