@@ -15,7 +15,7 @@ struct StoredGame {
   int level = 0;
   std::optional<std::string> name;   // UTF-8; none when the game asked for no name
   std::uint64_t virtualUs = 0;       // from its start at the title to its end
-  std::string digest;                // the same keys to the same end in any recording have the same
+  std::string digest;                // the same start and keys up to its end give the same
   std::optional<std::int64_t> rank;  // filled in when read back: none when another run ranks it
 };
 
