@@ -7,8 +7,9 @@
 # make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 # make bench-window [BEFORE=path/to/zizuvu]  measure the window (bench/window-measure.sh)
 #              and the practice pace's wall time (bench/pace.sh)
-# make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh)
-#              and its memory under 2,000 unfinished bodies (bench/hall-bodies.mjs)
+# make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh),
+#              its memory under 2,000 unfinished bodies (bench/hall-bodies.mjs)
+#              and dense recordings beside --verify (bench/hall-dense.sh)
 # make bench-attacks  play the attack table against the hall on SQLite and PostgreSQL
 #              (bench/hall-attacks.mjs), and say which rows held
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
@@ -165,6 +166,7 @@ bench-hall: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server
 	bench/hall-measure.sh $(BENCH_BUILD)
 	node bench/hall-bodies.mjs $(BENCH_BUILD)/zizuvu-server
+	bench/hall-dense.sh $(BENCH_BUILD)
 
 bench-attacks: deps
 	$(call install,nodejs postgresql)

@@ -2,7 +2,7 @@
 # How much the hall of fame takes, on loopback only:
 #   bench/hall-measure.sh [BUILD_DIR] [COUNT]
 # records a ten-minute game with BUILD_DIR's zizuvu (default build-bench),
-# makes COUNT (default 300) distinct copies of it, times `zizuvu --verify` on
+# makes COUNT (default 300) distinct runs of it, times `zizuvu --verify` on
 # them, then bench/hall-load.sh submits them to one zizuvu-server on SQLite
 # and to two on one PostgreSQL database (tests/hall/with-postgres.sh), reads
 # a board of a million runs with wrk, and a table of the figures is printed.
@@ -36,8 +36,12 @@ if ! grep -q '^# time-us 600' base.keys; then
   echo "the recording is not of a ten-minute game" >&2
   exit 1
 fi
+# A run is its keys, not its text: each copy types the digits of its number
+# as the run quits, which changes no game.
 for ((k = 1; k <= count; ++k)); do
-  { cat base.keys; echo "# copy $k"; } >"recordings/$k.keys"
+  awk -v k="$k" '$0 == "quit" {
+    keys = "key"; for (i = 1; i <= length(k); ++i) keys = keys " " substr(k, i, 1); print keys
+  } { print }' base.keys >"recordings/$k.keys"
 done
 
 echo "\$ $zizuvu --verify -j $jobs recordings/*.keys" >&2

@@ -37,6 +37,7 @@ TEST(ReplayInChild, TellsWhatTheReplayInThisProcessTells) {
   EXPECT_EQ(there.report.games[0].name, "Esc\x1b");
   EXPECT_EQ(there.report.games[0].score, here.games[0].score);
   EXPECT_EQ(there.report.games[0].endUs, here.games[0].endUs);
+  EXPECT_EQ(there.report.ownRecording, here.ownRecording);
 }
 
 TEST(ReplayInChild, RefusesWhatIsNoRecording) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "hall/HallRecordings.h"
 #include "host/hall/GameDigest.h"
 #include "host/hall/ReplayReport.h"
+#include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
 namespace {
@@ -10,6 +15,13 @@ namespace {
 using test::NamedGameScript;
 using test::RecordingOf;
 using test::ReplayHere;
+
+// What the hall makes of a replay: the run's digest and each game's.
+ReplayDigests DigestsOfReplay(const std::string& text) {
+  const ReplayReport report = ReplayHere(text);
+  EXPECT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
+  return DigestsOf(report.ownRecording, report.games);
+}
 
 // The recording with its end check lines changed: `field` given `value`.
 std::string WithCheck(std::string text, const std::string& field, const std::string& value) {
@@ -69,26 +81,134 @@ TEST(ReplayGames, AClaimTheReplayDisprovesNamesItsFieldAndTellsNoGames) {
   }
 }
 
-TEST(GameDigest, IsTheSameForTheGameInALongerRecordingOfTheSameSession) {
-  const std::string whole = RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n");
-  const std::string cut = RecordingOf(NamedGameScript("Alice"));
-  const ReplayReport wholeReport = ReplayHere(whole);
-  const ReplayReport cutReport = ReplayHere(cut);
-  ASSERT_EQ(wholeReport.games.size(), 1u) << wholeReport.verdict.text;
-  ASSERT_EQ(cutReport.games.size(), 1u) << cutReport.verdict.text;
-  ASSERT_EQ(wholeReport.games[0].endUs, cutReport.games[0].endUs);
-  const std::uint64_t end = cutReport.games[0].endUs;
-  EXPECT_NE(whole, cut);
-  EXPECT_EQ(GameDigest(whole, end), GameDigest(cut, end));
-  // Another game's keys give another digest.
-  const std::string other = RecordingOf(
-      NamedGameScript("Bob").replace(NamedGameScript("Bob").find("Right Right"), 11, "Right Left"));
-  EXPECT_NE(GameDigest(other, end), GameDigest(cut, end));
+// SHA-256 in hex, in one call.
+std::string Sha256Of(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  return Hex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
-TEST(GameDigest, Sha256MatchesTheStandardsVectors) {
-  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+// The recording with each line changed by `change`, which is given the
+// line without its end and its number from 1.
+std::string EachLine(const std::string& text,
+                     const std::function<std::string(const std::string&, int)>& change) {
+  std::string changed;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    changed += change(text.substr(start, end - start), ++number);
+    start = end + 1;
+  }
+  return changed;
+}
+
+TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
+  const std::string text = RecordingOf(NamedGameScript("Alice"));
+  const ReplayDigests original = DigestsOfReplay(text);
+  ASSERT_EQ(original.games.size(), 1u);
+  EXPECT_EQ(original.run.size(), 64u);
+  EXPECT_EQ(original.games[0].size(), 64u);
+  const struct {
+    const char* how;
+    std::function<std::string(const std::string&, int)> change;
+  } spellings[] = {
+      {"a word after the header",
+       [](const std::string& line, int number) { return line + (number == 1 ? " x\n" : "\n"); }},
+      {"CRLF line ends", [](const std::string& line, int) { return line + "\r\n"; }},
+      {"comments, blank lines and spaces",
+       [](const std::string& line, int number) {
+         if (number == 1) return line + "\n";
+         if (line.starts_with("#")) return "# note\n\n" + line + "\n";
+         return "\t" + line + "   # why\n";
+       }},
+      {"a declared pace", [](const std::string& line,
+                             int number) { return line + (number == 1 ? "\n# pace 80\n" : "\n"); }},
+      {"keys past a full buffer",
+       [](const std::string& line, int) {
+         const bool fills = line.starts_with("key ") &&
+                            std::count(line.begin(), line.end(), ' ') == Keyboard::kCapacity;
+         return line + (fills ? " Left Left\n" : "\n");
+       }},
+      {"the keys of a line on lines of their own",
+       [](const std::string& line, int) {
+         if (!line.starts_with("key ")) return line + "\n";
+         std::string lines;
+         for (std::size_t at = 4; at < line.size();) {
+           const std::size_t space = std::min(line.find(' ', at), line.size());
+           lines += "key " + line.substr(at, space - at) + "\n";
+           at = space + 1;
+         }
+         return lines;
+       }},
+  };
+  for (const auto& spelling : spellings) {
+    const std::string other = EachLine(text, spelling.change);
+    ASSERT_NE(other, text) << spelling.how;
+    const ReplayDigests digests = DigestsOfReplay(other);
+    EXPECT_EQ(digests.run, original.run) << spelling.how;
+    EXPECT_EQ(digests.games, original.games) << spelling.how;
+  }
+}
+
+TEST(ReplayDigests, AKeyAtAnotherTimeIsAnotherRunAndAnotherGame) {
+  const ReplayDigests original = DigestsOfReplay(RecordingOf(NamedGameScript("Alice")));
+  std::string script = NamedGameScript("Alice");
+  script.insert(script.find("key Right Right"), "sleep 1\n");
+  const ReplayDigests later = DigestsOfReplay(RecordingOf(script));
+  ASSERT_EQ(original.games.size(), 1u);
+  ASSERT_EQ(later.games.size(), 1u);
+  EXPECT_NE(later.run, original.run);
+  EXPECT_NE(later.games[0], original.games[0]);
+}
+
+TEST(ReplayDigests, AGameInALongerRecordingOfTheSameSessionIsTheSameGame) {
+  const ReplayDigests whole =
+      DigestsOfReplay(RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n"));
+  const ReplayDigests cut = DigestsOfReplay(RecordingOf(NamedGameScript("Alice")));
+  ASSERT_EQ(whole.games.size(), 1u);
+  ASSERT_EQ(cut.games.size(), 1u);
+  EXPECT_NE(whole.run, cut.run);
+  EXPECT_EQ(whole.games[0], cut.games[0]);
+}
+
+TEST(ReplayDigests, ARecordingAsTheGameWritesItKeepsTheDigestsOfItsText) {
+  // One line of keys at each time, as the window records them.
+  std::string script = NamedGameScript("Alice");
+  script.insert(script.find("key Enter"), "sleep 1\n");
+  const std::string text = RecordingOf(script);
+  const ReplayReport report = ReplayHere(text);
+  ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
+  EXPECT_EQ(report.ownRecording, text);
+  EXPECT_EQ(DigestsOf(report.ownRecording, report.games).run, Sha256Of(text));
+}
+
+TEST(ReplayDigests, EachGameIsTheDigestOfTheRecordingToItsEnd) {
+  const std::string replayed =
+      "# start\nat 10\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
+  const std::vector<EndedGame> games = {
+      {.score = 1, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 25},
+      {.score = 2, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 15},
+      {.score = 3, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 17},
+  };
+  const ReplayDigests digests = DigestsOf(replayed, games);
+  ASSERT_EQ(digests.games.size(), 3u);
+  // What follows a game's end cannot change it, in whatever order the games come.
+  const std::string changedLater =
+      "# start\nat 10\nkey a\nat 20\nkey b\nat 31\nkey d\nat 41\nquit\n# end\n";
+  const ReplayDigests later = DigestsOf(changedLater, {games[1], games[0]});
+  EXPECT_EQ(later.games[0], digests.games[1]);
+  EXPECT_EQ(later.games[1], digests.games[0]);
+  EXPECT_NE(later.run, digests.run);
+  // Each is the SHA-256 of the text to its cut, as a run's is of the whole.
+  EXPECT_EQ(digests.games[0], Sha256Of("# start\nat 10\nkey a\nat 20\nkey b\n"));
+  EXPECT_EQ(digests.games[1], Sha256Of("# start\nat 10\nkey a\n"));
+  EXPECT_EQ(digests.games[2], digests.games[1]);
+  EXPECT_EQ(digests.run, Sha256Of(replayed));
+  // A key before its end changes it.
+  const std::string changedEarlier =
+      "# start\nat 11\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
+  EXPECT_NE(DigestsOf(changedEarlier, games).games[1], digests.games[1]);
 }
 
 }  // namespace

@@ -69,6 +69,34 @@ test('a new recording is stored and ranked; the same one again gives the same ru
   assert.ok(board.total >= 1);
 });
 
+test('the same keys spelt another way give back the stored run; a key at another time does not', async () => {
+  const text = record({ seed: 15, script: gameScript('CAROL') });
+  const first = await submit(server, text);
+  assert.equal(first.status, 201, first.text);
+  const spellings = {
+    'a word after the header': text.replace('\n', ' x\n'),
+    'CRLF line ends': text.replace(/\n/g, '\r\n'),
+    'comments before each time': text.replace(/^at /gm, '# again\nat '),
+  };
+  for (const [how, other] of Object.entries(spellings)) {
+    assert.notEqual(other, text, how);
+    const answer = await submit(server, other);
+    assert.equal(answer.status, 200, `${how}: ${answer.text}`);
+    assert.equal(answer.json.id, first.json.id, how);
+  }
+  const board = JSON.parse((await get(server, '/api/v1/board?limit=100')).text);
+  assert.equal(board.entries.filter((entry) => entry.name === 'CAROL').length, 1);
+
+  const later = record({
+    seed: 15,
+    script: gameScript('CAROL').replace('key Right Right', 'sleep 1\nkey Right Right'),
+  });
+  const answer = await submit(server, later);
+  assert.equal(answer.status, 201, answer.text);
+  assert.notEqual(answer.json.id, first.json.id);
+  assert.ok(answer.json.games[0].rank >= 1);
+});
+
 test('the same game inside a longer recording of its session is ranked once', async () => {
   const script = gameScript('BOB');
   const short = record({ seed: 12, script });

@@ -218,11 +218,13 @@ test('2,000 trailers of 60 KB are cut off with 431, and take no memory', async (
 });
 
 test('a recording with bytes of no encoding in a comment is kept byte for byte', async () => {
-  const newline = recording.indexOf('\n') + 1;
+  // A game of its own: the same keys with another comment are a run stored before.
+  const text = record({ seed: 22, script: gameScript('EVE') });
+  const newline = text.indexOf('\n') + 1;
   const body = Buffer.concat([
-    Buffer.from(recording.slice(0, newline)),
+    Buffer.from(text.slice(0, newline)),
     Buffer.from([0x23, 0x20, 0xff, 0xfe, 0x80, 0xc3, 0x0a]),
-    Buffer.from(recording.slice(newline)),
+    Buffer.from(text.slice(newline)),
   ]);
   const answer = await submit(server, body);
   assert.equal(answer.status, 201, answer.text);

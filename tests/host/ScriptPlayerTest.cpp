@@ -22,6 +22,14 @@ struct Recorder : ScriptPlayer::Actions {
   void Quit(Machine& machine) override {
     done.push_back("quit @" + std::to_string(machine.clock.Now()));
   }
+  // The keys told as typed, one string a call.
+  std::vector<std::string> typed;
+  void Typed(Machine&, std::span<const Key> keys) override {
+    std::string text;
+    for (const Key key : keys)
+      text += static_cast<char>(key.character);
+    typed.push_back(text);
+  }
 };
 
 struct ScriptPlayback : ::testing::Test {
@@ -89,6 +97,16 @@ TEST_F(ScriptPlayback, SleepCountsFromItsStartAndAtFromTheBeginningOfTheRun) {
                                                     "state c.json @2500", "quit @2500"}));
   EXPECT_TRUE(player->Ended());
   EXPECT_EQ(Typed(), "");  // nothing after quit
+}
+
+TEST_F(ScriptPlayback, KeysPastAFullBufferAreDroppedAndNotToldAsTyped) {
+  Load("key a b c d e f g h i j\nkey k l m n o p q r\nsleep 1\nkey s\n");
+  player->OnTime(machine);
+  EXPECT_EQ(actions.typed, (std::vector<std::string>{"abcdefghij", "klmno"}));
+  EXPECT_EQ(Typed(), "abcdefghijklmno");
+  machine.clock.Spend(1000);
+  player->OnTime(machine);
+  EXPECT_EQ(actions.typed.back(), "s");
 }
 
 TEST_F(ScriptPlayback, BreakPressesCtrlBreak) {

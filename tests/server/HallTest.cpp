@@ -111,11 +111,13 @@ class FaultyHall {
  public:
   explicit FaultyHall(FakeStore& store, std::string site = "")
       : hall(store, {.site = std::move(site), .workers = 1, .ratePerMinute = 1000},
-             [this](std::string_view) {
+             [this](std::string_view text) {
                if (replayFault) std::rethrow_exception(replayFault);
-               return ChildReplay{
-                   .report = {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = {}},
-                   .unavailable = false};
+               return ChildReplay{.report = {.verdict = {Verdict::Kind::Ok, "ok"},
+                                             .field = "",
+                                             .games = {},
+                                             .ownRecording = std::string(text)},
+                                  .unavailable = false};
              }) {}
 
   std::exception_ptr replayFault;

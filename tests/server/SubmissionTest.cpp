@@ -23,8 +23,20 @@ WriteHealth Health() {
   return WriteHealth([] { return true; });
 }
 
+// A replay that bore the recording out, with the recording it made.
 ReplayReport Ok(std::vector<EndedGame> games) {
-  return {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = std::move(games)};
+  return {.verdict = {Verdict::Kind::Ok, "ok"},
+          .field = "",
+          .games = std::move(games),
+          .ownRecording = "# start\nat 100\nkey Space\nat 8000000\nkey Space\n# end\n"};
+}
+
+// A replay that did not bear the recording out.
+ReplayReport Refused(Verdict::Kind kind, const std::string& text, const std::string& field) {
+  ReplayReport report;
+  report.verdict = {kind, text};
+  report.field = field;
+  return report;
 }
 
 TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
@@ -45,20 +57,16 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   FakeStore store;
   WriteHealth health = Health();
   const std::string esc(1, '\x1b');
-  const Reply reply = SubmitRecording(
-      kText, store,
-      Replaying(Ok(
-          {{.score = 120, .level = 2, .name = "A<" + esc, .startUs = 5'000'000, .endUs = 7'500'000},
-           {.score = 300,
-            .level = 4,
-            .name = std::nullopt,
-            .startUs = 9'100'000,
-            .endUs = 9'500'000}})),
-      1797460800, health, 0);
+  const ReplayReport replayed = Ok(
+      {{.score = 120, .level = 2, .name = "A<" + esc, .startUs = 5'000'000, .endUs = 7'500'000},
+       {.score = 300, .level = 4, .name = std::nullopt, .startUs = 9'100'000, .endUs = 9'500'000}});
+  // The run and its games are what the replay's own recording says, not the text sent.
+  const ReplayDigests digests = DigestsOf(replayed.ownRecording, replayed.games);
+  const Reply reply = SubmitRecording(kText, store, Replaying(replayed), 1797460800, health, 0);
   ASSERT_EQ(reply.status, 201u) << reply.body;
   ASSERT_EQ(store.runs.size(), 1u);
   const StoredRun& run = store.runs.begin()->second;
-  EXPECT_EQ(run.digest, Sha256Hex(kText));
+  EXPECT_EQ(run.digest, digests.run);
   EXPECT_EQ(run.pace, 80);
   EXPECT_EQ(run.received, 1797460800);
   EXPECT_EQ(run.version, std::string(ProgramVersion()));
@@ -66,8 +74,9 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(run.games.size(), 2u);
   EXPECT_EQ(run.games[0].name, "A<\xe2\x86\x90");  // Esc as the screen shows it
   EXPECT_EQ(run.games[0].virtualUs, 2'500'000u);
-  EXPECT_EQ(run.games[0].digest, GameDigest(kText, 7'500'000));
+  EXPECT_EQ(run.games[0].digest, digests.games[0]);
   EXPECT_EQ(run.games[1].name, std::nullopt);
+  EXPECT_EQ(run.games[1].digest, digests.games[1]);
   EXPECT_NE(run.games[1].digest, run.games[0].digest);
 
   const auto body = nlohmann::json::parse(reply.body);
@@ -101,18 +110,10 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
     unsigned status;
     const char* error;
   } cases[] = {
-      {{.verdict = {Verdict::Kind::NotARecording, "not a recording: no keys"},
-        .field = "",
-        .games = {}},
-       false,
-       400,
+      {Refused(Verdict::Kind::NotARecording, "not a recording: no keys", ""), false, 400,
        "not a recording"},
-      {{.verdict = {Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20"},
-        .field = "score",
-        .games = {}},
-       false,
-       422,
-       "mismatch"},
+      {Refused(Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20", "score"), false,
+       422, "mismatch"},
       {{}, true, 503, "unavailable"},
       // The replay's own disk failed: ours to mend, not the player's.
       {{.verdict = {Verdict::Kind::Unable,

@@ -105,6 +105,43 @@ TEST_P(HallStore, AGameRankedByAnEarlierRunIsNotRankedAgain) {
   EXPECT_EQ(board.entries[1].run, longer.id);
 }
 
+TEST_P(HallStore, ARunOfAnyNumberOfGamesIsStoredWholeInTheOrderPlayed) {
+  std::int64_t ranked = 0;
+  for (const std::size_t count : {1, 2, 3, 255, 256, 257, 600}) {
+    std::vector<StoredGame> games;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string digest = std::to_string(count) + "-" + std::to_string(i);
+      games.push_back(MakeGame(digest, static_cast<int>(i * 37 % 1000),
+                               static_cast<int>(i % 17 + 1),
+                               i % 3 == 0 ? std::nullopt : std::optional("P" + digest)));
+      games.back().virtualUs = i * 1'000'003;
+    }
+    const StoredRun added = store_->AddRun(MakeRun("run of " + std::to_string(count), games));
+    const StoredRun read = store_->Run(added.id).value();
+    for (const StoredRun& run : {added, read}) {
+      ASSERT_EQ(run.games.size(), count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const StoredGame& game = run.games[i];
+        EXPECT_EQ(game.digest, games[i].digest) << count << " games, game " << i;
+        EXPECT_EQ(game.score, games[i].score) << game.digest;
+        EXPECT_EQ(game.level, games[i].level) << game.digest;
+        EXPECT_EQ(game.name, games[i].name) << game.digest;
+        EXPECT_EQ(game.virtualUs, games[i].virtualUs) << game.digest;
+        EXPECT_TRUE(game.rank.has_value()) << game.digest;
+      }
+    }
+    ranked += static_cast<std::int64_t>(count);
+    EXPECT_EQ(store_->ReadBoard({}).total, ranked);
+  }
+}
+
+TEST_P(HallStore, AGameTwiceInOneRunIsStoredTwiceAndRankedOnce) {
+  const StoredRun added = store_->AddRun(
+      MakeRun("twice", {MakeGame("g1", 300), MakeGame("g2", 200), MakeGame("g1", 300)}));
+  EXPECT_EQ(added.games.size(), 3u);
+  EXPECT_EQ(store_->ReadBoard({}).total, 2);
+}
+
 TEST_P(HallStore, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
   // Scores in the order the games were stored, and each game's rank then.
   const std::vector<int> scores = {100, 300, 300, 200, 300, 0};

@@ -26,12 +26,16 @@ namespace zizuvu {
 
 namespace {
 
-// A report names each game in a line of under a hundred bytes; no replay
-// within its time limit ends this many games.
-constexpr std::size_t kLongestReport = std::size_t{4} << 20;
+// A report names each game in a line of under a hundred bytes and ends with
+// the replay's own recording, at most a few times as long as the one given
+// (1 MiB); no replay within its time limits comes near this.
+constexpr std::size_t kLongestReport = std::size_t{12} << 20;
 
 ReplayReport Failed(const std::string& why) {
-  return {{Verdict::Kind::Mismatch, "mismatch replay: " + why}, "replay", {}};
+  ReplayReport report;
+  report.verdict = {Verdict::Kind::Mismatch, "mismatch replay: " + why};
+  report.field = "replay";
+  return report;
 }
 
 // A scratch directory of its own for each replay; removed when it ends.

@@ -15,6 +15,10 @@ struct ReplayReport {
   Verdict verdict;
   std::string field;  // the first that did not match ("score", "version", ...), for a mismatch
   std::vector<EndedGame> games;
+  // For a recording that replayed the same: the recording the replay made
+  // of its own keys (VerifyRecording's), which tells what the run and each
+  // game are (DigestsOf), whatever the text's comments and line ends.
+  std::string ownRecording;
 };
 
 // Replays the recording's text in this process, as --verify does, and tells

@@ -1,5 +1,6 @@
 #include "host/hall/ReportText.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "host/shared/RecordingChecks.h"
@@ -9,10 +10,20 @@ namespace zizuvu {
 namespace {
 
 constexpr std::string_view kVersionLine = "replay ";
+constexpr std::string_view kKeysLine = "keys ";
 
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
   return text.empty() ? "-" : std::string(text);
+}
+
+// The next line of `text`, taken off it; none at its end.
+std::optional<std::string_view> TakeLine(std::string_view& text) {
+  if (text.empty()) return std::nullopt;
+  const std::size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
 }
 
 }  // namespace
@@ -30,17 +41,18 @@ std::string WriteReport(const ReplayReport& report) {
     out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
         << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
   }
+  out << kKeysLine << report.ownRecording.size() << '\n' << report.ownRecording;
   return out.str();
 }
 
 std::optional<ReplayReport> ReadReport(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::string line;
   ReplayReport report;
-  if (!std::getline(in, line) || ReportVersion(line) != ProgramVersion()) return std::nullopt;
-  if (!std::getline(in, line)) return std::nullopt;
+  const auto version = TakeLine(text);
+  if (!version || ReportVersion(*version) != ProgramVersion()) return std::nullopt;
+  const auto verdictLine = TakeLine(text);
+  if (!verdictLine) return std::nullopt;
   {
-    std::istringstream verdict(line);
+    std::istringstream verdict{std::string(*verdictLine)};
     std::string word, field;
     int kind = -1;
     if (!(verdict >> word >> kind >> field) || word != "verdict" || kind < 0 ||
@@ -52,8 +64,19 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
     verdict.get();
     std::getline(verdict, report.verdict.text);
   }
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
+  while (const auto line = TakeLine(text)) {
+    if (line->starts_with(kKeysLine)) {
+      const std::string_view size = line->substr(kKeysLine.size());
+      std::size_t bytes = 0;
+      const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
+      if (error != std::errc{} || end != size.data() + size.size() || bytes != text.size())
+        return std::nullopt;
+      // A run that replayed the same always comes with its keys.
+      if (text.empty() == (report.verdict.kind == Verdict::Kind::Ok)) return std::nullopt;
+      report.ownRecording = text;
+      return report;
+    }
+    std::istringstream fields{std::string(*line)};
     std::string word, name;
     EndedGame game;
     if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name) ||
@@ -66,7 +89,7 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
     }
     report.games.push_back(std::move(game));
   }
-  return report;
+  return std::nullopt;
 }
 
 std::string ReportVersion(std::string_view text) {

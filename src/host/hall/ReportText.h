@@ -9,10 +9,12 @@
 namespace zizuvu {
 
 // A replay's report as the replaying child writes it to its parent: the
-// version that replayed, one line for the verdict and one for each game:
+// version that replayed, one line for the verdict and one for each game,
+// then the replay's own recording, BYTES long, to the end:
 //   replay VERSION
 //   verdict KIND FIELD TEXT
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
+//   keys BYTES
 std::string WriteReport(const ReplayReport& report);
 // None when the text is not such a report, or one of another version.
 std::optional<ReplayReport> ReadReport(std::string_view text);

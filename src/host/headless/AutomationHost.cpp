@@ -64,6 +64,11 @@ bool AutomationHost::OpenOutputs(std::string& error) {
   return true;
 }
 
+void AutomationHost::KeepRecording(const RecordingStart& start) {
+  recorder_.KeepText();
+  recorder_.Start(start);
+}
+
 void AutomationHost::Start(Game& game) {
   game_ = &game;
   actions_.Attach(&game);

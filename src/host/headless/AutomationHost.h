@@ -62,6 +62,12 @@ class AutomationHost : public Host {
   using MomentWatcher = std::function<void(Moment, const GameState&, std::uint64_t t_us)>;
   void WatchMoments(MomentWatcher watcher) { watcher_ = std::move(watcher); }
 
+  // Keeps in memory a recording of its own from `start`: the keys the script
+  // types as they go into the keyboard, at their virtual times, and the end
+  // that Finish writes. RecordedText gives it.
+  void KeepRecording(const RecordingStart& start);
+  const std::string& RecordedText() const { return recorder_.KeptText(); }
+
   // RunGame's two looks at the game.
   void Start(Game& game);
   int Finish(Game& game, int exitCode);

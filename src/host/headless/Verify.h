@@ -47,10 +47,14 @@ struct ReplayBudget {
 // left out. The replay stops a second of virtual time past the recorded end
 // (options.maxSeconds instead, when given) and when it has spent its budget
 // of processor time, or past its frames after the last key. `watcher`, when
-// given, sees every moment of the replay.
+// given, sees every moment of the replay. `ownRecording`, when given, gets the
+// recording the replay makes of its own keys, from the recorded start at the
+// full pace: texts that replay the same keys at the same times give the same
+// one, whatever their comments, spaces or line ends.
 Verdict VerifyRecording(std::string_view text, const Options& options,
                         const ReplayBudget& budget = {},
-                        const AutomationHost::MomentWatcher& watcher = {});
+                        const AutomationHost::MomentWatcher& watcher = {},
+                        std::string* ownRecording = nullptr);
 
 // The field a mismatch names ("score", "time", ...); empty for other verdicts.
 std::string_view MismatchField(const Verdict& verdict);

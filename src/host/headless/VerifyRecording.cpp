@@ -133,7 +133,7 @@ std::string_view MismatchField(const Verdict& verdict) {
 }
 
 Verdict VerifyRecording(std::string_view text, const Options& options, const ReplayBudget& budget,
-                        const AutomationHost::MomentWatcher& watcher) {
+                        const AutomationHost::MomentWatcher& watcher, std::string* ownRecording) {
   if (text.empty()) return NotARecording("the file is empty");
   if (!IsText(text)) return NotARecording("binary data, not a key script");
   if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
@@ -176,6 +176,12 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
                                          : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1,
                                                     kLongestReplay);
   AutomationHost host(replay, {checks.start->seed, std::move(script)});
+  if (ownRecording) {
+    // The pace is declared, not played: the same keys at another pace are the same run.
+    RecordingStart start = *checks.start;
+    start.pace = kFullPace;
+    host.KeepRecording(start);
+  }
   const double processorSeconds = budget.ProcessorSecondsFor(checks.end->t_us);
   host.LimitProcessorTime(processorSeconds);
   if (budget.framesAfterLastKey) host.LimitFramesAfterLastKey(*budget.framesAfterLastKey);
@@ -194,6 +200,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
         scores = ScoresOf(games, game.state);
         code = host.Finish(game, exitCode);
       });
+  if (ownRecording) *ownRecording = host.RecordedText();
   const bool sameEnd = replayed.score == checks.end->score && replayed.t_us == checks.end->t_us &&
                        replayed.digest == checks.end->digest;
   if (!sameEnd && DiskFailed(programCode))

@@ -39,6 +39,8 @@ class KeyRecorder {
   // The kept text as End(end) would leave it: the recording of a run that
   // ended at `end`, which goes on nonetheless.
   std::string TextEndingAt(const RecordingEnd& end) const;
+  // The kept text as written so far.
+  const std::string& KeptText() const { return kept_; }
 
   // False when the recording could not be written whole.
   bool Close();

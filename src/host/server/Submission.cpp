@@ -63,18 +63,20 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     case Verdict::Kind::Ok:
       break;
   }
-  NewRun run{.digest = Sha256Hex(text),
+  const ReplayDigests digests = DigestsOf(report.ownRecording, report.games);
+  NewRun run{.digest = digests.run,
              .version = std::string(ProgramVersion()),
              .pace = ReadChecks(text).pace,
              .received = now,
              .recording = std::string(text),
              .games = {}};
-  for (const EndedGame& game : report.games) {
+  for (std::size_t index = 0; index < report.games.size(); ++index) {
+    const EndedGame& game = report.games[index];
     run.games.push_back({.score = game.score,
                          .level = game.level,
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
-                         .digest = GameDigest(text, game.endUs),
+                         .digest = digests.games.at(index),
                          .rank = std::nullopt});
   }
   try {

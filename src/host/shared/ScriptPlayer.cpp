@@ -1,5 +1,6 @@
 #include "host/shared/ScriptPlayer.h"
 
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -73,11 +74,16 @@ void ScriptPlayer::Run(Machine& machine) {
       }
     }
     switch (command->kind) {
-      case ScriptCommand::Kind::Type:
-        for (const Key key : script_.KeysOf(*command))
-          machine.keyboard.Press(key);
-        actions_.Typed(machine, script_.KeysOf(*command));
+      case ScriptCommand::Kind::Type: {
+        // Keys past a full buffer are dropped, as if never typed.
+        std::array<Key, Keyboard::kCapacity> pressed{};
+        std::size_t count = 0;
+        for (const Key key : script_.KeysOf(*command)) {
+          if (machine.keyboard.Press(key)) pressed.at(count++) = key;
+        }
+        actions_.Typed(machine, std::span<const Key>(pressed.data(), count));
         break;
+      }
       case ScriptCommand::Kind::Wait:
         if (remaining_ > 0) return;
         break;

@@ -27,7 +27,8 @@ class ScriptPlayer {
     virtual void State(Machine& machine, const std::string& file) = 0;
     // quit, or the script ran out.
     virtual void Quit(Machine& machine) = 0;
-    // Keys, or the break key, have just gone into the keyboard.
+    // Keys, or the break key, have just gone into the keyboard: only those
+    // it had room for.
     virtual void Typed(Machine&, std::span<const Key> /*keys*/) {}
     virtual void PressedBreak(Machine&) {}
   };

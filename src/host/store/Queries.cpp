@@ -1,5 +1,8 @@
 #include "host/store/Queries.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace zizuvu::queries {
 
 namespace {
@@ -20,6 +23,37 @@ std::string BoardSql(const std::string& filter) {
          "ORDER BY page.score DESC, page.id";
 }
 
+// Up to `rows` games of run $1, each row (game_index, score, level, name,
+// virtual_us, digest) from $2 on; rows whose game_index is NULL fill the
+// statement up and are left out. The values are cast because PostgreSQL
+// reads parameters in a VALUES list as text.
+InsertGamesQuery InsertGamesSql(std::size_t rows) {
+  std::string values;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t first = 2 + row * kGameColumns;
+    values += row == 0 ? "(" : ", (";
+    for (std::size_t column = 0; column < kGameColumns; ++column)
+      values += (column == 0 ? "$" : ", $") + std::to_string(first + column);
+    values += ")";
+  }
+  return {{"insert_games_" + std::to_string(rows),
+           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest) "
+           "SELECT CAST($1 AS BIGINT), CAST(column1 AS INTEGER), CAST(column2 AS INTEGER), "
+           "CAST(column3 AS INTEGER), CAST(column4 AS TEXT), CAST(column5 AS BIGINT), "
+           "CAST(column6 AS TEXT) FROM (VALUES " +
+               values + ") AS given WHERE column1 IS NOT NULL"},
+          rows};
+}
+
+// Statements for 1, 2, 4 ... kMostGamesAtOnce rows: a few prepared
+// statements on each connection serve every number of games.
+std::vector<InsertGamesQuery> InsertGamesStatements() {
+  std::vector<InsertGamesQuery> statements;
+  for (std::size_t rows = 1; rows <= kMostGamesAtOnce; rows *= 2)
+    statements.push_back(InsertGamesSql(rows));
+  return statements;
+}
+
 }  // namespace
 
 const Query kSchemaVersion{"schema_version", "SELECT max(version) FROM schema_version"};
@@ -35,15 +69,20 @@ const Query kInsertRun{"insert_run",
 
 const Query kRunByDigest{"run_by_digest", "SELECT id FROM runs WHERE digest = $1"};
 
-const Query kInsertGame{"insert_game",
-                        "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, "
-                        "digest) VALUES ($1, $2, $3, $4, $5, $6, $7)"};
+const InsertGamesQuery& InsertGames(std::size_t games) {
+  static const std::vector<InsertGamesQuery> statements = InsertGamesStatements();
+  const std::size_t rows = std::bit_ceil(std::clamp<std::size_t>(games, 1, kMostGamesAtOnce));
+  return statements.at(static_cast<std::size_t>(std::countr_zero(rows)));
+}
 
-// A game is ranked by the first run that brings it.
-const Query kRankGame{"rank_game",
-                      "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, "
-                      "received) VALUES ($1, $2, $3, $4, $5, $6, $7) "
-                      "ON CONFLICT (game_digest) DO NOTHING"};
+// Ranks each game of run $1 not ranked before, at pace $2 on the date $3: a
+// game is ranked by the first run that brings it. In the order played, so
+// that of two games of the same score the earlier stands higher.
+const Query kRankGames{"rank_games",
+                       "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, "
+                       "received) SELECT digest, run_id, CAST($2 AS INTEGER), score, level, name, "
+                       "CAST($3 AS BIGINT) FROM games WHERE run_id = CAST($1 AS BIGINT) "
+                       "ORDER BY game_index ON CONFLICT (game_digest) DO NOTHING"};
 
 // The run and its games in the order played, each with its rank on the
 // run's board when this run ranks it: 1 + the games above it there.

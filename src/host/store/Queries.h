@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "host/store/SqlConnection.h"
 
 namespace zizuvu::queries {
@@ -9,12 +11,25 @@ extern const Query kSchemaVersion;
 extern const Query kSetSchemaVersion;
 extern const Query kInsertRun;
 extern const Query kRunByDigest;
-extern const Query kInsertGame;
-extern const Query kRankGame;
+extern const Query kRankGames;
 extern const Query kRunById;
 extern const Query kRecording;
 extern const Query kBoardAllTime;
 extern const Query kBoardSince;
 extern const Query kGeneration;
+
+// The values of one game in InsertGames, after the run's id.
+inline constexpr std::size_t kGameColumns = 6;
+// The most games one statement inserts: the parameters stay far below what
+// either database takes.
+inline constexpr std::size_t kMostGamesAtOnce = 256;
+// A statement that inserts up to `rows` games of a run: the parameters of
+// the rows it has room for past the games given are NULL.
+struct InsertGamesQuery {
+  Query query;
+  std::size_t rows = 0;
+};
+// The statement for `games` games, 1 to kMostGamesAtOnce.
+const InsertGamesQuery& InsertGames(std::size_t games);
 
 }  // namespace zizuvu::queries

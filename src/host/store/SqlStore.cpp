@@ -1,5 +1,6 @@
 #include "host/store/SqlStore.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "host/store/Queries.h"
@@ -38,30 +39,44 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
   return run;
 }
 
-StoredRun InsertRun(SqlConnection& connection, const NewRun& run) {
+// Whether the run was stored before, and its id.
+struct Inserted {
+  std::int64_t id = 0;
+  bool existed = false;
+};
+
+// The games of run `id`, as few statements as their number allows.
+void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<StoredGame>& games) {
+  for (std::size_t first = 0; first < games.size(); first += queries::kMostGamesAtOnce) {
+    const std::size_t count = std::min(games.size() - first, queries::kMostGamesAtOnce);
+    const queries::InsertGamesQuery& statement = queries::InsertGames(count);
+    std::vector<SqlValue> params{id};
+    for (std::size_t index = first; index < first + count; ++index) {
+      const StoredGame& game = games[index];
+      params.insert(params.end(),
+                    {static_cast<std::int64_t>(index), std::int64_t{game.score},
+                     std::int64_t{game.level}, game.name ? SqlValue(*game.name) : SqlValue(nullptr),
+                     static_cast<std::int64_t>(game.virtualUs), game.digest});
+    }
+    params.resize(1 + statement.rows * queries::kGameColumns, nullptr);
+    connection.Run(statement.query, params);
+  }
+}
+
+// Writes only: what the answer shows is read after the commit, so that a
+// long run holds no other writer up while it is read.
+Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
   const auto inserted = connection.Run(
       queries::kInsertRun,
       {run.digest, run.version, std::int64_t{run.pace}, run.received, SqlBytes{run.recording}});
-  const bool existed = inserted.empty();
-  const std::int64_t id =
-      existed ? ColumnInt(connection.Run(queries::kRunByDigest, {run.digest}).at(0).at(0))
-              : ColumnInt(inserted[0].at(0));
-  if (!existed) {
-    for (std::size_t index = 0; index < run.games.size(); ++index) {
-      const StoredGame& game = run.games[index];
-      const SqlValue name = game.name ? SqlValue(*game.name) : SqlValue(nullptr);
-      connection.Run(
-          queries::kInsertGame,
-          {id, static_cast<std::int64_t>(index), std::int64_t{game.score}, std::int64_t{game.level},
-           name, static_cast<std::int64_t>(game.virtualUs), game.digest});
-      connection.Run(queries::kRankGame,
-                     {game.digest, id, std::int64_t{run.pace}, std::int64_t{game.score},
-                      std::int64_t{game.level}, name, run.received});
-    }
+  if (inserted.empty())
+    return {ColumnInt(connection.Run(queries::kRunByDigest, {run.digest}).at(0).at(0)), true};
+  const std::int64_t id = ColumnInt(inserted[0].at(0));
+  if (!run.games.empty()) {
+    InsertGames(connection, id, run.games);
+    connection.Run(queries::kRankGames, {id, std::int64_t{run.pace}, run.received});
   }
-  StoredRun stored = ReadRun(connection, id).value();
-  stored.existed = existed;
-  return stored;
+  return {id, false};
 }
 
 }  // namespace
@@ -76,8 +91,11 @@ StoredRun SqlStore::AddRun(const NewRun& run) {
   for (int attempt = 1;; ++attempt) {
     auto lease = pool_.Acquire();
     try {
-      return InTransaction(*lease,
-                           [&](SqlConnection& connection) { return InsertRun(connection, run); });
+      const Inserted inserted = InTransaction(
+          *lease, [&](SqlConnection& connection) { return InsertRun(connection, run); });
+      StoredRun stored = ReadRun(*lease, inserted.id).value();
+      stored.existed = inserted.existed;
+      return stored;
     } catch (const TransactionConflict& conflict) {
       if (attempt == kConflictAttempts) throw StoreUnavailable(conflict.what());
     }

@@ -1,5 +1,8 @@
 #include "host/store/SqliteConnection.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "host/store/Store.h"
 
 namespace zizuvu {
@@ -70,8 +73,8 @@ SqliteConnection::SqliteConnection(const std::string& path,
 }
 
 SqliteConnection::~SqliteConnection() {
-  for (auto& [name, statement] : prepared_)
-    sqlite3_finalize(statement);
+  for (auto& [name, prepared] : prepared_)
+    sqlite3_finalize(prepared.statement);
   sqlite3_close(db_);
 }
 
@@ -99,26 +102,38 @@ void SqliteConnection::Fail(int code) const {
   throw std::runtime_error(message);
 }
 
-sqlite3_stmt* SqliteConnection::Prepared(const Query& query) {
+const SqliteConnection::Statement& SqliteConnection::Prepared(const Query& query) {
   auto found = prepared_.find(query.name);
   if (found != prepared_.end()) return found->second;
-  sqlite3_stmt* statement = nullptr;
+  Statement prepared;
   const int code = sqlite3_prepare_v2(db_, query.sql.c_str(), static_cast<int>(query.sql.size()),
-                                      &statement, nullptr);
+                                      &prepared.statement, nullptr);
   if (code != SQLITE_OK) Fail(code);
-  prepared_.emplace(query.name, statement);
-  return statement;
+  for (int index = 1; index <= sqlite3_bind_parameter_count(prepared.statement); ++index) {
+    const char* name = sqlite3_bind_parameter_name(prepared.statement, index);
+    std::size_t number = 0;
+    const char* end = name ? name + std::strlen(name) : nullptr;
+    if (!name || name[0] != '$' || std::from_chars(name + 1, end, number).ptr != end ||
+        number == 0) {
+      sqlite3_finalize(prepared.statement);
+      throw std::logic_error("store: " + query.name + " has a parameter not written $N");
+    }
+    if (prepared.indexes.size() < number) prepared.indexes.resize(number, 0);
+    prepared.indexes[number - 1] = index;
+  }
+  return prepared_.emplace(query.name, std::move(prepared)).first->second;
 }
 
 std::vector<SqlRow> SqliteConnection::Run(const Query& query, const std::vector<SqlValue>& params) {
   StartStatement();
-  sqlite3_stmt* statement = Prepared(query);
+  const Statement& prepared = Prepared(query);
+  sqlite3_stmt* statement = prepared.statement;
   StatementReset reset{statement};
   for (std::size_t i = 0; i < params.size(); ++i) {
-    std::string name = std::to_string(i + 1);
-    name.insert(name.begin(), '$');
-    const int index = sqlite3_bind_parameter_index(statement, name.c_str());
-    if (index == 0) throw std::logic_error("store: " + query.name + " has no parameter " + name);
+    const int index = i < prepared.indexes.size() ? prepared.indexes[i] : 0;
+    if (index == 0)
+      throw std::logic_error("store: " + query.name + " has no parameter $" +
+                             std::to_string(i + 1));
     int code = SQLITE_OK;
     if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
       code = sqlite3_bind_int64(statement, index, *number);

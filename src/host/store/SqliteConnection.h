@@ -35,14 +35,21 @@ class SqliteConnection : public SqlConnection {
   bool Usable() noexcept override { return true; }
 
  private:
-  sqlite3_stmt* Prepared(const Query& query);
+  // A prepared statement, and the index SQLite gives each of its parameters
+  // $1, $2 ... (looking one up by name takes as long as the statement has
+  // parameters).
+  struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    std::vector<int> indexes;
+  };
+  const Statement& Prepared(const Query& query);
   [[noreturn]] void Fail(int code) const;
   // Starts the clock of a statement's limit.
   void StartStatement();
   static int PastDeadline(void* connection);
 
   sqlite3* db_ = nullptr;
-  std::map<std::string, sqlite3_stmt*> prepared_;
+  std::map<std::string, Statement> prepared_;
   std::shared_ptr<std::timed_mutex> writer_;
   std::unique_lock<std::timed_mutex> writing_;
   std::chrono::milliseconds most_ = kStatementTime;

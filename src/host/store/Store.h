@@ -15,12 +15,12 @@ struct StoredGame {
   int level = 0;
   std::optional<std::string> name;   // UTF-8; none when the game asked for no name
   std::uint64_t virtualUs = 0;       // from its start at the title to its end
-  std::string digest;                // the same game in another recording has the same digest
+  std::string digest;                // the same start and keys up to its end give the same
   std::optional<std::int64_t> rank;  // filled in when read back: none when another run ranks it
 };
 
 struct NewRun {
-  std::string digest;  // SHA-256 of the recording, hex
+  std::string digest;  // of the start and the keys with their times, hex: not of the text
   std::string version;
   int pace = 100;
   std::int64_t received = 0;  // Unix seconds
@@ -30,7 +30,7 @@ struct NewRun {
 
 struct StoredRun {
   std::int64_t id = 0;
-  bool existed = false;  // the same recording was stored before
+  bool existed = false;  // the same run was stored before, from this text or another
   std::string digest;
   std::string version;
   int pace = 100;
@@ -72,7 +72,7 @@ class Store {
   virtual ~Store() = default;
 
   // Stores the run and ranks each of its games not ranked before, all or
-  // nothing; a recording stored before gives back that run with existed set.
+  // nothing; a run stored before gives back that run with existed set.
   virtual StoredRun AddRun(const NewRun& run) = 0;
   virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
   virtual std::optional<std::string> Recording(std::int64_t id) = 0;

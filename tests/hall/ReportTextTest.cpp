@@ -1,0 +1,52 @@
+#include "host/hall/ReportText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/shared/RecordingChecks.h"
+
+namespace zizuvu {
+namespace {
+
+std::string Report(const std::string& rest) {
+  return "replay " + std::string(ProgramVersion()) + "\n" + rest;
+}
+
+TEST(ReportText, KeepsTheGamesAndTheReplaysOwnRecordingByteForByte) {
+  ReplayReport report;
+  report.verdict = {Verdict::Kind::Ok, "ok score 5 time 1.000000 s"};
+  report.games = {{.score = 5, .level = 1, .name = "A", .startUs = 10, .endUs = 20},
+                  {.score = 7, .level = 2, .name = std::nullopt, .startUs = 30, .endUs = 40}};
+  report.ownRecording = "# start\nat 10\nkey a\ngame 1 1 1 1 -\nkeys 3\n\n\n";
+  const std::optional<ReplayReport> read = ReadReport(WriteReport(report));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ownRecording, report.ownRecording);
+  ASSERT_EQ(read->games.size(), 2u);
+  EXPECT_EQ(read->games[0].name, "A");
+  EXPECT_EQ(read->games[1].endUs, 40u);
+}
+
+TEST(ReportText, AReportWithoutTheKeysItOwesIsUnreadable) {
+  const std::string ok = "verdict 0 - ok\ngame 5 1 10 20 -\n";
+  const std::string mismatch = "verdict 1 score mismatch score: x\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool readable;
+  } cases[] = {
+      {"an ok run with its keys", Report(ok + "keys 6\nat 10\n"), true},
+      {"a mismatch without keys", Report(mismatch + "keys 0\n"), true},
+      {"no keys line", Report(ok), false},
+      {"an ok run without keys", Report(ok + "keys 0\n"), false},
+      {"a mismatch with keys", Report(mismatch + "keys 6\nat 10\n"), false},
+      {"fewer keys than said", Report(ok + "keys 7\nat 10\n"), false},
+      {"more keys than said", Report(ok + "keys 5\nat 10\n"), false},
+      {"a size that is no number", Report(ok + "keys six\nat 10\n"), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadReport(c.text).has_value(), c.readable) << c.what;
+}
+
+}  // namespace
+}  // namespace zizuvu
