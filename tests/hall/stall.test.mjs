@@ -86,10 +86,15 @@ test(
         for (const pid of stopped) process.kill(pid, 'SIGCONT');
       }
 
-      await waitFor('health to say ok again', () => healthIs(server, 200));
-      await waitFor('the log to tell', () => /the store answers again/.test(server.log()));
+      // Each health check has the database asked again.
+      await waitFor('the log to tell', async () => {
+        await get(server, '/api/v1/health');
+        return /the store answers again/.test(server.log());
+      });
       const stored = await submit(server, second);
       assert.equal(stored.status, 201, stored.text);
+      // Health counts the refused write against the database until one succeeds.
+      await waitFor('health to say ok again', () => healthIs(server, 200));
       const after = JSON.parse((await get(server, '/api/v1/board')).text);
       assert.ok(after.entries.some((entry) => entry.run === stored.json.id));
       assert.equal((await get(server, `/api/v1/runs/${stored.json.id}`)).status, 200);
