@@ -53,9 +53,12 @@ TEST(Hall, AnswersOurOwnFaultsWith500AndServesOn) {
     Hall hall(store, {.site = "", .workers = 1, .ratePerMinute = 1000},
               [&replayThrows](std::string_view) {
                 if (replayThrows) throw std::runtime_error("the replay broke");
-                return ChildReplay{
-                    .report = {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = {}},
-                    .unavailable = false};
+                return ChildReplay{.report = {.verdict = {Verdict::Kind::Ok, "ok"},
+                                              .field = "",
+                                              .games = {},
+                                              .recording = ""},
+                                   .unavailable = false,
+                                   .fault = ""};
               });
     store.refusing = c.fault != Fault::Replay;
 

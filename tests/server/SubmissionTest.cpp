@@ -14,12 +14,15 @@ constexpr std::string_view kText =
     "# zizuvu key recording\n# version 1.0.0\n# seed 7\n# fps 120\n# pace 80\n"
     "at 100\nkey Space\nat 5000000\nkey Space\nat 9000000\nquit\n";
 
-Replayer Replaying(ReplayReport report, bool unavailable = false) {
-  return [=](std::string_view) { return ChildReplay{report, unavailable}; };
+Replayer Replaying(ReplayReport report, bool unavailable = false, std::string fault = {}) {
+  return [=](std::string_view) { return ChildReplay{report, unavailable, fault}; };
 }
 
 ReplayReport Ok(std::vector<EndedGame> games) {
-  return {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = std::move(games)};
+  return {.verdict = {Verdict::Kind::Ok, "ok"},
+          .field = "",
+          .games = std::move(games),
+          .recording = ""};
 }
 
 TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
@@ -91,26 +94,35 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
   const struct {
     ReplayReport report;
     bool unavailable;
+    std::string fault;
     unsigned status;
     const char* error;
   } cases[] = {
       {{.verdict = {Verdict::Kind::NotARecording, "not a recording: no keys"},
         .field = "",
-        .games = {}},
+        .games = {},
+        .recording = ""},
        false,
+       "",
        400,
        "not a recording"},
       {{.verdict = {Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20"},
         .field = "score",
-        .games = {}},
+        .games = {},
+        .recording = ""},
        false,
+       "",
        422,
        "mismatch"},
-      {{}, true, 503, "unavailable"},
+      {{}, true, "", 503, "unavailable"},
+      // A report the server cannot believe is its own fault, whatever it says.
+      {Ok({{.score = 99, .level = 1, .name = std::nullopt, .startUs = 1, .endUs = 2}}), false,
+       "its report cannot be true: a game ends after the recording", 500, "replay"},
   };
   for (const auto& c : cases) {
     FakeStore store;
-    const Reply reply = SubmitRecording(kText, store, Replaying(c.report, c.unavailable), 0);
+    const Reply reply =
+        SubmitRecording(kText, store, Replaying(c.report, c.unavailable, c.fault), 0);
     EXPECT_EQ(reply.status, c.status) << reply.body;
     const auto body = nlohmann::json::parse(reply.body);
     EXPECT_EQ(body["error"], c.error);

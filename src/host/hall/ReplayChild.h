@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/hall/ReplayReport.h"
+#include "host/hall/ScratchDirectory.h"
 
 namespace zizuvu {
 
@@ -12,21 +14,33 @@ struct ReplayLimits {
   std::size_t recordingBytes = std::size_t{1} << 20;  // the largest recording taken
   double wallSeconds = 60;                            // killed past this, whatever it is doing
   std::size_t memoryBytes = std::size_t{512} << 20;   // address space
+  std::optional<ChildUser> user;                      // none: the server's own
 };
+
+// The user replays run as: none, the server's own, unless the server runs as
+// root, whom no limit on processes holds; then "nobody". False when root
+// has no such user.
+bool FindReplayUser(std::optional<ChildUser>& user);
 
 // The option that makes zizuvu-replay run RunReplayChild.
 inline constexpr std::string_view kReplayChildOption = "--replay-child";
 
 // Replays `text` in a child process: `program kReplayChildOption`, the
-// recording on its standard input and the report on its standard output.
+// recording on its standard input and the report on its standard output,
+// in a scratch directory under PrepareScratchRoot's root, as limits.user,
+// killed with the thread that started it; never as root.
 // The child keeps no file but those two pipes and can open none. A child
 // that runs past its limits or dies gives a Mismatch verdict with field
 // "replay" saying how it ended (also when the program is of another version
 // than this one); `unavailable` is set instead when no child
 // could be started at all (the machine is out of processes or memory).
+// A child whose report cannot be true (ReportDoubt), or that made a system
+// call outside its list, sets `fault` as well: the server's fault, never
+// the player's.
 struct ChildReplay {
   ReplayReport report;
   bool unavailable = false;
+  std::string fault;
 };
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
                           const ReplayLimits& limits = {});

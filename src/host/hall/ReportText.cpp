@@ -9,6 +9,7 @@ namespace zizuvu {
 namespace {
 
 constexpr std::string_view kVersionLine = "replay ";
+constexpr std::string_view kRecordingWord = "recording";
 
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
@@ -24,6 +25,7 @@ std::string WriteReport(const ReplayReport& report) {
   }
   std::ostringstream out;
   out << kVersionLine << ProgramVersion() << '\n';
+  out << kRecordingWord << ' ' << Word(report.recording) << '\n';
   out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
       << text << '\n';
   for (const EndedGame& game : report.games) {
@@ -38,6 +40,13 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
   std::string line;
   ReplayReport report;
   if (!std::getline(in, line) || ReportVersion(line) != ProgramVersion()) return std::nullopt;
+  {
+    std::string word;
+    if (!std::getline(in, line) || !(std::istringstream(line) >> word >> report.recording) ||
+        word != kRecordingWord) {
+      return std::nullopt;
+    }
+  }
   if (!std::getline(in, line)) return std::nullopt;
   {
     std::istringstream verdict(line);

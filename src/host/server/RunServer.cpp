@@ -95,7 +95,17 @@ int RunServer(std::span<const std::string_view> args) {
   RaiseOpenFileLimit();
 
   const std::string replayer = FindReplayProgram();
-  if (const std::string why = CheckReplayProgram(replayer); !why.empty()) {
+  ReplayLimits limits;
+  if (!FindReplayUser(limits.user)) {
+    std::cerr
+        << "zizuvu-server: run as root, it replays as \"nobody\", and there is no such user\n";
+    return exit_code::kUnavailable;
+  }
+  if (const std::string why = PrepareScratchRoot(); !why.empty()) {
+    std::cerr << "zizuvu-server: no scratch directory for replays: " << why << "\n";
+    return exit_code::kUnavailable;
+  }
+  if (const std::string why = CheckReplayProgram(replayer, limits); !why.empty()) {
     std::cerr << "zizuvu-server: cannot replay submissions: " << why << "\n";
     return exit_code::kUnavailable;
   }
@@ -109,7 +119,9 @@ int RunServer(std::span<const std::string_view> args) {
   Hall hall(
       *store,
       {.site = options.site, .workers = options.workers, .ratePerMinute = options.ratePerMinute},
-      [&replayer](std::string_view text) { return ReplayInChild(replayer, text); });
+      [&replayer, &limits](std::string_view text) {
+        return ReplayInChild(replayer, text, limits);
+      });
   net::io_context context;
   std::optional<HttpServer> server;
   try {

@@ -25,6 +25,10 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
   const ChildReplay child = replay(text);
   if (child.unavailable)
     return ErrorReply(503, "unavailable", "no replay can be started now; try again later");
+  if (!child.fault.empty()) {
+    LogLine("zizuvu-server: a replay failed: " + child.fault);
+    return ErrorReply(500, "replay", "the hall of fame could not replay this recording");
+  }
   const ReplayReport& report = child.report;
   switch (report.verdict.kind) {
     case Verdict::Kind::NotARecording:
