@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -158,7 +160,29 @@ TEST(ConfineWithLandlock, NoTcpConnectOrBind) {
   EXPECT_STREQ(Name(TryInChild(ConfineWithLandlock, BindAny, EACCES)), Name(Outcome::Refused));
 }
 
-TEST(ConfineWithLandlock, NoSignalToTheParent) {
+// A listening unix socket in the abstract namespace, named for this process.
+class AbstractListener {
+ public:
+  AbstractListener() : socket_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+    const std::string name = "zizuvu-confine-test-" + std::to_string(getpid());
+    address_.sun_family = AF_UNIX;
+    name.copy(address_.sun_path + 1, sizeof address_.sun_path - 2);
+    size_ = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    EXPECT_EQ(bind(socket_.Get(), reinterpret_cast<const sockaddr*>(&address_), size_), 0);
+    EXPECT_EQ(listen(socket_.Get(), 4), 0);
+  }
+  bool Connect() const {
+    const int client = socket(AF_UNIX, SOCK_STREAM, 0);
+    return client >= 0 && connect(client, reinterpret_cast<const sockaddr*>(&address_), size_) == 0;
+  }
+
+ private:
+  FileDescriptor socket_;
+  sockaddr_un address_{};
+  socklen_t size_ = 0;
+};
+
+TEST(ConfineWithLandlock, NoSignalOrAbstractSocketOutside) {
   if (LandlockAbi() < 6)
     GTEST_SKIP() << "this kernel's Landlock (ABI " << LandlockAbi()
                  << ") has no signal scoping (ABI 6)";
@@ -168,6 +192,10 @@ TEST(ConfineWithLandlock, NoSignalToTheParent) {
                    ConfineWithLandlock, [&] { return kill(parent, SIGURG) == 0; }, EPERM)),
                Name(Outcome::Refused));
   EXPECT_FALSE(catcher.Caught());
+  const AbstractListener listener;
+  EXPECT_STREQ(Name(TryInChild(
+                   ConfineWithLandlock, [&] { return listener.Connect(); }, EPERM)),
+               Name(Outcome::Refused));
 }
 
 // The whole confinement the replay has: each way out ends the child.
@@ -181,6 +209,7 @@ TEST(ConfineReplay, EveryWayOutEndsTheChild) {
   } attempts[] = {
       {"connect to a loopback listener", [&] { return ConnectTo(listener.Port()); }},
       {"bind a port", BindAny},
+      {"open a unix socket", [] { return socket(AF_UNIX, SOCK_STREAM, 0) >= 0; }},
       {"signal the parent", [&] { return kill(parent, SIGURG) == 0; }},
       {"start a process", [] { return fork() >= 0; }},
       {"ask for its parent", [] { return syscall(SYS_getppid) >= 0; }},

@@ -14,7 +14,7 @@ struct ReplayLimits {
   std::size_t recordingBytes = std::size_t{1} << 20;  // the largest recording taken
   double wallSeconds = 60;                            // killed past this, whatever it is doing
   std::size_t memoryBytes = std::size_t{512} << 20;   // address space
-  std::optional<ChildUser> user;                      // none: the server's own
+  std::optional<ChildUser> user = std::nullopt;       // none: the server's own
 };
 
 // The user replays run as: none, the server's own, unless the server runs as
