@@ -21,6 +21,7 @@
 #include "host/hall/Confinement.h"
 #include "host/hall/Landlock.h"
 #include "host/hall/ReplayChild.h"
+#include "host/hall/ReportCheck.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
@@ -33,6 +34,7 @@ TEST(ReplayInChild, TellsWhatTheReplayInThisProcessTells) {
   const ReplayReport here = test::ReplayHere(text);
   const ChildReplay there = ReplayInChild(kChild, text, test::AsTheServer());
   ASSERT_FALSE(there.unavailable);
+  EXPECT_EQ(there.fault, "");
   EXPECT_EQ(there.report.verdict.kind, here.verdict.kind);
   EXPECT_EQ(there.report.verdict.text, here.verdict.text);
   ASSERT_EQ(there.report.games.size(), 1u);
@@ -98,15 +100,12 @@ TEST(ReplayInChild, NeverReplaysAsRoot) {
 }
 
 // A stand-in for the replaying program that reads its input and tells what
-// `report` says, after "replay VERSION" and "recording" with the input's
-// digest (or `digest` when given).
-std::string ForgedReplayer(const std::string& report, const std::string& digest = {}) {
+// `report` says, after "replay VERSION" and "recording SUM".
+std::string ForgedReplayer(const std::string& report, std::uint64_t sum) {
   const std::string program = ::testing::TempDir() + "zizuvu-replay-forged";
   std::ofstream script(program);
-  script << "#!/bin/sh\n"
-         << (digest.empty() ? "digest=$(sha256sum | cut -d' ' -f1)\n"
-                            : "cat >/dev/null; digest=" + digest + "\n")
-         << "printf 'replay %s\\nrecording %s\\n' '" << ProgramVersion() << "' \"$digest\"\n"
+  script << "#!/bin/sh\ncat >/dev/null\n"
+         << "printf 'replay %s\\nrecording %s\\n' '" << ProgramVersion() << "' " << sum << "\n"
          << "printf '" << report << "'\n";
   script.close();
   EXPECT_EQ(chmod(program.c_str(), 0755), 0);
@@ -122,16 +121,18 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
   auto game = [](std::uint64_t start, std::uint64_t end, const std::string& rest = "6 1") {
     return "game " + rest + " " + std::to_string(start) + " " + std::to_string(end) + " -\\n";
   };
+  const std::uint64_t sum = RecordingSum(text);
   const struct {
-    std::string what, report, digest;
+    std::string what, report;
+    std::uint64_t sum;
   } forged[] = {
-      {"another recording's digest", ok + game(1, 2), std::string(64, 'a')},
-      {"games of a mismatch", "verdict 1 score mismatch score\\n" + game(1, 2), ""},
-      {"a game past the recording's end", ok + game(1, span + 1), ""},
-      {"a game that ends before it begins", ok + game(5, 4), ""},
-      {"games that overlap", ok + game(1, 3'000'000) + game(2'000'000, 4'000'000), ""},
-      {"a negative score", ok + game(1, 2, "-5 1"), ""},
-      {"a name longer than the table's", ok + "game 6 1 1 2 " + std::string(42, 'a') + "\\n", ""},
+      {"another recording's sum", ok + game(1, 2), sum + 1},
+      {"games of a mismatch", "verdict 1 score mismatch score\\n" + game(1, 2), sum},
+      {"a game past the recording's end", ok + game(1, span + 1), sum},
+      {"a game that ends before it begins", ok + game(5, 4), sum},
+      {"games that overlap", ok + game(1, 3'000'000) + game(2'000'000, 4'000'000), sum},
+      {"a negative score", ok + game(1, 2, "-5 1"), sum},
+      {"a name longer than the table's", ok + "game 6 1 1 2 " + std::string(42, 'a') + "\\n", sum},
       {"more games than the time holds",
        ok +
            [&] {
@@ -140,10 +141,10 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
                games += game(t + 1, t + 2);
              return games;
            }(),
-       ""},
+       sum},
   };
   for (const auto& report : forged) {
-    const std::string program = ForgedReplayer(report.report, report.digest);
+    const std::string program = ForgedReplayer(report.report, report.sum);
     const ChildReplay replay = ReplayInChild(program, text, test::AsTheServer());
     unlink(program.c_str());
     EXPECT_FALSE(replay.unavailable) << report.what;
@@ -153,22 +154,27 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
   }
   // The same stand-in with a report that can be true is believed: the
   // checks above refuse what is wrong with each, not every stand-in.
-  const std::string program = ForgedReplayer(ok + game(1, span));
+  const std::string program = ForgedReplayer(ok + game(1, span), sum);
   const ChildReplay believed = ReplayInChild(program, text, test::AsTheServer());
   unlink(program.c_str());
   EXPECT_EQ(believed.fault, "");
   EXPECT_EQ(believed.report.games.size(), 1u);
 }
 
-// The identifier of a process whose parent is `parent`; 0 when none is
-// found before the deadline.
-pid_t ChildOf(pid_t parent) {
+// The identifier of a process whose parent is `parent` once it runs the
+// replay behind its system-call filter; 0 when none does before the deadline.
+pid_t ConfinedChildOf(pid_t parent) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
                            "/children");
     pid_t child = 0;
-    if (children >> child) return child;
+    if (children >> child) {
+      std::ifstream status("/proc/" + std::to_string(child) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line == "Seccomp:\t2") return child;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return 0;
@@ -179,11 +185,11 @@ pid_t ChildOf(pid_t parent) {
 // the replay ended.
 TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
   const std::string recording = test::RecordingOf(test::NamedGameScript("Al"));
-  const std::string header = recording.substr(0, recording.find("\nat ") + 1);
-  // A key a day of virtual time away: the replay runs until it is killed.
-  const std::string text = header +
-                           "at 86000000000\nkey Space\n# score 0\n# time-us 86000000000\n"
-                           "# digest 0000000000000000\n";
+  std::string text = recording.substr(0, recording.find("\nat ") + 1);
+  // A key each second for hours: the replay runs until it is killed.
+  for (int second = 1; second < 30'000; ++second)
+    text += "at " + std::to_string(second) + "000000\nkey Right\n";
+  text += "# score 0\n# time-us 30000000000\n# digest 0000000000000000\n";
   const ReplayLimits limits = test::AsTheServer();
   const pid_t reaper = fork();
   if (reaper == 0) {
@@ -193,7 +199,7 @@ TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
       ReplayInChild(kChild, text, limits);
       _exit(0);
     }
-    const pid_t replay = ChildOf(server);
+    const pid_t replay = ConfinedChildOf(server);
     if (replay == 0) _exit(11);
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
@@ -204,8 +210,9 @@ TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
   int status = 0;
   ASSERT_EQ(waitpid(reaper, &status, 0), reaper);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no reaper, 11: no replay seen, 12: not reaped, "
-                                       "13: the replay did not end by SIGKILL";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no reaper, 11: no confined replay seen, 12: not reaped, "
+         "13: the replay did not end by SIGKILL";
 }
 
 bool KernelHasLandlock() {

@@ -56,7 +56,7 @@ TEST(Hall, AnswersOurOwnFaultsWith500AndServesOn) {
                 return ChildReplay{.report = {.verdict = {Verdict::Kind::Ok, "ok"},
                                               .field = "",
                                               .games = {},
-                                              .recording = ""},
+                                              .recordingSum = 0},
                                    .unavailable = false,
                                    .fault = ""};
               });

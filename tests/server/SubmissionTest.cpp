@@ -22,7 +22,7 @@ ReplayReport Ok(std::vector<EndedGame> games) {
   return {.verdict = {Verdict::Kind::Ok, "ok"},
           .field = "",
           .games = std::move(games),
-          .recording = ""};
+          .recordingSum = 0};
 }
 
 TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
@@ -101,7 +101,7 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
       {{.verdict = {Verdict::Kind::NotARecording, "not a recording: no keys"},
         .field = "",
         .games = {},
-        .recording = ""},
+        .recordingSum = 0},
        false,
        "",
        400,
@@ -109,7 +109,7 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
       {{.verdict = {Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20"},
         .field = "score",
         .games = {},
-        .recording = ""},
+        .recordingSum = 0},
        false,
        "",
        422,

@@ -3,17 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "host/hall/Confinement.h"
-#include "host/hall/GameDigest.h"
 #include "host/hall/ReportCheck.h"
 #include "host/hall/ReportText.h"
 #include "host/shared/ExitCodes.h"
@@ -49,13 +51,24 @@ ChildReplay Unavailable() {
   return replay;
 }
 
-// What the child does between fork and exec, all of it safe in a child of a
-// process with threads: the pipes as its standard input and output, no
-// other file, default signal handling, the scratch directory, the replay's
-// user, and death with its parent. On a failure it writes errno to `report`.
-[[noreturn]] void BecomeReplay(const char* program, char* const argv[], const char* directory,
-                               int input, int output, const std::optional<ChildUser>& user,
-                               pid_t parent, int report) {
+// What the child needs between its start and exec, made before it starts:
+// it shares the server's memory until then and may allocate nothing.
+struct ChildStart {
+  const char* program;
+  char* const* argv;
+  const char* directory;
+  int input;
+  int output;
+  const std::optional<ChildUser>* user;
+  pid_t parent;
+  int error;  // the child's errno when it could not exec
+};
+
+// The child's side of SpawnChild: the pipes as its standard input and
+// output, no other file, default signal handling, the scratch directory,
+// the replay's user and death with its parent, then the program.
+int BecomeReplay(void* argument) {
+  auto& start = *static_cast<ChildStart*>(argument);
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal)
@@ -63,43 +76,43 @@ ChildReplay Unavailable() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  const std::optional<ChildUser>& user = *start.user;
   const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
   // A change of user clears the death signal, so it comes after; a parent
   // that died before the signal was set has already handed us to another.
-  const bool ready = nothing >= 0 && dup2(input, 0) == 0 && dup2(output, 1) == 1 &&
-                     dup2(nothing, 2) == 2 && chdir(directory) == 0 &&
+  const bool ready = nothing >= 0 && dup2(start.input, 0) == 0 && dup2(start.output, 1) == 1 &&
+                     dup2(nothing, 2) == 2 && chdir(start.directory) == 0 &&
                      (!user || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
                                 syscall(SYS_setresgid, user->gid, user->gid, user->gid) == 0 &&
                                 syscall(SYS_setresuid, user->uid, user->uid, user->uid) == 0)) &&
-                     prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
+                     prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == start.parent;
   if (ready) {
     char* const environment[] = {nullptr};
-    execve(program, argv, environment);
+    execve(start.program, start.argv, environment);
   }
-  const int error = errno;
-  [[maybe_unused]] const ssize_t told = write(report, &error, sizeof error);
+  start.error = errno == 0 ? ECHILD : errno;
   _exit(127);
 }
 
-// Starts `program --replay-child` as BecomeReplay says. -1 when it cannot
+// Starts `program --replay-child` as BecomeReplay says, sharing this
+// process's memory until the exec as posix_spawn does (a copy of a large
+// server's page tables would cost more than the replay). -1 when it cannot
 // start: no process, or no program to run.
 pid_t SpawnChild(const std::string& program, const std::string& directory, int input, int output,
                  const std::optional<ChildUser>& user) {
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  constexpr std::size_t kStackBytes = 64 << 10;
+  const std::unique_ptr<char[]> stack(new char[kStackBytes]);
   std::string option(kReplayChildOption);
   char* const argv[] = {const_cast<char*>(program.c_str()), option.data(), nullptr};
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    BecomeReplay(program.c_str(), argv, directory.c_str(), input, output, user, parent, report[1]);
-  }
-  close(report[1]);
-  int error = 0;
-  const bool failed =
-      pid > 0 && ReadFully(report[0], reinterpret_cast<char*>(&error), sizeof error) > 0;
-  close(report[0]);
-  if (!failed) return pid;
+  ChildStart start{program.c_str(), argv, directory.c_str(), input, output, &user, getpid(), 0};
+  // No handler of the server's may run in the child while it shares memory.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid =
+      clone(BecomeReplay, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (pid < 0 || start.error == 0) return pid;
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
   return -1;
@@ -229,7 +242,7 @@ int RunReplayChild(const ReplayLimits& limits) {
   } else {
     report = ReplayGames(text, budget);
   }
-  report.recording = Sha256Hex(text);
+  report.recordingSum = RecordingSum(text);
   std::cout << WriteReport(report) << std::flush;
   return std::cout ? 0 : exit_code::kOutputFailed;
 }

@@ -33,7 +33,8 @@ inline constexpr std::string_view kReplayChildOption = "--replay-child";
 // that runs past its limits or dies gives a Mismatch verdict with field
 // "replay" saying how it ended (also when the program is of another version
 // than this one); `unavailable` is set instead when no child
-// could be started at all (the machine is out of processes or memory).
+// could be started at all (the machine is out of processes or memory, or
+// the child would be root).
 // A child whose report cannot be true (ReportDoubt), or that made a system
 // call outside its list, sets `fault` as well: the server's fault, never
 // the player's.
@@ -45,8 +46,9 @@ struct ChildReplay {
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
                           const ReplayLimits& limits = {});
 
-// The child's side: limits itself, reads the recording from standard input,
-// replays it and writes the report to standard output. Returns the exit code.
+// The child's side: confines itself (ConfineReplay), then reads the recording
+// from standard input, replays it and writes the report, with the sum of
+// what it read, to standard output. Returns the exit code.
 int RunReplayChild(const ReplayLimits& limits = {});
 
 }  // namespace zizuvu

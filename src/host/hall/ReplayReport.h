@@ -15,7 +15,7 @@ struct ReplayReport {
   Verdict verdict;
   std::string field;  // the first that did not match ("score", "version", ...), for a mismatch
   std::vector<EndedGame> games;
-  std::string recording;  // the SHA-256 of the text replayed, as a child read it
+  std::uint64_t recordingSum = 0;  // RecordingSum of the text replayed, as a child read it
 };
 
 // Replays the recording's text in this process, as --verify does, and tells

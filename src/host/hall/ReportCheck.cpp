@@ -1,7 +1,6 @@
 #include "host/hall/ReportCheck.h"
 
 #include "highscore/HighScoreRecord.h"
-#include "host/hall/GameDigest.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
@@ -24,8 +23,17 @@ std::string GameDoubt(const EndedGame& game, std::uint64_t earliestUs, std::uint
 
 }  // namespace
 
+std::uint64_t RecordingSum(std::string_view text) {
+  std::uint64_t sum = 0xCBF29CE484222325ULL;
+  for (const char ch : text) {
+    sum ^= static_cast<std::uint8_t>(ch);
+    sum *= 0x100000001B3ULL;
+  }
+  return sum;
+}
+
 std::string ReportDoubt(const ReplayReport& report, std::string_view text) {
-  if (report.recording != Sha256Hex(text)) return "it replayed another recording";
+  if (report.recordingSum != RecordingSum(text)) return "it replayed another recording";
   if (report.games.empty()) return {};
   const std::optional<RecordingEnd> end = ReadChecks(text).end;
   if (report.verdict.kind != Verdict::Kind::Ok || !end) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,8 +8,13 @@
 
 namespace zizuvu {
 
+// FNV-1a, 64 bits, of a recording's text: which text a report is of. Cheap
+// beside a replay, and a child that lies could forge any sum, so no more
+// than a check against mix-ups is asked of it.
+std::uint64_t RecordingSum(std::string_view text);
+
 // What makes a child's report of the replay of `text` impossible: another
-// recording's digest, games where a verdict other than ok has none, games out
+// recording's sum, games where a verdict other than ok has none, games out
 // of the recording's span, out of order, more than its time can hold, or
 // scores and names the game cannot have. Empty when none does.
 std::string ReportDoubt(const ReplayReport& report, std::string_view text);

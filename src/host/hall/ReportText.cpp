@@ -25,7 +25,7 @@ std::string WriteReport(const ReplayReport& report) {
   }
   std::ostringstream out;
   out << kVersionLine << ProgramVersion() << '\n';
-  out << kRecordingWord << ' ' << Word(report.recording) << '\n';
+  out << kRecordingWord << ' ' << report.recordingSum << '\n';
   out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
       << text << '\n';
   for (const EndedGame& game : report.games) {
@@ -42,7 +42,7 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
   if (!std::getline(in, line) || ReportVersion(line) != ProgramVersion()) return std::nullopt;
   {
     std::string word;
-    if (!std::getline(in, line) || !(std::istringstream(line) >> word >> report.recording) ||
+    if (!std::getline(in, line) || !(std::istringstream(line) >> word >> report.recordingSum) ||
         word != kRecordingWord) {
       return std::nullopt;
     }

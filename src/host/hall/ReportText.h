@@ -9,10 +9,10 @@
 namespace zizuvu {
 
 // A replay's report as the replaying child writes it to its parent: the
-// version that replayed, the digest of what it replayed, one line for the
-// verdict and one for each game:
+// version that replayed, the sum of what it replayed (RecordingSum), one
+// line for the verdict and one for each game:
 //   replay VERSION
-//   recording SHA256_HEX
+//   recording SUM
 //   verdict KIND FIELD TEXT
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
 std::string WriteReport(const ReplayReport& report);
