@@ -61,7 +61,8 @@ bool IsStale(pid_t pid) {
 
 std::string ScratchRoot() {
   const char* base = std::getenv("TMPDIR");
-  return std::string(base && *base ? base : "/tmp") + "/zizuvu-hall-" + std::to_string(geteuid());
+  return std::string(base && *base ? base : "/tmp") + "/zizuvu-replays-" +
+         std::to_string(geteuid());
 }
 
 std::string PrepareScratchRoot() {

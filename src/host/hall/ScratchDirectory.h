@@ -14,7 +14,7 @@ struct ChildUser {
 };
 
 // Where replays get their scratch directories: $TMPDIR (else /tmp) and
-// zizuvu-hall-UID, the server's user. Each is named for the server's
+// zizuvu-replays-UID, the server's user. Each is named for the server's
 // process, PID-XXXXXX.
 std::string ScratchRoot();
 
