@@ -31,4 +31,10 @@ ReplayReport ReplayHere(const std::string& text) {
   return ReplayGames(text);
 }
 
+ReplayLimits AsTheServer(ReplayLimits limits) {
+  EXPECT_EQ(PrepareScratchRoot(), "");
+  EXPECT_TRUE(FindReplayUser(limits.user));
+  return limits;
+}
+
 }  // namespace zizuvu::test

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/ProgramProcess.h"
+#include "host/hall/ReplayChild.h"
 #include "host/hall/ReplayReport.h"
 
 namespace zizuvu::test {
@@ -18,5 +19,9 @@ std::string RecordingOf(const std::string& script);
 // ReplayGames in this process, in a scratch directory of its own as the
 // replay's child has.
 ReplayReport ReplayHere(const std::string& text);
+
+// `limits` as the server sets them: the scratch root prepared, and the
+// user "nobody" when the tests run as root.
+ReplayLimits AsTheServer(ReplayLimits limits = {});
 
 }  // namespace zizuvu::test

@@ -2,6 +2,7 @@
 #include <grp.h>
 #include <linux/landlock.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,12 +14,15 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hall/HallRecordings.h"
 #include "host/hall/Confinement.h"
+#include "host/hall/Landlock.h"
 #include "host/hall/ReplayChild.h"
 #include "host/hall/ReplayCutoff.h"
+#include "host/hall/ReportCheck.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {
@@ -29,8 +33,9 @@ const std::string kChild = ZIZUVU_REPLAY_PROGRAM;
 TEST(ReplayInChild, TellsWhatTheReplayInThisProcessTells) {
   const std::string text = test::RecordingOf(test::NamedGameScript("Esc\x1b"));
   const ReplayReport here = test::ReplayHere(text);
-  const ChildReplay there = ReplayInChild(kChild, text);
+  const ChildReplay there = ReplayInChild(kChild, text, test::AsTheServer());
   ASSERT_FALSE(there.unavailable);
+  EXPECT_EQ(there.fault, "");
   EXPECT_EQ(there.report.verdict.kind, here.verdict.kind);
   EXPECT_EQ(there.report.verdict.text, here.verdict.text);
   ASSERT_EQ(there.report.games.size(), 1u);
@@ -45,7 +50,7 @@ TEST(ReplayInChild, RefusesWhatIsNoRecording) {
                                               "ELF\x02\x01\x01",
                                               7),
                                   std::string(), std::string((1 << 20) + 1, 'a')}) {
-    const ChildReplay replay = ReplayInChild(kChild, text);
+    const ChildReplay replay = ReplayInChild(kChild, text, test::AsTheServer());
     EXPECT_FALSE(replay.unavailable);
     EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::NotARecording)
         << replay.report.verdict.text;
@@ -53,15 +58,17 @@ TEST(ReplayInChild, RefusesWhatIsNoRecording) {
 }
 
 TEST(ReplayInChild, AChildPastItsWallClockLimitIsEndedAndSaysSo) {
-  const ChildReplay replay =
-      ReplayInChild(kChild, test::RecordingOf(test::NamedGameScript("Al")), {.wallSeconds = 0.001});
+  const ChildReplay replay = ReplayInChild(kChild, test::RecordingOf(test::NamedGameScript("Al")),
+                                           test::AsTheServer({.wallSeconds = 0.001}));
   EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Mismatch);
   EXPECT_EQ(replay.report.field, "replay");
   EXPECT_NE(replay.report.verdict.text.find("wall-clock"), std::string::npos);
 }
 
 TEST(ReplayInChild, NoProgramToStartIsUnavailable) {
-  EXPECT_TRUE(ReplayInChild("/nonexistent/zizuvu-replay", "# zizuvu key recording\n").unavailable);
+  EXPECT_TRUE(
+      ReplayInChild("/nonexistent/zizuvu-replay", "# zizuvu key recording\n", test::AsTheServer())
+          .unavailable);
 }
 
 // A replaying program left from another version answers in the same words;
@@ -73,8 +80,9 @@ TEST(ReplayInChild, AProgramOfAnotherVersionIsRefusedNamingBoth) {
     script << "#!/bin/sh\ncat >/dev/null\necho 'replay 0.9.0'\necho 'verdict 0 - ok score 9 time 1 "
               "s'\necho 'game 99999 17 0 1000 -'\n";
   }
-  ASSERT_EQ(chmod(program.c_str(), 0700), 0);
-  const ChildReplay replay = ReplayInChild(program, test::RecordingOf(test::NamedGameScript("Al")));
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const ChildReplay replay =
+      ReplayInChild(program, test::RecordingOf(test::NamedGameScript("Al")), test::AsTheServer());
   unlink(program.c_str());
   ASSERT_FALSE(replay.unavailable);
   EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Mismatch);
@@ -96,7 +104,7 @@ std::string DayAfterOneKey() {
 }
 
 TEST(ReplayInChild, ARecordingThatPlaysOnPastItsLastKeyLongerThanAGameIsCutShort) {
-  const ChildReplay replay = ReplayInChild(kChild, DayAfterOneKey());
+  const ChildReplay replay = ReplayInChild(kChild, DayAfterOneKey(), test::AsTheServer());
   ASSERT_FALSE(replay.unavailable);
   EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Mismatch);
   EXPECT_EQ(replay.report.field, "time");
@@ -113,7 +121,7 @@ TEST(ReplayInChild, ACutoffEndsWhatRunsPastItsGraceAndLetsTheRestFinish) {
     std::ofstream script(sleeper);
     script << "#!/bin/sh\nexec sleep 60\n";
   }
-  ASSERT_EQ(chmod(sleeper.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(sleeper.c_str(), 0755), 0);
   const std::string game = test::RecordingOf(test::NamedGameScript("Al"));
   const struct {
     const std::string& program;
@@ -126,16 +134,147 @@ TEST(ReplayInChild, ACutoffEndsWhatRunsPastItsGraceAndLetsTheRestFinish) {
   for (const auto& c : cases) {
     ReplayCutoff cutoff(c.grace);
     cutoff.Stop();
-    const ChildReplay replay = ReplayInChild(c.program, game, {}, &cutoff);
+    const ChildReplay replay = ReplayInChild(c.program, game, test::AsTheServer(), &cutoff);
     EXPECT_FALSE(replay.unavailable);
     EXPECT_EQ(replay.stopped, c.stopped) << c.program;
-    if (!c.stopped) EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Ok);
+    if (!c.stopped) {
+      EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Ok);
+    }
   }
   unlink(sleeper.c_str());
 }
 
+TEST(ReplayInChild, NeverReplaysAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "the tests do not run as root";
+  EXPECT_TRUE(ReplayInChild(kChild, "", {}).unavailable);
+  const ChildReplay replay = ReplayInChild(kChild, "", test::AsTheServer());
+  EXPECT_FALSE(replay.unavailable);
+  EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::NotARecording);
+}
+
+// A stand-in for the replaying program that reads its input and tells what
+// `report` says, after "replay VERSION" and "recording SUM", and before the
+// keys such a report owes.
+std::string ForgedReplayer(const std::string& report, std::uint64_t sum) {
+  const std::string program = ::testing::TempDir() + "zizuvu-replay-forged";
+  std::ofstream script(program);
+  script << "#!/bin/sh\ncat >/dev/null\n"
+         << "printf 'replay %s\\nrecording %s\\n' '" << ProgramVersion() << "' " << sum << "\n"
+         << "printf '" << report
+         << "'\n"
+         // A run that replayed the same comes with the replay's own keys.
+         << "printf '" << (report.starts_with("verdict 0") ? "keys 7\\n# keys\\n" : "keys 0\\n")
+         << "'\n";
+  script.close();
+  EXPECT_EQ(chmod(program.c_str(), 0755), 0);
+  return program;
+}
+
+// The server stores only what a replay can have told: a report that cannot
+// be true is the server's fault, and none of its games is taken.
+TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
+  const std::string text = test::RecordingOf(test::NamedGameScript("Al"));
+  const std::uint64_t span = ReadChecks(text).end->t_us;
+  const std::string ok = "verdict 0 - ok\\n";
+  auto game = [](std::uint64_t start, std::uint64_t end, const std::string& rest = "6 1") {
+    return "game " + rest + " " + std::to_string(start) + " " + std::to_string(end) + " -\\n";
+  };
+  const std::uint64_t sum = RecordingSum(text);
+  const struct {
+    std::string what, report;
+    std::uint64_t sum;
+  } forged[] = {
+      {"another recording's sum", ok + game(1, 2), sum + 1},
+      {"games of a mismatch", "verdict 1 score mismatch score\\n" + game(1, 2), sum},
+      {"a game past the recording's end", ok + game(1, span + 1), sum},
+      {"a game that ends before it begins", ok + game(5, 4), sum},
+      {"games that overlap", ok + game(1, 3'000'000) + game(2'000'000, 4'000'000), sum},
+      {"a negative score", ok + game(1, 2, "-5 1"), sum},
+      {"a name longer than the table's", ok + "game 6 1 1 2 " + std::string(42, 'a') + "\\n", sum},
+      {"more games than the time holds",
+       ok +
+           [&] {
+             std::string games;
+             for (std::uint64_t t = 0; t + 2 <= span; t += 10'000)
+               games += game(t + 1, t + 2);
+             return games;
+           }(),
+       sum},
+  };
+  for (const auto& report : forged) {
+    const std::string program = ForgedReplayer(report.report, report.sum);
+    const ChildReplay replay = ReplayInChild(program, text, test::AsTheServer());
+    unlink(program.c_str());
+    EXPECT_FALSE(replay.unavailable) << report.what;
+    EXPECT_NE(replay.fault, "") << report.what;
+    EXPECT_TRUE(replay.report.games.empty()) << report.what;
+    EXPECT_EQ(replay.report.field, "replay") << report.what;
+  }
+  // The same stand-in with a report that can be true is believed: the
+  // checks above refuse what is wrong with each, not every stand-in.
+  const std::string program = ForgedReplayer(ok + game(1, span), sum);
+  const ChildReplay believed = ReplayInChild(program, text, test::AsTheServer());
+  unlink(program.c_str());
+  EXPECT_EQ(believed.fault, "");
+  EXPECT_EQ(believed.report.games.size(), 1u);
+}
+
+// The identifier of a process whose parent is `parent` once it runs the
+// replay behind its system-call filter; 0 when none does before the deadline.
+pid_t ConfinedChildOf(pid_t parent) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                           "/children");
+    pid_t child = 0;
+    if (children >> child) {
+      std::ifstream status("/proc/" + std::to_string(child) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line == "Seccomp:\t2") return child;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
+// A server killed in the middle of a replay takes the replay with it. A
+// process of the test stands for the server, under a reaper that sees how
+// the replay ended.
+TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
+  const std::string recording = test::RecordingOf(test::NamedGameScript("Al"));
+  std::string text = recording.substr(0, recording.find("\nat ") + 1);
+  // A key each second for hours: the replay runs until it is killed.
+  for (int second = 1; second < 30'000; ++second)
+    text += "at " + std::to_string(second) + "000000\nkey Right\n";
+  text += "# score 0\n# time-us 30000000000\n# digest 0000000000000000\n";
+  const ReplayLimits limits = test::AsTheServer();
+  const pid_t reaper = fork();
+  if (reaper == 0) {
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(10);
+    const pid_t server = fork();
+    if (server == 0) {
+      ReplayInChild(kChild, text, limits);
+      _exit(0);
+    }
+    const pid_t replay = ConfinedChildOf(server);
+    if (replay == 0) _exit(11);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    int status = 0;
+    if (waitpid(replay, &status, 0) != replay) _exit(12);
+    _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 13);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(reaper, &status, 0), reaper);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no reaper, 11: no confined replay seen, 12: not reaped, "
+         "13: the replay did not end by SIGKILL";
+}
+
 bool KernelHasLandlock() {
-  return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
+  return LandlockAbi() >= 1;
 }
 
 // In a child: confined to a scratch directory, it may make files there and
@@ -161,14 +300,14 @@ TEST(ConfineReplay, KeepsTheReplayInsideItsDirectory) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// In a child: once confined, the replay can start no process, neither by
-// fork nor by posix_spawn. Root is never held to that limit, so root's child
-// becomes "nobody" first, as the server's service user would be.
+// In a child: with its resources limited, the replay can start no process,
+// neither by fork nor by posix_spawn. Root is never held to that limit, so
+// root's child becomes "nobody" first, as the server's replays do.
 TEST(ConfineReplay, LetsTheReplayStartNoProcess) {
   // The child's exit code: 0, or the step that went wrong.
   const std::vector<std::string> steps = {"",
                                           "becoming nobody failed",
-                                          "confining failed",
+                                          "limiting failed",
                                           "fork made a process",
                                           "fork failed, but not for the limit",
                                           "posix_spawn made a process",
@@ -182,7 +321,7 @@ TEST(ConfineReplay, LetsTheReplayStartNoProcess) {
                            setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(1);
     }
-    if (chdir(directory) != 0 || !ConfineReplay(5, std::size_t{1} << 30)) _exit(2);
+    if (chdir(directory) != 0 || !LimitResources(5, std::size_t{1} << 30)) _exit(2);
     const pid_t forked = fork();
     if (forked == 0) _exit(0);
     if (forked > 0) _exit(3);

@@ -10,7 +10,7 @@ namespace zizuvu {
 namespace {
 
 std::string Report(const std::string& rest) {
-  return "replay " + std::string(ProgramVersion()) + "\n" + rest;
+  return "replay " + std::string(ProgramVersion()) + "\nrecording 0\n" + rest;
 }
 
 TEST(ReportText, KeepsTheGamesAndTheReplaysOwnRecordingByteForByte) {

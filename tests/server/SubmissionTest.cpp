@@ -14,8 +14,14 @@ constexpr std::string_view kText =
     "# zizuvu key recording\n# version 1.0.0\n# seed 7\n# fps 120\n# pace 80\n"
     "at 100\nkey Space\nat 5000000\nkey Space\nat 9000000\nquit\n";
 
-Replayer Replaying(ReplayReport report, bool unavailable = false) {
-  return [=](std::string_view) { return ChildReplay{report, unavailable}; };
+Replayer Replaying(ReplayReport report, bool unavailable = false, std::string fault = {}) {
+  return [=](std::string_view) {
+    ChildReplay replay;
+    replay.report = report;
+    replay.unavailable = unavailable;
+    replay.fault = fault;
+    return replay;
+  };
 }
 
 // A scratch space always writable: only what the submission tells it counts.
@@ -28,7 +34,8 @@ ReplayReport Ok(std::vector<EndedGame> games) {
   return {.verdict = {Verdict::Kind::Ok, "ok"},
           .field = "",
           .games = std::move(games),
-          .ownRecording = "# start\nat 100\nkey Space\nat 8000000\nkey Space\n# end\n"};
+          .ownRecording = "# start\nat 100\nkey Space\nat 8000000\nkey Space\n# end\n",
+          .recordingSum = 0};
 }
 
 // A replay that did not bear the recording out.
@@ -107,29 +114,36 @@ TEST(SubmitRecording, StoresNothingForWhatTheReplayRefuses) {
   const struct {
     ReplayReport report;
     bool unavailable;
+    std::string fault;
     unsigned status;
     const char* error;
   } cases[] = {
-      {Refused(Verdict::Kind::NotARecording, "not a recording: no keys", ""), false, 400,
+      {Refused(Verdict::Kind::NotARecording, "not a recording: no keys", ""), false, "", 400,
        "not a recording"},
       {Refused(Verdict::Kind::Mismatch, "mismatch score: recorded 10, replayed 20", "score"), false,
-       422, "mismatch"},
-      {{}, true, 503, "unavailable"},
+       "", 422, "mismatch"},
+      {{}, true, "", 503, "unavailable"},
       // The replay's own disk failed: ours to mend, not the player's.
       {{.verdict = {Verdict::Kind::Unable,
                     "unable: cannot write HIGH.DAT in the scratch "
                     "directory: No space left on device"},
         .field = "",
-        .games = {}},
+        .games = {},
+        .ownRecording = "",
+        .recordingSum = 0},
        false,
+       "",
        503,
        "unavailable"},
+      // A report the server cannot believe is its own fault, whatever it says.
+      {Ok({{.score = 99, .level = 1, .name = std::nullopt, .startUs = 1, .endUs = 2}}), false,
+       "its report cannot be true: a game ends after the recording", 500, "replay"},
   };
   for (const auto& c : cases) {
     FakeStore store;
     WriteHealth health = Health();
     const Reply reply =
-        SubmitRecording(kText, store, Replaying(c.report, c.unavailable), 0, health, 0);
+        SubmitRecording(kText, store, Replaying(c.report, c.unavailable, c.fault), 0, health, 0);
     EXPECT_EQ(reply.status, c.status) << reply.body;
     EXPECT_EQ(reply.retryAfter > 0, c.status == 503) << reply.body;
     const auto body = nlohmann::json::parse(reply.body);
@@ -148,8 +162,11 @@ TEST(SubmitRecording, AReplayStoppedWithTheServerIsToldToTryAgainAndStoresNothin
   const Reply reply = SubmitRecording(
       kText, store,
       [](std::string_view) {
-        return ChildReplay{
-            .report = {}, .unavailable = false, .stopped = true, .processorSeconds = 9};
+        return ChildReplay{.report = {},
+                           .unavailable = false,
+                           .stopped = true,
+                           .processorSeconds = 9,
+                           .fault = ""};
       },
       0, health, 0);
   EXPECT_EQ(reply.status, 503u);

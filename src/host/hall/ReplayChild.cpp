@@ -2,21 +2,24 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "host/hall/Confinement.h"
+#include "host/hall/ReportCheck.h"
 #include "host/hall/ReportText.h"
-#include "host/hall/ScratchSpace.h"
 #include "host/shared/ExitCodes.h"
 #include "host/shared/ReadFully.h"
 #include "host/shared/RecordingChecks.h"
@@ -38,51 +41,84 @@ ReplayReport Failed(const std::string& why) {
   return report;
 }
 
-// A scratch directory of its own for each replay; removed when it ends.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = ScratchBase() + "/zizuvu-replay-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& Path() const { return path_; }
+ChildReplay Told(ReplayReport report, std::string fault = {}) {
+  ChildReplay replay;
+  replay.report = std::move(report);
+  replay.fault = std::move(fault);
+  return replay;
+}
 
- private:
-  std::string path_;
+ChildReplay Unavailable() {
+  ChildReplay replay;
+  replay.unavailable = true;
+  return replay;
+}
+
+// What the child needs between its start and exec, made before it starts:
+// it shares the server's memory until then and may allocate nothing.
+struct ChildStart {
+  const char* program;
+  char* const* argv;
+  const char* directory;
+  int input;
+  int output;
+  const std::optional<ChildUser>* user;
+  pid_t parent;
+  int error;  // the child's errno when it could not exec
 };
 
-// Starts `program --replay-child` in `directory` with an empty environment,
-// default signal handling, `input` as its standard input, `output` as its
-// standard output and nothing else open. -1 when it cannot start.
-pid_t SpawnChild(const std::string& program, const std::string& directory, int input, int output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input, 0);
-  posix_spawn_file_actions_adddup2(&actions, output, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigfillset(&signals);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const std::string option(kReplayChildOption);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(option.c_str()), nullptr};
-  char* envp[] = {nullptr};
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
+// The child's side of SpawnChild: the pipes as its standard input and
+// output, no other file, default signal handling, the scratch directory,
+// the replay's user and death with its parent, then the program.
+int BecomeReplay(void* argument) {
+  auto& start = *static_cast<ChildStart*>(argument);
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal)
+    sigaction(signal, &standard, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const std::optional<ChildUser>& user = *start.user;
+  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // A change of user clears the death signal, so it comes after; a parent
+  // that died before the signal was set has already handed us to another.
+  const bool ready = nothing >= 0 && dup2(start.input, 0) == 0 && dup2(start.output, 1) == 1 &&
+                     dup2(nothing, 2) == 2 && chdir(start.directory) == 0 &&
+                     (!user || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
+                                syscall(SYS_setresgid, user->gid, user->gid, user->gid) == 0 &&
+                                syscall(SYS_setresuid, user->uid, user->uid, user->uid) == 0)) &&
+                     prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == start.parent;
+  if (ready) {
+    char* const environment[] = {nullptr};
+    execve(start.program, start.argv, environment);
+  }
+  start.error = errno == 0 ? ECHILD : errno;
+  _exit(127);
+}
+
+// Starts `program --replay-child` as BecomeReplay says, sharing this
+// process's memory until the exec as posix_spawn does (a copy of a large
+// server's page tables would cost more than the replay). -1 when it cannot
+// start: no process, or no program to run.
+pid_t SpawnChild(const std::string& program, const std::string& directory, int input, int output,
+                 const std::optional<ChildUser>& user) {
+  constexpr std::size_t kStackBytes = 64 << 10;
+  const std::unique_ptr<char[]> stack(new char[kStackBytes]);
+  std::string option(kReplayChildOption);
+  char* const argv[] = {const_cast<char*>(program.c_str()), option.data(), nullptr};
+  ChildStart start{program.c_str(), argv, directory.c_str(), input, output, &user, getpid(), 0};
+  // No handler of the server's may run in the child while it shares memory.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid =
+      clone(BecomeReplay, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (pid < 0 || start.error == 0) return pid;
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return -1;
 }
 
 enum class Exchanged { Done, PastDeadline, Stopped };
@@ -136,47 +172,74 @@ double Seconds(const timeval& time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-ReplayReport Judge(int status, Exchanged exchanged, const std::string& answer) {
+// What the child's end and answer tell of the replay of `text`.
+ChildReplay Judge(int status, Exchanged exchanged, const std::string& answer,
+                  std::string_view text) {
   if (exchanged == Exchanged::PastDeadline)
-    return Failed("it ran past its limit of wall-clock time");
+    return Told(Failed("it ran past its limit of wall-clock time"));
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     if (signal == SIGXCPU || signal == SIGKILL) {
-      return Failed("it ran past its limit of processor time");
+      return Told(Failed("it ran past its limit of processor time"));
     }
     // No replay writes near the file size limit; a disk limited below it is ours.
-    if (signal == SIGXFSZ)
-      return {{Verdict::Kind::Unable, "unable: the scratch directory's file size limit"}, "", {}};
-    return Failed("it ended by signal " + std::to_string(signal));
+    if (signal == SIGXFSZ) {
+      ReplayReport unable;
+      unable.verdict = {Verdict::Kind::Unable, "unable: the scratch directory's file size limit"};
+      return Told(std::move(unable));
+    }
+    if (signal == SIGSYS) {
+      const std::string why = "it made a system call outside its list";
+      return Told(Failed(why), why);
+    }
+    return Told(Failed("it ended by signal " + std::to_string(signal)));
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Failed("it ended without a report");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return Told(Failed("it ended without a report"));
+  }
   if (const std::string version = ReportVersion(answer); version != ProgramVersion()) {
-    return Failed("the replaying program is version " + (version.empty() ? "unknown" : version) +
-                  ", not " + std::string(ProgramVersion()));
+    return Told(Failed("the replaying program is version " +
+                       (version.empty() ? "unknown" : version) + ", not " +
+                       std::string(ProgramVersion())));
   }
-  if (auto report = ReadReport(answer)) return std::move(*report);
-  return Failed("its report was unreadable");
+  std::optional<ReplayReport> report = ReadReport(answer);
+  if (!report) return Told(Failed("its report was unreadable"));
+  if (const std::string doubt = ReportDoubt(*report, text); !doubt.empty()) {
+    return Told(Failed(doubt), "its report cannot be true: " + doubt);
+  }
+  return Told(std::move(*report));
 }
 
 }  // namespace
 
+bool FindReplayUser(std::optional<ChildUser>& user) {
+  user.reset();
+  if (geteuid() != 0) return true;
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody || nobody->pw_uid == 0) return false;
+  user = ChildUser{nobody->pw_uid, nobody->pw_gid};
+  return true;
+}
+
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
                           const ReplayLimits& limits, const ReplayCutoff* cutoff) {
-  const ScratchDirectory scratch;
+  // No replay runs as root, whom the limit on processes does not hold.
+  if (geteuid() == 0 && (!limits.user || limits.user->uid == 0)) return Unavailable();
+  const ScratchDirectory scratch(limits.user);
   int input[2], output[2];
-  if (scratch.Path().empty() || pipe2(input, O_CLOEXEC) != 0) return {{}, true};
+  if (scratch.Path().empty() || pipe2(input, O_CLOEXEC) != 0) return Unavailable();
   if (pipe2(output, O_CLOEXEC) != 0) {
     close(input[0]);
     close(input[1]);
-    return {{}, true};
+    return Unavailable();
   }
-  const pid_t pid = SpawnChild(program, scratch.Path(), input[0], output[1]);
+  const pid_t pid = SpawnChild(program, scratch.Path(), input[0], output[1], limits.user);
   close(input[0]);
   close(output[1]);
   if (pid < 0) {
     close(input[1]);
     close(output[0]);
-    return {{}, true};
+    return Unavailable();
   }
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -189,13 +252,14 @@ ChildReplay ReplayInChild(const std::string& program, std::string_view text,
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   const double spent = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  ChildReplay replay;
   if (exchanged == Exchanged::Stopped) {
-    return {.report = {}, .unavailable = false, .stopped = true, .processorSeconds = spent};
+    replay.stopped = true;
+  } else {
+    replay = Judge(status, exchanged, answer, text);
   }
-  return {.report = Judge(status, exchanged, answer),
-          .unavailable = false,
-          .stopped = false,
-          .processorSeconds = spent};
+  replay.processorSeconds = spent;
+  return replay;
 }
 
 int RunReplayChild(const ReplayLimits& limits) {
@@ -213,6 +277,7 @@ int RunReplayChild(const ReplayLimits& limits) {
   } else {
     report = ReplayGames(text, budget);
   }
+  report.recordingSum = RecordingSum(text);
   std::cout << WriteReport(report) << std::flush;
   return std::cout ? 0 : exit_code::kOutputFailed;
 }

@@ -19,6 +19,7 @@ struct ReplayReport {
   // of its own keys (VerifyRecording's), which tells what the run and each
   // game are (DigestsOf), whatever the text's comments and line ends.
   std::string ownRecording;
+  std::uint64_t recordingSum = 0;  // RecordingSum of the text replayed, as a child read it
 };
 
 // Replays the recording's text in this process, as --verify does, and tells

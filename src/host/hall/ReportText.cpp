@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kVersionLine = "replay ";
 constexpr std::string_view kKeysLine = "keys ";
+constexpr std::string_view kRecordingWord = "recording";
 
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
@@ -35,6 +36,7 @@ std::string WriteReport(const ReplayReport& report) {
   }
   std::ostringstream out;
   out << kVersionLine << ProgramVersion() << '\n';
+  out << kRecordingWord << ' ' << report.recordingSum << '\n';
   out << "verdict " << static_cast<int>(report.verdict.kind) << ' ' << Word(report.field) << ' '
       << text << '\n';
   for (const EndedGame& game : report.games) {
@@ -49,6 +51,14 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
   ReplayReport report;
   const auto version = TakeLine(text);
   if (!version || ReportVersion(*version) != ProgramVersion()) return std::nullopt;
+  {
+    const auto sumLine = TakeLine(text);
+    std::string word;
+    if (!sumLine || !(std::istringstream(std::string(*sumLine)) >> word >> report.recordingSum) ||
+        word != kRecordingWord) {
+      return std::nullopt;
+    }
+  }
   const auto verdictLine = TakeLine(text);
   if (!verdictLine) return std::nullopt;
   {

@@ -9,9 +9,11 @@
 namespace zizuvu {
 
 // A replay's report as the replaying child writes it to its parent: the
-// version that replayed, one line for the verdict and one for each game,
-// then the replay's own recording, BYTES long, to the end:
+// version that replayed, the sum of what it replayed (RecordingSum), one
+// line for the verdict and one for each game, then the replay's own
+// recording, BYTES long, to the end:
 //   replay VERSION
+//   recording SUM
 //   verdict KIND FIELD TEXT
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
 //   keys BYTES

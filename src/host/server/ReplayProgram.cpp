@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include "host/hall/ReplayChild.h"
-
 namespace zizuvu {
 
 std::string FindReplayProgram() {
@@ -18,11 +16,12 @@ std::string FindReplayProgram() {
   return ZIZUVU_REPLAY_PROGRAM;
 }
 
-std::string CheckReplayProgram(const std::string& program) {
+std::string CheckReplayProgram(const std::string& program, const ReplayLimits& limits) {
   // An empty text is no recording: the answer shows the program runs, confines
   // itself and is of this version, with no game replayed.
-  const ChildReplay probe = ReplayInChild(program, "");
+  const ChildReplay probe = ReplayInChild(program, "", limits);
   if (probe.unavailable) return "cannot start " + program;
+  if (!probe.fault.empty()) return program + ": " + probe.fault;
   if (probe.report.verdict.kind != Verdict::Kind::NotARecording) {
     return program + ": " + probe.report.verdict.text;
   }

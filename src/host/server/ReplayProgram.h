@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "host/hall/ReplayChild.h"
+
 namespace zizuvu {
 
 // The program that replays submissions: zizuvu-replay beside this program,
 // as in a build tree, else where the package installs it.
 std::string FindReplayProgram();
 
-// Empty when `program` starts and replays as this version does; else one
-// line saying why not.
-std::string CheckReplayProgram(const std::string& program);
+// Empty when `program` starts and replays as this version does, under
+// `limits`; else one line saying why not.
+std::string CheckReplayProgram(const std::string& program, const ReplayLimits& limits);
 
 }  // namespace zizuvu

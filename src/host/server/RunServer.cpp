@@ -97,7 +97,17 @@ int RunServer(std::span<const std::string_view> args) {
   RaiseOpenFileLimit();
 
   const std::string replayer = FindReplayProgram();
-  if (const std::string why = CheckReplayProgram(replayer); !why.empty()) {
+  ReplayLimits limits;
+  if (!FindReplayUser(limits.user)) {
+    std::cerr
+        << "zizuvu-server: run as root, it replays as \"nobody\", and there is no such user\n";
+    return exit_code::kUnavailable;
+  }
+  if (const std::string why = PrepareScratchRoot(); !why.empty()) {
+    std::cerr << "zizuvu-server: no scratch directory for replays: " << why << "\n";
+    return exit_code::kUnavailable;
+  }
+  if (const std::string why = CheckReplayProgram(replayer, limits); !why.empty()) {
     std::cerr << "zizuvu-server: cannot replay submissions: " << why << "\n";
     return exit_code::kUnavailable;
   }
@@ -116,8 +126,8 @@ int RunServer(std::span<const std::string_view> args) {
              .workers = options.workers,
              .ratePerMinute = options.ratePerMinute,
              .replaySecondsPerMinute = static_cast<double>(options.replaySecondsPerMinute)},
-            [&replayer, &cutoff](std::string_view text) {
-              return ReplayInChild(replayer, text, {}, &cutoff);
+            [&replayer, &limits, &cutoff](std::string_view text) {
+              return ReplayInChild(replayer, text, limits, &cutoff);
             });
   net::io_context context;
   std::optional<HttpServer> server;

@@ -2,6 +2,7 @@
 
 #include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
+#include "host/hall/ScratchDirectory.h"
 #include "host/hall/ScratchSpace.h"
 #include "host/server/RunJson.h"
 #include "host/server/ServerLog.h"
@@ -47,6 +48,10 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
         ErrorReply(503, "unavailable", "the hall of fame is stopping; try again in a minute");
     reply.retryAfter = 30;
     return reply;
+  }
+  if (!child.fault.empty()) {
+    LogLine("zizuvu-server: a replay failed: " + child.fault);
+    return ErrorReply(500, "replay", "the hall of fame could not replay this recording");
   }
   const ReplayReport& report = child.report;
   switch (report.verdict.kind) {
