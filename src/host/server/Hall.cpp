@@ -139,12 +139,15 @@ Reply Hall::Board(std::string_view query, bool page) {
   const BoardRequest& request = std::get<BoardRequest>(read);
   const auto text = boards_.Get(
       (page ? "page/" : "json/") + request.Key(), request.period != "all", SteadySeconds(), [&] {
-        const zizuvu::Board board =
-            store_.ReadBoard({.pace = request.pace,
-                              .since = PeriodStart(request.period, UnixSeconds()).value_or(0),
-                              .limit = request.limit,
-                              .offset = request.offset});
-        return page ? BoardPage(request, board) : JsonText(BoardJson(request, board));
+        const BoardPeriod period = PeriodNamed(request.period).value_or(BoardPeriod::All);
+        const std::int64_t now = UnixSeconds();
+        const zizuvu::Board board = store_.ReadBoard({.pace = request.pace,
+                                                      .period = period,
+                                                      .at = now,
+                                                      .limit = request.limit,
+                                                      .offset = request.offset});
+        const std::int64_t since = PeriodBegins(period, now);
+        return page ? BoardPage(request, board, since) : JsonText(BoardJson(request, board, since));
       });
   Reply reply = page ? HtmlReply(*text) : JsonReply(200, nullptr);
   reply.body = *text;

@@ -1,6 +1,9 @@
 #include "host/server/RunJson.h"
 
+#include <algorithm>
+
 #include "host/server/Dates.h"
+#include "host/server/PageFrame.h"
 
 namespace zizuvu {
 
@@ -25,14 +28,21 @@ nlohmann::json GamesJson(const std::vector<StoredGame>& games) {
 }
 
 nlohmann::json RunJson(const StoredRun& run) {
-  return {{"id", run.id},     {"version", run.version}, {"date", IsoDate(run.received)},
-          {"pace", run.pace}, {"digest", run.digest},   {"games", GamesJson(run.games)}};
+  return {{"id", run.id},
+          {"version", run.version},
+          {"date", IsoDate(run.received)},
+          {"pace", run.pace},
+          {"paceNote", kDeclaredPace},
+          {"digest", run.digest},
+          {"games", GamesJson(run.games)}};
 }
 
 nlohmann::json SubmittedJson(const StoredRun& run) {
-  const StoredGame* best = nullptr;
+  const auto ranked = std::find_if(run.games.begin(), run.games.end(),
+                                   [](const StoredGame& game) { return game.rank.has_value(); });
+  const StoredGame* best = ranked != run.games.end() ? &*ranked : nullptr;
   for (const StoredGame& game : run.games)
-    if (!best || game.score > best->score) best = &game;
+    if (ranked == run.games.end() && (!best || game.score > best->score)) best = &game;
   return {{"id", run.id},
           {"score", best ? nlohmann::json(best->score) : nlohmann::json(nullptr)},
           {"rank", best ? OrNull(best->rank) : nlohmann::json(nullptr)},

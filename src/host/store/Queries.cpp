@@ -4,20 +4,36 @@ namespace zizuvu::queries {
 
 namespace {
 
-// A page of a board, (score DESC, id) being its order, with the number of
-// games on the whole board: one statement, so both come from one snapshot.
-// The page is joined to a single row so that the count comes back also when
-// the page is empty. $1 pace, $2 limit, $3 offset, then `filter`'s own.
-std::string BoardSql(const std::string& filter) {
-  const std::string where = "WHERE pace = $1" + filter;
-  return "WITH page AS (SELECT id, name, score, level, received, run_id FROM ranked_games " +
-         where +
-         " ORDER BY score DESC, id LIMIT $2 OFFSET $3) "
-         "SELECT (SELECT count(*) FROM ranked_games " +
-         where +
-         "), page.name, page.score, page.level, page.received, page.run_id "
-         "FROM (SELECT 1 AS one) AS anchor LEFT JOIN page ON 1 = 1 "
-         "ORDER BY page.score DESC, page.id";
+// The board of $1 pace, $2 period, $3 bucket. Its games in order are
+// numbered from its counts of games per score: the `above` games of higher
+// scores come first, then the score's own in the order they came (`tie`
+// from 0). So the game at $4 offset is found from the counts alone, and
+// the page of $5 games after it is read along the index from there.
+constexpr const char* kOnBoard = "pace = $1 AND period = $2 AND bucket = $3";
+
+std::string BoardSql() {
+  const std::string on = kOnBoard;
+  return "WITH counts AS (SELECT score, games, coalesce(sum(games) OVER (ORDER BY score DESC "
+         "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS above "
+         "FROM board_scores WHERE " +
+         on +
+         "), "
+         "start AS (SELECT score, $4 - above AS tie FROM counts "
+         "WHERE above <= $4 AND $4 < above + games), "
+         "page AS (SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
+         on +
+         " AND score = (SELECT score FROM start) AND tie >= (SELECT tie FROM start) "
+         "ORDER BY tie LIMIT $5) AS same UNION ALL "
+         "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
+         on +
+         " AND score < (SELECT score FROM start) ORDER BY score DESC, tie LIMIT $5) AS lower), "
+         "entries AS (SELECT page.score, page.tie, k.name, k.level, k.received, k.run_id "
+         "FROM page JOIN ranked_games k ON k.id = page.ranked_id "
+         "ORDER BY page.score DESC, page.tie LIMIT $5) "
+         "SELECT (SELECT coalesce(sum(games), 0) FROM counts), entries.name, entries.score, "
+         "entries.level, entries.received, entries.run_id "
+         "FROM (SELECT 1 AS one) AS anchor LEFT JOIN entries ON 1 = 1 "
+         "ORDER BY entries.score DESC, entries.tie";
 }
 
 }  // namespace
@@ -39,32 +55,65 @@ const Query kInsertGame{"insert_game",
                         "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, "
                         "digest) VALUES ($1, $2, $3, $4, $5, $6, $7)"};
 
-// A game is ranked by the first run that brings it.
-const Query kRankGame{"rank_game",
-                      "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, "
-                      "received) VALUES ($1, $2, $3, $4, $5, $6, $7) "
-                      "ON CONFLICT (game_digest) DO NOTHING"};
+// The best game of run $1 that scored and that no run ranks yet, ranked at
+// $2 pace as received at $3. No row when there is none, or when another
+// run, committed meanwhile, ranks it now.
+const Query kRankBestGame{
+    "rank_best_game",
+    "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, received) "
+    "SELECT g.digest, g.run_id, $2, g.score, g.level, g.name, $3 FROM games g "
+    "WHERE g.run_id = $1 AND g.score > 0 AND NOT EXISTS "
+    "(SELECT 1 FROM ranked_games k WHERE k.game_digest = g.digest) "
+    "ORDER BY g.score DESC, g.game_index LIMIT 1 "
+    "ON CONFLICT (game_digest) DO NOTHING RETURNING id, score"};
 
-// The run and its games in the order played, each with its rank on the
-// run's board when this run ranks it: 1 + the games above it there.
-const Query kRunById{
-    "run_by_id",
-    "SELECT r.digest, r.version, r.pace, r.received, "
-    "g.score, g.level, g.name, g.virtual_us, g.digest, "
-    "CASE WHEN k.id IS NULL THEN NULL ELSE 1 "
-    "+ (SELECT count(*) FROM ranked_games o WHERE o.pace = k.pace AND o.score > k.score) "
-    "+ (SELECT count(*) FROM ranked_games o "
-    "WHERE o.pace = k.pace AND o.score = k.score AND o.id < k.id) END "
-    "FROM runs r "
-    "LEFT JOIN games g ON g.run_id = r.id "
-    "LEFT JOIN ranked_games k ON k.game_digest = g.digest AND k.run_id = r.id "
-    "WHERE r.id = $1 ORDER BY g.game_index"};
+// Whether run $1 has a game that could still be ranked.
+const Query kRankableGame{"rankable_game",
+                          "SELECT 1 FROM games g WHERE g.run_id = $1 AND g.score > 0 AND NOT "
+                          "EXISTS (SELECT 1 FROM ranked_games k WHERE k.game_digest = g.digest) "
+                          "LIMIT 1"};
+
+// One more game of $5 score on the boards of $1 pace: all time, and the
+// month $2, week $3 and day $4 it came in. Always in this order, so that
+// two servers adding games of one score lock the counts in the same order.
+const Query kCountOnBoards{
+    "count_on_boards",
+    "INSERT INTO board_scores (pace, period, bucket, score, games) VALUES "
+    "($1, 0, 0, $5, 1), ($1, 1, $2, $5, 1), ($1, 2, $3, $5, 1), ($1, 3, $4, $5, 1) "
+    "ON CONFLICT (pace, period, bucket, score) DO UPDATE SET games = board_scores.games + 1"};
+
+// The ranked game $6 placed on those boards after the games of its score
+// already there.
+const Query kPlaceOnBoards{
+    "place_on_boards",
+    "INSERT INTO board_places (pace, period, bucket, score, tie, ranked_id) "
+    "SELECT pace, period, bucket, score, games - 1, $6 FROM board_scores "
+    "WHERE pace = $1 AND score = $5 AND ((period = 0 AND bucket = 0) OR (period = 1 AND bucket "
+    "= $2) OR (period = 2 AND bucket = $3) OR (period = 3 AND bucket = $4))"};
+
+// The ranked game $1 remembers its place among its score's on the
+// all-time board, for its rank on its run's page.
+const Query kKeepTie{"keep_tie",
+                     "UPDATE ranked_games SET tie = (SELECT games - 1 FROM board_scores WHERE "
+                     "pace = $2 AND period = 0 AND bucket = 0 AND score = $3) WHERE id = $1"};
+
+// The run and its games in the order played.
+const Query kRunById{"run_by_id",
+                     "SELECT r.digest, r.version, r.pace, r.received, "
+                     "g.score, g.level, g.name, g.virtual_us, g.digest "
+                     "FROM runs r LEFT JOIN games g ON g.run_id = r.id "
+                     "WHERE r.id = $1 ORDER BY g.game_index"};
+
+// The game run $1 ranks, and its rank on the all-time board of its pace:
+// 1 + the games of higher scores + those of its score before it.
+const Query kRunRank{"run_rank",
+                     "SELECT k.game_digest, 1 + k.tie + (SELECT coalesce(sum(c.games), 0) "
+                     "FROM board_scores c WHERE c.pace = k.pace AND c.period = 0 AND "
+                     "c.bucket = 0 AND c.score > k.score) FROM ranked_games k WHERE k.run_id = $1"};
 
 const Query kRecording{"recording", "SELECT recording FROM runs WHERE id = $1"};
 
-const Query kBoardAllTime{"board_all_time", BoardSql("")};
-
-const Query kBoardSince{"board_since", BoardSql(" AND received >= $4")};
+const Query kBoard{"board", BoardSql()};
 
 // Runs are only ever added, so the highest id changes with every new one.
 const Query kGeneration{"generation", "SELECT coalesce(max(id), 0) FROM runs"};

@@ -10,11 +10,15 @@ extern const Query kSetSchemaVersion;
 extern const Query kInsertRun;
 extern const Query kRunByDigest;
 extern const Query kInsertGame;
-extern const Query kRankGame;
+extern const Query kRankBestGame;
+extern const Query kRankableGame;
+extern const Query kCountOnBoards;
+extern const Query kPlaceOnBoards;
+extern const Query kKeepTie;
 extern const Query kRunById;
+extern const Query kRunRank;
 extern const Query kRecording;
-extern const Query kBoardAllTime;
-extern const Query kBoardSince;
+extern const Query kBoard;
 extern const Query kGeneration;
 
 }  // namespace zizuvu::queries
