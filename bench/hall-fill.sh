@@ -6,7 +6,8 @@
 # (8 in 10), 75 and 50, with the scores a game can reach (1..611, some of
 # 0 points, a few of 20000), then one session of 2,000 games. Each run's
 # best game of more than 0 points is ranked and placed on its boards after
-# the games already there, as the server does it. Prints the session's id.
+# the games already there, and counted per score and per block of 32 scores
+# (kScoresPerBlock), as the server does it. Prints the session's id.
 set -euo pipefail
 db="$1"
 runs="$2"
@@ -49,6 +50,10 @@ INSERT INTO ranked_games (id, game_digest, run_id, pace, score, level, name, rec
   FROM ranked k JOIN placed p ON p.id = k.id AND p.period = 0;
 INSERT INTO board_places (pace, period, bucket, score, tie, ranked_id)
   SELECT pace, period, bucket, score, tie, id FROM placed;
+INSERT INTO board_blocks (pace, period, bucket, block, games)
+  SELECT pace, period, bucket, score / 32, count(*) FROM placed WHERE true
+  GROUP BY pace, period, bucket, score / 32
+  ON CONFLICT (pace, period, bucket, block) DO UPDATE SET games = board_blocks.games + excluded.games;
 INSERT INTO board_scores (pace, period, bucket, score, games)
   SELECT pace, period, bucket, score, count(*) FROM placed WHERE true
   GROUP BY pace, period, bucket, score
@@ -64,7 +69,7 @@ CREATE TEMP TABLE n AS SELECT i, (SELECT coalesce(max(id), 0) FROM runs) + i AS 
   lpad(to_hex(i), 64, '0') AS digest,
   CASE i % 10 WHEN 0 THEN 50 WHEN 1 THEN 75 ELSE 100 END AS pace,
   extract(epoch FROM now())::bigint - ($runs + 1 - i) * 31536 / 1000 AS received
-  FROM generate_series(1, $runs + 1) AS i;
+  FROM generate_series(1::bigint, $runs + 1) AS i;
 CREATE TEMP TABLE k AS SELECT k FROM generate_series(0, 1999) AS k;
 $(fill_sql "(extract(year FROM to_timestamp(received) AT TIME ZONE 'UTC')::bigint * 12
              + extract(month FROM to_timestamp(received) AT TIME ZONE 'UTC')::bigint - 1)")

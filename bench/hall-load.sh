@@ -132,8 +132,6 @@ if [ -n "$more" ]; then
     echo "${urls[$which]}api/v1/runs" "$more/$file"
   done <"$log_dir/deal-more" | timeout 60 "$bench/hall-submit.py" 2 >"$log_dir/codes-more" &
   submitter=$!
-  # Reads start once the first replay is under way.
-  sleep 1
   wrk_all cached /api/v1/board -t2 -c16 -d10s --latency
   kill "$submitter" 2>/dev/null || true
   wait "$submitter" 2>/dev/null || true

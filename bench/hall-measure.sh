@@ -6,7 +6,8 @@
 # them, then bench/hall-load.sh submits them to one zizuvu-server on SQLite
 # and to two on one PostgreSQL database (tests/hall/with-postgres.sh), fills
 # in a million runs, reads boards and runs with wrk, a cached board while two
-# clients submit 40 copies more, and a table of the figures is printed.
+# clients submit copies more (up to 3,000, for as long as the reads last),
+# and a table of the figures is printed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$here/build-bench}")"
@@ -40,7 +41,7 @@ fi
 for ((k = 1; k <= count; ++k)); do
   { cat base.keys; echo "# copy $k"; } >"recordings/$k.keys"
 done
-for ((k = 1; k <= 40; ++k)); do
+for ((k = 1; k <= 3000; ++k)); do
   { cat base.keys; echo "# more $k"; } >"more/$k.keys"
 done
 

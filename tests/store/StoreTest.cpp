@@ -389,7 +389,8 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
     else
       old = std::make_unique<PostgresConnection>(database_->Where());
     old->Execute(
-        "DROP TABLE board_places; DROP TABLE board_scores; ALTER TABLE ranked_games DROP COLUMN "
+        "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
+        "ALTER TABLE ranked_games DROP COLUMN "
         "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
         "CREATE INDEX ranked_games_period ON ranked_games (pace, received); "
         "DELETE FROM schema_version WHERE version > 2");

@@ -5,35 +5,27 @@ namespace zizuvu::queries {
 namespace {
 
 // The board of $1 pace, $2 period, $3 bucket. Its games in order are
-// numbered from its counts of games per score: the `above` games of higher
-// scores come first, then the score's own in the order they came (`tie`
-// from 0). So the game at $4 offset is found from the counts alone, and
-// the page of $5 games after it is read along the index from there.
+// numbered from its counts of games per block of scores and per score: the
+// games of higher scores come first, then the score's own in the order they
+// came (`tie` from 0). A block holds kScoresPerBlock scores, from 0 on.
 constexpr const char* kOnBoard = "pace = $1 AND period = $2 AND bucket = $3";
 
-std::string BoardSql() {
+std::string BlockOf(const std::string& score) {
+  return score + " / " + std::to_string(kScoresPerBlock);
+}
+
+// The board's games from the place ($4 score, $5 tie) on, $6 of them, read
+// along the index from there: the rest of that score's, then lower scores'.
+std::string BoardPageSql() {
   const std::string on = kOnBoard;
-  return "WITH counts AS (SELECT score, games, coalesce(sum(games) OVER (ORDER BY score DESC "
-         "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS above "
-         "FROM board_scores WHERE " +
-         on +
-         "), "
-         "start AS (SELECT score, $4 - above AS tie FROM counts "
-         "WHERE above <= $4 AND $4 < above + games), "
-         "page AS (SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
-         on +
-         " AND score = (SELECT score FROM start) AND tie >= (SELECT tie FROM start) "
-         "ORDER BY tie LIMIT $5) AS same UNION ALL "
+  return "SELECT k.name, page.score, k.level, k.received, k.run_id FROM ("
          "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
          on +
-         " AND score < (SELECT score FROM start) ORDER BY score DESC, tie LIMIT $5) AS lower), "
-         "entries AS (SELECT page.score, page.tie, k.name, k.level, k.received, k.run_id "
-         "FROM page JOIN ranked_games k ON k.id = page.ranked_id "
-         "ORDER BY page.score DESC, page.tie LIMIT $5) "
-         "SELECT (SELECT coalesce(sum(games), 0) FROM counts), entries.name, entries.score, "
-         "entries.level, entries.received, entries.run_id "
-         "FROM (SELECT 1 AS one) AS anchor LEFT JOIN entries ON 1 = 1 "
-         "ORDER BY entries.score DESC, entries.tie";
+         " AND score = $4 AND tie >= $5 ORDER BY tie LIMIT $6) AS same UNION ALL "
+         "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
+         on +
+         " AND score < $4 ORDER BY score DESC, tie LIMIT $6) AS lower) AS page "
+         "JOIN ranked_games k ON k.id = page.ranked_id ORDER BY page.score DESC, page.tie LIMIT $6";
 }
 
 }  // namespace
@@ -74,8 +66,20 @@ const Query kRankableGame{"rankable_game",
                           "LIMIT 1"};
 
 // One more game of $5 score on the boards of $1 pace: all time, and the
-// month $2, week $3 and day $4 it came in. Always in this order, so that
-// two servers adding games of one score lock the counts in the same order.
+// month $2, week $3 and day $4 it came in, first in its block of scores,
+// then in its score. Always in this order, so that two servers adding games
+// of one score lock the counts in the same order.
+const Query kCountInBlocks{
+    "count_in_blocks",
+    "INSERT INTO board_blocks (pace, period, bucket, block, games) VALUES "
+    "($1, 0, 0, " +
+        BlockOf("$5") + ", 1), ($1, 1, $2, " + BlockOf("$5") +
+        ", 1), "
+        "($1, 2, $3, " +
+        BlockOf("$5") + ", 1), ($1, 3, $4, " + BlockOf("$5") +
+        ", 1) "
+        "ON CONFLICT (pace, period, bucket, block) DO UPDATE SET games = board_blocks.games + 1"};
+
 const Query kCountOnBoards{
     "count_on_boards",
     "INSERT INTO board_scores (pace, period, bucket, score, games) VALUES "
@@ -97,23 +101,41 @@ const Query kKeepTie{"keep_tie",
                      "UPDATE ranked_games SET tie = (SELECT games - 1 FROM board_scores WHERE "
                      "pace = $2 AND period = 0 AND bucket = 0 AND score = $3) WHERE id = $1"};
 
-// The run and its games in the order played.
-const Query kRunById{"run_by_id",
-                     "SELECT r.digest, r.version, r.pace, r.received, "
-                     "g.score, g.level, g.name, g.virtual_us, g.digest "
-                     "FROM runs r LEFT JOIN games g ON g.run_id = r.id "
-                     "WHERE r.id = $1 ORDER BY g.game_index"};
+const Query kRunById{"run_by_id", "SELECT digest, version, pace, received FROM runs WHERE id = $1"};
+
+// A run's games in the order played.
+const Query kRunGames{"run_games",
+                      "SELECT score, level, name, virtual_us, digest FROM games "
+                      "WHERE run_id = $1 ORDER BY game_index"};
 
 // The game run $1 ranks, and its rank on the all-time board of its pace:
-// 1 + the games of higher scores + those of its score before it.
-const Query kRunRank{"run_rank",
-                     "SELECT k.game_digest, 1 + k.tie + (SELECT coalesce(sum(c.games), 0) "
-                     "FROM board_scores c WHERE c.pace = k.pace AND c.period = 0 AND "
-                     "c.bucket = 0 AND c.score > k.score) FROM ranked_games k WHERE k.run_id = $1"};
+// 1 + the games of higher blocks of scores + those of higher scores in its
+// block + those of its score before it.
+const Query kRunRank{
+    "run_rank",
+    "SELECT k.game_digest, 1 + k.tie + (SELECT coalesce(sum(b.games), 0) FROM board_blocks b "
+    "WHERE b.pace = k.pace AND b.period = 0 AND b.bucket = 0 AND b.block > " +
+        BlockOf("k.score") +
+        ") + (SELECT coalesce(sum(c.games), 0) FROM board_scores c WHERE c.pace = k.pace AND "
+        "c.period = 0 AND c.bucket = 0 AND c.score > k.score AND c.score < (" +
+        BlockOf("k.score") + " + 1) * " + std::to_string(kScoresPerBlock) +
+        ") FROM ranked_games k WHERE k.run_id = $1"};
 
 const Query kRecording{"recording", "SELECT recording FROM runs WHERE id = $1"};
 
-const Query kBoard{"board", BoardSql()};
+// The counts of a board's blocks of scores, from the highest down.
+const Query kBoardBlocks{"board_blocks",
+                         std::string("SELECT block, games FROM board_blocks WHERE ") + kOnBoard +
+                             " ORDER BY block DESC"};
+
+// The counts of the scores in $4 block of a board, from the highest down.
+const Query kBoardScores{"board_scores",
+                         std::string("SELECT score, games FROM board_scores WHERE ") + kOnBoard +
+                             " AND score >= $4 * " + std::to_string(kScoresPerBlock) +
+                             " AND score < ($4 + 1) * " + std::to_string(kScoresPerBlock) +
+                             " ORDER BY score DESC"};
+
+const Query kBoardPage{"board_page", BoardPageSql()};
 
 // Runs are only ever added, so the highest id changes with every new one.
 const Query kGeneration{"generation", "SELECT coalesce(max(id), 0) FROM runs"};

@@ -34,6 +34,7 @@ void PlaceOnBoards(SqlConnection& connection, const RankedGame& game) {
       std::int64_t{game.pace}, PeriodBucket(BoardPeriod::Month, game.received),
       PeriodBucket(BoardPeriod::Week, game.received), PeriodBucket(BoardPeriod::Day, game.received),
       std::int64_t{game.score}};
+  connection.Run(queries::kCountInBlocks, boards);
   connection.Run(queries::kCountOnBoards, boards);
   std::vector<SqlValue> placed = boards;
   placed.emplace_back(game.id);

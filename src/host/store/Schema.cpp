@@ -41,14 +41,21 @@ void RecordingAsBytes(SqlConnection& connection) {
 }
 
 // Migration 3: a run ranks its best game of more than 0 points only, and
-// the boards keep, per period, their counts of games per score and each
-// game's place among those of its score, so that a board is read from any
-// place on without counting it.
+// the boards keep, per period, their counts of games per block of scores
+// and per score, and each game's place among those of its score, so that a
+// board is read from any place on without counting it.
 void BoardsKeptInPlace(SqlConnection& connection) {
   connection.Execute(
       "CREATE TABLE board_scores (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
       "bucket BIGINT NOT NULL, score INTEGER NOT NULL, games BIGINT NOT NULL, "
-      "PRIMARY KEY (pace, period, bucket, score));"
+      "PRIMARY KEY (pace, period, bucket, score))" +
+      std::string(connection.KeptInKeyOrder()) +
+      ";"
+      "CREATE TABLE board_blocks (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
+      "bucket BIGINT NOT NULL, block INTEGER NOT NULL, games BIGINT NOT NULL, "
+      "PRIMARY KEY (pace, period, bucket, block))" +
+      connection.KeptInKeyOrder() +
+      ";"
       "CREATE TABLE board_places (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
       "bucket BIGINT NOT NULL, score INTEGER NOT NULL, tie BIGINT NOT NULL, "
       "ranked_id BIGINT NOT NULL REFERENCES ranked_games (id));"

@@ -58,6 +58,9 @@ class SqlConnection {
   // The statements that make a TEXT column keep any bytes, valid UTF-8 or
   // not, its rows unchanged; none where TEXT does already.
   virtual std::string TextToBytes(const std::string& table, const std::string& column) const = 0;
+  // What follows a CREATE TABLE's columns to keep its rows in the order of
+  // its primary key, where this database tells.
+  virtual const char* KeptInKeyOrder() const = 0;
   // False once the connection is broken: the pool drops it.
   virtual bool Usable() noexcept = 0;
 };

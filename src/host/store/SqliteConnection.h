@@ -29,6 +29,7 @@ class SqliteConnection : public SqlConnection {
   const char* IdColumn() const override { return "INTEGER PRIMARY KEY"; }
   // SQLite's TEXT keeps the bytes it is given.
   std::string TextToBytes(const std::string&, const std::string&) const override { return {}; }
+  const char* KeptInKeyOrder() const override { return " WITHOUT ROWID"; }
   bool Usable() noexcept override { return true; }
 
  private:
