@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # One hall of fame under load, on loopback only:
-#   bench/hall-load.sh SERVER DB SERVERS RECORDINGS_DIR FIGURES_FILE
+#   bench/hall-load.sh SERVER DB SERVERS RECORDINGS_DIR FIGURES_FILE [MORE_DIR]
 # starts SERVERS zizuvu-servers on the database DB (an SQLite file or a
 # postgresql:// URL), submits every recording in RECORDINGS_DIR to them from
-# eight clients at once (bench/hall-submit.py), fills the database with a million more runs, reads
-# the board with wrk (one wrk per server, all at once) and writes the figures
-# as name=value lines to FIGURES_FILE. Prints every command it runs.
+# eight clients at once (bench/hall-submit.py), fills the database with a
+# million more runs (bench/hall-fill.sh), reads boards at random places and
+# runs by id with wrk (one wrk per server, all at once), then a cached board
+# while two clients submit the recordings in MORE_DIR, and writes the
+# figures as name=value lines to FIGURES_FILE. Prints every command it runs.
 set -euo pipefail
 server="$1"
 db="$2"
 servers="$3"
 recordings="$4"
 figures="$5"
+more="${6:-}"
 runs=1000000
 log_dir="$(mktemp -d)"
 pids=()
@@ -65,7 +68,7 @@ echo "\$ bench/hall-submit.py < (URL RECORDING lines)" >&2
 start=$(date +%s%N)
 while read -r which file; do
   echo "${urls[$which]}api/v1/runs" "$recordings/$file"
-done <"$log_dir/deal" | "$(dirname "$0")/hall-submit.py" >"$log_dir/codes"
+done <"$log_dir/deal" | timeout 1200 "$(dirname "$0")/hall-submit.py" >"$log_dir/codes"
 end=$(date +%s%N)
 echo "submit_wall_ns=$((end - start))" >>"$figures"
 echo "submit_201=$(grep -c '^201$' "$log_dir/codes" || true)" >>"$figures"
@@ -73,55 +76,13 @@ echo "submit_sent=$(wc -l <"$log_dir/codes")" >>"$figures"
 echo "submit_codes=$(sort "$log_dir/codes" | uniq -c | awk '{ printf "%s%s x%s", s, $2, $1; s = ", " }')" \
   >>"$figures"
 
-# A million runs of one ranked game each, over the last year, at a few paces,
-# numbered after the runs there are.
-fill_sqlite() {
-  shown sqlite3 "$db" <<SQL
-PRAGMA synchronous = OFF;
-BEGIN;
-CREATE TEMP TABLE n AS WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < $runs)
-  SELECT i, (SELECT coalesce(max(id), 0) FROM runs) + i AS id,
-         CASE i % 10 WHEN 0 THEN 50 WHEN 1 THEN 75 ELSE 100 END AS pace,
-         strftime('%s', 'now') - (i * 31536 / 1000) AS received FROM c;
-INSERT INTO runs (id, digest, version, pace, received, recording)
-  SELECT id, printf('%064x', i), '1.0.0', pace, received, 'wait intro' FROM n;
-INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest)
-  SELECT id, 0, (i * 7919) % 100000, 1 + i % 17, 'P' || i, 60000000, printf('g%063x', i) FROM n;
-INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, received)
-  SELECT printf('g%063x', i), id, pace, (i * 7919) % 100000, 1 + i % 17, 'P' || i, received FROM n;
-COMMIT;
-ANALYZE;
-SQL
-}
-
-fill_postgres() {
-  shown psql -q -o /dev/null -v ON_ERROR_STOP=1 "$db" <<SQL
-BEGIN;
-CREATE TEMP TABLE n AS SELECT i, (SELECT coalesce(max(id), 0) FROM runs) + i AS id,
-  CASE i % 10 WHEN 0 THEN 50 WHEN 1 THEN 75 ELSE 100 END AS pace,
-  extract(epoch FROM now())::bigint - (i::bigint * 31536 / 1000) AS received
-  FROM generate_series(1, $runs) AS i;
-INSERT INTO runs (id, digest, version, pace, received, recording)
-  SELECT id, lpad(to_hex(i), 64, '0'), '1.0.0', pace, received, 'wait intro' FROM n;
-INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest)
-  SELECT id, 0, (i::bigint * 7919) % 100000, 1 + i % 17, 'P' || i, 60000000,
-         'g' || lpad(to_hex(i), 63, '0') FROM n;
-INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, received)
-  SELECT 'g' || lpad(to_hex(i), 63, '0'), id, pace, (i::bigint * 7919) % 100000, 1 + i % 17,
-         'P' || i, received FROM n;
-SELECT setval(pg_get_serial_sequence('runs', 'id'), max(id)) FROM runs;
-SELECT setval(pg_get_serial_sequence('ranked_games', 'id'), max(id)) FROM ranked_games;
-COMMIT;
-ANALYZE;
-SQL
-}
-
+# A million runs more, and a session of 2,000 games, straight into the
+# schema the servers made.
+bench="$(dirname "$0")"
 echo "== filling" >&2
 start=$(date +%s%N)
-case "$db" in
-  postgres://* | postgresql://*) fill_postgres ;;
-  *) fill_sqlite ;;
-esac
+echo "\$ bench/hall-fill.sh $db $runs" >&2
+long_run=$(timeout 1200 "$bench/hall-fill.sh" "$db" "$runs" | tail -n 1)
 end=$(date +%s%N)
 echo "fill_wall_ns=$((end - start))" >>"$figures"
 # Let every server see the new runs before it is timed.
@@ -130,18 +91,21 @@ for url in "${urls[@]}"; do
   curl -s -o /dev/null -o /dev/null "${url}api/v1/board" "$url"
 done
 
-# wrk on every server at once; figures summed over them, p99 the worst.
-read_board() {
+# wrk on every server at once, WRK_ARGS before the URL and after it; figures
+# summed over them, p99 the worst.
+wrk_all() {
   local name="$1" path="$2"
-  local i=0
+  shift 2
+  local i=0 first=${#pids[@]}
   for url in "${urls[@]}"; do
-    echo "\$ wrk -t2 -c32 -d10s --latency ${url%/}$path" >&2
-    wrk -t2 -c32 -d10s --latency "${url%/}$path" >"$log_dir/wrk$i" &
+    echo "\$ wrk $* ${url%/}$path ${WRK_AFTER:-}" >&2
+    # shellcheck disable=SC2086
+    wrk "$@" "${url%/}$path" ${WRK_AFTER:-} >"$log_dir/wrk$i" &
     pids+=($!)
     i=$((i + 1))
   done
-  wait "${pids[@]:$servers}"
-  pids=("${pids[@]:0:$servers}")
+  wait "${pids[@]:$first}"
+  pids=("${pids[@]:0:$first}")
   cat "$log_dir"/wrk* | awk -v name="$name" '
     $1 == "Requests/sec:" { rate += $2 }
     $1 == "99%" { v = $2; ms = v ~ /ms$/ ? v + 0 : v ~ /us$/ ? v / 1000 : v * 1000; if (ms > p99) p99 = ms }
@@ -150,8 +114,29 @@ read_board() {
     >>"$figures"
   rm -f "$log_dir"/wrk*
 }
-read_board json /api/v1/board
-read_board html /
+
+# Boards no cache holds: every period, random paces and offsets.
+shown "$bench/hall-paths.py" boards "${urls[0]}" 300000 >"$log_dir/boards"
+WRK_AFTER="-- $log_dir/boards" wrk_all uncached / -t2 -c16 -d10s --latency -s "$bench/hall-paths.lua"
+# Runs by id, and the session of 2,000 games, JSON and page.
+shown "$bench/hall-paths.py" runs 1 "$long_run" 300000 >"$log_dir/runs"
+WRK_AFTER="-- $log_dir/runs" wrk_all run_by_id / -t2 -c16 -d10s --latency -s "$bench/hall-paths.lua"
+wrk_all long_json "/api/v1/runs/$long_run" -t1 -c2 -d5s --latency
+wrk_all long_page "/runs/$long_run" -t1 -c2 -d5s --latency
+
+# A board read from the cache while two clients submit recordings.
+if [ -n "$more" ]; then
+  ls "$more" | awk -v n="$servers" '{ print (NR - 1) % n, $0 }' >"$log_dir/deal-more"
+  echo "\$ bench/hall-submit.py 2 < (URL RECORDING lines) &" >&2
+  while read -r which file; do
+    echo "${urls[$which]}api/v1/runs" "$more/$file"
+  done <"$log_dir/deal-more" | timeout 60 "$bench/hall-submit.py" 2 >"$log_dir/codes-more" &
+  submitter=$!
+  wrk_all cached /api/v1/board -t2 -c16 -d10s --latency
+  kill "$submitter" 2>/dev/null || true
+  wait "$submitter" 2>/dev/null || true
+  echo "cached_submitted=$(grep -c '^20[01]$' "$log_dir/codes-more" || true)" >>"$figures"
+fi
 
 for i in $(seq "$servers"); do
   echo "rss_peak_$i=$(memory "${pids[$((i - 1))]}" VmHWM)" >>"$figures"

@@ -4,8 +4,10 @@
 # records a ten-minute game with BUILD_DIR's zizuvu (default build-bench),
 # makes COUNT (default 300) distinct runs of it, times `zizuvu --verify` on
 # them, then bench/hall-load.sh submits them to one zizuvu-server on SQLite
-# and to two on one PostgreSQL database (tests/hall/with-postgres.sh), reads
-# a board of a million runs with wrk, and a table of the figures is printed.
+# and to two on one PostgreSQL database (tests/hall/with-postgres.sh), fills
+# in a million runs, reads boards and runs with wrk, a cached board while two
+# clients submit copies more (up to 3,000, for as long as the reads last),
+# and a table of the figures is printed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$here/build-bench}")"
@@ -20,7 +22,7 @@ chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 cd "$work"
-mkdir recordings
+mkdir recordings more
 cp "$here/data/HIGH.DAT" HIGH.DAT
 
 shown() {
@@ -43,6 +45,9 @@ for ((k = 1; k <= count; ++k)); do
     keys = "key"; for (i = 1; i <= length(k); ++i) keys = keys " " substr(k, i, 1); print keys
   } { print }' base.keys >"recordings/$k.keys"
 done
+for ((k = 1; k <= 3000; ++k)); do
+  { cat base.keys; echo "# more $k"; } >"more/$k.keys"
+done
 
 echo "\$ $zizuvu --verify -j $jobs recordings/*.keys" >&2
 start=$(date +%s%N)
@@ -56,10 +61,10 @@ if [ "$verified" != "$count" ]; then
 fi
 verify_ns=$((end - start))
 
-shown "$here/bench/hall-load.sh" "$server" "$work/hall.sqlite" 1 recordings sqlite.figures
+shown "$here/bench/hall-load.sh" "$server" "$work/hall.sqlite" 1 recordings sqlite.figures more
 shown "$here/tests/hall/with-postgres.sh" sh -c \
-  '"$1" "$2" "$ZIZUVU_TEST_PG" 2 "$3" "$4"' _ \
-  "$here/bench/hall-load.sh" "$server" recordings postgres.figures
+  '"$1" "$2" "$ZIZUVU_TEST_PG" 2 "$3" "$4" "$5"' _ \
+  "$here/bench/hall-load.sh" "$server" recordings postgres.figures more
 
 figure() { sed -n "s/^$2=//p" "$1.figures" | paste -sd /; }
 per_second() { awk -v n="$1" -v ns="$2" 'BEGIN { printf "%.1f/s (%d in %.1f s)", n / (ns / 1e9), n, ns / 1e9 }'; }
@@ -74,14 +79,17 @@ row "submissions answered 201" "$(submitted sqlite)" "$(submitted postgres)"
 row "  answers" "$(figure sqlite submit_codes)" "$(figure postgres submit_codes)"
 row "filling 1,000,000 runs" "$(per_second 1000000 "$(figure sqlite fill_wall_ns)")" \
   "$(per_second 1000000 "$(figure postgres fill_wall_ns)")"
-for page in json html; do
-  name="GET /api/v1/board"
-  [ "$page" = html ] && name="GET /"
-  reads() { echo "$(figure "$1" ${page}_rate)/s, p99 $(figure "$1" ${page}_p99) ms"; }
-  row "$name" "$(reads sqlite)" "$(reads postgres)"
-  errors="$(figure sqlite ${page}_errors)$(figure postgres ${page}_errors)"
-  [ -z "$errors" ] || row "  errors" "$(figure sqlite ${page}_errors)" "$(figure postgres ${page}_errors)"
+reads() { echo "$(figure "$1" "${2}_rate")/s, p99 $(figure "$1" "${2}_p99") ms"; }
+for read in "uncached boards, random places:uncached" "runs by id, JSON and page:run_by_id" \
+  "a run of 2,000 games, JSON:long_json" "a run of 2,000 games, page:long_page" \
+  "cached board, 2 clients submit:cached"; do
+  row "${read%%:*}" "$(reads sqlite "${read##*:}")" "$(reads postgres "${read##*:}")"
+  errors="$(figure sqlite "${read##*:}_errors")$(figure postgres "${read##*:}_errors")"
+  [ -z "$errors" ] || row "  errors" "$(figure sqlite "${read##*:}_errors")" \
+    "$(figure postgres "${read##*:}_errors")"
 done
+row "  submissions answered meanwhile" "$(figure sqlite cached_submitted)" \
+  "$(figure postgres cached_submitted)"
 row "server VmRSS after start" "$(figure sqlite rss_idle_1) kB" \
   "$(figure postgres rss_idle_1) kB, $(figure postgres rss_idle_2) kB"
 row "server VmHWM after the load" "$(figure sqlite rss_peak_1) kB" \

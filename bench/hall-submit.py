@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Submits recordings to halls of fame from eight clients at once.
+"""Submits recordings to halls of fame from CLIENTS (default eight) clients at once.
 
-    bench/hall-submit.py < DEAL
+    bench/hall-submit.py [CLIENTS] < DEAL
 
 DEAL has one "URL FILE" line per submission (URL ends in /api/v1/runs).
 Each client keeps one connection open per server, so the figures are the
@@ -14,7 +14,7 @@ import threading
 import urllib.parse
 from concurrent.futures import ThreadPoolExecutor
 
-CLIENTS = 8
+CLIENTS = int(sys.argv[1]) if len(sys.argv) > 1 else 8
 local = threading.local()
 
 
@@ -52,7 +52,7 @@ def main():
     lines = [line.strip() for line in sys.stdin if line.strip()]
     with ThreadPoolExecutor(CLIENTS) as pool:
         for status in pool.map(submit, lines):
-            print(status)
+            print(status, flush=True)
 
 
 if __name__ == "__main__":

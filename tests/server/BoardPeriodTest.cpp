@@ -28,7 +28,8 @@ std::int64_t UnixOf(const std::string& shown) {
   return timegm(&parts);
 }
 
-// A board asked for at `now`: the oldest second whose runs are on it.
+// A board asked for at `now`: the oldest second whose runs are on it, the
+// first of its calendar period in UTC.
 struct PeriodEdge {
   const char* name;
   const char* period;
@@ -58,27 +59,29 @@ TEST_P(BoardPeriod, HoldsARunOfItsOldestSecondAndNoneOfTheSecondBefore) {
   store->AddRun(MakeRun("oldest second", {MakeGame("oldest", 200)}, 100, oldest));
   store->AddRun(MakeRun("just now", {MakeGame("now", 300)}, 100, now));
   std::vector<int> scores;
-  for (const BoardEntry& entry : store->ReadBoard({.pace = 100, .since = *since}).entries)
+  for (const BoardEntry& entry :
+       store->ReadBoard({.pace = 100, .period = *PeriodNamed(edge.period), .at = now}).entries)
     scores.push_back(entry.score);
   EXPECT_EQ(scores, (std::vector<int>{300, 200}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, BoardPeriod,
-    ::testing::Values(PeriodEdge{"DayOverALeapDay", "day", "Fri 2024-03-01 00:00:30",
-                                 "Thu 2024-02-29 00:00:30"},
-                      PeriodEdge{"DayOverTheYearEnd", "day", "Wed 2025-01-01 00:00:00",
-                                 "Tue 2024-12-31 00:00:00"},
-                      PeriodEdge{"WeekFromTheSameWeekday", "week", "Tue 2024-03-05 12:00:00",
-                                 "Tue 2024-02-27 12:00:00"},
-                      PeriodEdge{"WeekOverTheYearEnd", "week", "Fri 2025-01-03 08:15:00",
-                                 "Fri 2024-12-27 08:15:00"},
-                      PeriodEdge{"MonthOverALeapFebruary", "month", "Fri 2024-03-01 00:00:00",
-                                 "Wed 2024-01-31 00:00:00"},
-                      PeriodEdge{"MonthOverAShortFebruary", "month", "Wed 2023-03-01 00:00:00",
-                                 "Mon 2023-01-30 00:00:00"},
-                      PeriodEdge{"MonthOverTheYearEnd", "month", "Wed 2025-01-15 18:00:00",
-                                 "Mon 2024-12-16 18:00:00"}),
+    ::testing::Values(
+        PeriodEdge{"DayAfterALeapDay", "day", "Fri 2024-03-01 00:00:30", "Fri 2024-03-01 00:00:00"},
+        PeriodEdge{"DayAtItsLastSecond", "day", "Thu 2024-02-29 23:59:59",
+                   "Thu 2024-02-29 00:00:00"},
+        PeriodEdge{"DayOfANewYear", "day", "Wed 2025-01-01 00:00:00", "Wed 2025-01-01 00:00:00"},
+        PeriodEdge{"WeekFromMonday", "week", "Tue 2024-03-05 12:00:00", "Mon 2024-03-04 00:00:00"},
+        PeriodEdge{"WeekOnItsSunday", "week", "Sun 2024-03-10 23:59:59", "Mon 2024-03-04 00:00:00"},
+        PeriodEdge{"WeekOverTheYearEnd", "week", "Fri 2025-01-03 08:15:00",
+                   "Mon 2024-12-30 00:00:00"},
+        PeriodEdge{"MonthOfALeapFebruary", "month", "Thu 2024-02-29 18:00:00",
+                   "Thu 2024-02-01 00:00:00"},
+        PeriodEdge{"MonthAtItsFirstSecond", "month", "Wed 2023-03-01 00:00:00",
+                   "Wed 2023-03-01 00:00:00"},
+        PeriodEdge{"MonthOfANewYear", "month", "Wed 2025-01-15 18:00:00",
+                   "Wed 2025-01-01 00:00:00"}),
     [](const ::testing::TestParamInfo<PeriodEdge>& param) {
       return std::string(param.param.name);
     });

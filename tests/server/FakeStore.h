@@ -34,9 +34,11 @@ class FakeStore : public Store {
                      .pace = run.pace,
                      .received = run.received,
                      .games = run.games};
-    std::int64_t rank = 1;
+    // The run's best game of more than 0 points ranks, first on the board.
+    StoredGame* best = nullptr;
     for (StoredGame& game : stored.games)
-      game.rank = rank++;
+      if (game.score > 0 && (!best || game.score > best->score)) best = &game;
+    if (best) best->rank = 1;
     runs[stored.id] = stored;
     recordings[stored.id] = run.recording;
     ++generation;

@@ -44,14 +44,23 @@ Reply Answer(Hall& hall, const HallRequest& request) {
 }
 
 HallRequest Get(std::string target) {
-  return {.method = "GET", .target = std::move(target), .body = "", .address = "a"};
+  return {.method = "GET",
+          .target = std::move(target),
+          .body = "",
+          .address = "a",
+          .acceptEncoding = ""};
 }
 
 ChildReplay OkReplay(double processorSeconds) {
-  return {.report = {.verdict = {Verdict::Kind::Ok, "ok"}, .field = "", .games = {}},
+  return {.report = {.verdict = {Verdict::Kind::Ok, "ok"},
+                     .field = "",
+                     .games = {},
+                     .ownRecording = "",
+                     .recordingSum = 0},
           .unavailable = false,
           .stopped = false,
-          .processorSeconds = processorSeconds};
+          .processorSeconds = processorSeconds,
+          .fault = ""};
 }
 
 // Replays that each cost `processorSeconds` and end only once released.
@@ -92,7 +101,8 @@ HallRequest Submission(std::string_view text = kText, std::string address = "a")
   return {.method = "POST",
           .target = "/api/v1/runs",
           .body = std::string(text),
-          .address = std::move(address)};
+          .address = std::move(address),
+          .acceptEncoding = ""};
 }
 
 // Asks `hall` for its health until it answers `status`.
@@ -116,8 +126,12 @@ class FaultyHall {
                return ChildReplay{.report = {.verdict = {Verdict::Kind::Ok, "ok"},
                                              .field = "",
                                              .games = {},
-                                             .ownRecording = std::string(text)},
-                                  .unavailable = false};
+                                             .ownRecording = std::string(text),
+                                             .recordingSum = 0},
+                                  .unavailable = false,
+                                  .stopped = false,
+                                  .processorSeconds = 0,
+                                  .fault = ""};
              }) {}
 
   std::exception_ptr replayFault;

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "host/server/BoardJson.h"
 #include "host/server/BoardPage.h"
+#include "host/server/PageFrame.h"
+#include "host/server/RunJson.h"
 #include "host/server/RunPage.h"
 
 namespace zizuvu {
@@ -76,12 +79,27 @@ TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
   EXPECT_NE(page.find(kEscapedName), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("1.0.0<b>"), std::string::npos);
-  for (const char* part : {"61.5 s", "<td class=\"n\">4</td>", "ranked in an earlier run",
-                           "pace 75%", "2026-12-16T22:40:00Z", "ab12",
-                           "href=\"/play/?replay=/runs/17.keys\"", "href=\"/runs/17.keys\""}) {
+  for (const char* part :
+       {"61.5 s", "<td class=\"n\">4</td>", "its best game of more than 0 points", "pace 75%",
+        "2026-12-16T22:40:00Z", "ab12", "href=\"/play/?replay=/runs/17.keys\"",
+        "href=\"/runs/17.keys\""}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
   EXPECT_NE(page.find(kProofNote), std::string::npos);
+  EXPECT_NE(page.find(kDeclaredPace), std::string::npos);
+  EXPECT_EQ(RunJson(run).at("paceNote"), kDeclaredPace);
+}
+
+TEST(BoardPage, SaysThePaceIsDeclaredAndSinceWhenItsPeriodCounts) {
+  const BoardRequest week{.period = "week"};
+  // Monday 2026-12-14 00:00 UTC.
+  const std::string page = BoardPage(week, Board{}, 1'797'206'400);
+  EXPECT_NE(page.find(kDeclaredPace), std::string::npos);
+  EXPECT_NE(page.find("this week (since 2026-12-14, UTC)"), std::string::npos);
+  const nlohmann::json json = BoardJson(week, Board{}, 1'797'206'400);
+  EXPECT_EQ(json.at("paceNote"), kDeclaredPace);
+  EXPECT_EQ(json.at("since"), "2026-12-14T00:00:00Z");
+  EXPECT_EQ(BoardJson(BoardRequest{}, Board{}, 0).at("since"), nullptr);
 }
 
 }  // namespace

@@ -88,8 +88,9 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
 
   const auto body = nlohmann::json::parse(reply.body);
   EXPECT_EQ(body["id"], run.id);
-  EXPECT_EQ(body["score"], 300);  // the best game
-  EXPECT_EQ(body["rank"], 2);
+  EXPECT_EQ(body["score"], 300);  // the best game, the one the run ranks
+  EXPECT_EQ(body["rank"], 1);
+  EXPECT_EQ(body["games"][0]["rank"], nullptr);
   EXPECT_EQ(body["board"], 80);
   EXPECT_EQ(body["url"], "/runs/" + std::to_string(run.id));
   EXPECT_EQ(body["games"][0]["seconds"], 2.5);

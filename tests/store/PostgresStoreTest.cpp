@@ -64,6 +64,10 @@ TEST_F(PostgresStore, RecordingsKeptAsTextBeforeAreTheSameBytesAfter) {
     // The database as the servers before kept it, one run in it.
     PostgresConnection connection(database.Where());
     connection.Execute(
+        "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks;"
+        "ALTER TABLE ranked_games DROP COLUMN tie;"
+        "CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id);"
+        "CREATE INDEX ranked_games_period ON ranked_games (pace, received);"
         "ALTER TABLE runs ALTER COLUMN recording TYPE TEXT USING convert_from(recording, 'UTF8');"
         "DELETE FROM schema_version WHERE version > 1");
     id = ColumnInt(connection

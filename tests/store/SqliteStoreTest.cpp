@@ -65,7 +65,7 @@ TEST(SqliteStore, AFullDiskFailsTheRunAndKeepsEveryEarlierOne) {
     const std::unique_ptr<Store> store = OpenStore(database.Where());
     for (int i = 0; i < 5; ++i) {
       const std::string text = "run " + std::to_string(i);
-      earlier.push_back(store->AddRun(MakeRun(text, {MakeGame(text, 100 * i)})));
+      earlier.push_back(store->AddRun(MakeRun(text, {MakeGame(text, 100 * (i + 1))})));
     }
   }
   // A child whose files may not grow past what the database holds now: the

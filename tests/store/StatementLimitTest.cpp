@@ -145,6 +145,7 @@ class IdleConnection : public SqlConnection {
   const char* IdColumn() const override { return ""; }
   std::string TextToBytes(const std::string&, const std::string&) const override { return {}; }
   void LimitStatements(milliseconds) override {}
+  const char* KeptInKeyOrder() const override { return ""; }
   bool Usable() noexcept override { return true; }
 };
 

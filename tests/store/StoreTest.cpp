@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <thread>
 
+#include "host/store/PostgresConnection.h"
+#include "host/store/SqliteConnection.h"
 #include "host/store/Store.h"
 #include "store/TestDatabase.h"
 
@@ -51,7 +54,7 @@ TEST_P(HallStore, AddsARunAndReadsItBack) {
   EXPECT_EQ(added.games[0].virtualUs, 61'500'000u);
   EXPECT_EQ(added.games[0].digest, "g1");
   EXPECT_EQ(added.games[1].name, std::nullopt);
-  EXPECT_EQ((Ranks{added.games[0].rank, added.games[1].rank}), (Ranks{2, 1}));
+  EXPECT_EQ((Ranks{added.games[0].rank, added.games[1].rank}), (Ranks{std::nullopt, 1}));
 
   const std::optional<StoredRun> read = store_->Run(added.id);
   ASSERT_TRUE(read.has_value());
@@ -61,7 +64,7 @@ TEST_P(HallStore, AddsARunAndReadsItBack) {
   EXPECT_EQ(read->games[1].score, 500);
   EXPECT_EQ(read->games[1].level, 6);
   EXPECT_EQ(read->games[1].digest, "g2");
-  EXPECT_EQ(RanksOf(added.id), (Ranks{2, 1}));
+  EXPECT_EQ(RanksOf(added.id), (Ranks{std::nullopt, 1}));
   EXPECT_EQ(store_->Recording(added.id), run.recording);
 
   EXPECT_EQ(store_->Run(added.id + 1), std::nullopt);
@@ -118,6 +121,9 @@ TEST_P(HallStore, ARunOfAnyNumberOfGamesIsStoredWholeInTheOrderPlayed) {
     }
     const StoredRun added = store_->AddRun(MakeRun("run of " + std::to_string(count), games));
     const StoredRun read = store_->Run(added.id).value();
+    // Every game is kept; the run ranks its best of more than 0 points.
+    const auto best = std::max_element(
+        games.begin(), games.end(), [](const auto& a, const auto& b) { return a.score < b.score; });
     for (const StoredRun& run : {added, read}) {
       ASSERT_EQ(run.games.size(), count);
       for (std::size_t i = 0; i < count; ++i) {
@@ -127,10 +133,11 @@ TEST_P(HallStore, ARunOfAnyNumberOfGamesIsStoredWholeInTheOrderPlayed) {
         EXPECT_EQ(game.level, games[i].level) << game.digest;
         EXPECT_EQ(game.name, games[i].name) << game.digest;
         EXPECT_EQ(game.virtualUs, games[i].virtualUs) << game.digest;
-        EXPECT_TRUE(game.rank.has_value()) << game.digest;
+        EXPECT_EQ(game.rank.has_value(), best->score > 0 && game.digest == best->digest)
+            << game.digest;
       }
     }
-    ranked += static_cast<std::int64_t>(count);
+    if (best->score > 0) ++ranked;
     EXPECT_EQ(store_->ReadBoard({}).total, ranked);
   }
 }
@@ -139,13 +146,14 @@ TEST_P(HallStore, AGameTwiceInOneRunIsStoredTwiceAndRankedOnce) {
   const StoredRun added = store_->AddRun(
       MakeRun("twice", {MakeGame("g1", 300), MakeGame("g2", 200), MakeGame("g1", 300)}));
   EXPECT_EQ(added.games.size(), 3u);
-  EXPECT_EQ(store_->ReadBoard({}).total, 2);
+  EXPECT_EQ(RanksOf(added.id), (Ranks{1, std::nullopt, std::nullopt}));
+  EXPECT_EQ(store_->ReadBoard({}).total, 1);
 }
 
 TEST_P(HallStore, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
   // Scores in the order the games were stored, and each game's rank then.
   const std::vector<int> scores = {100, 300, 300, 200, 300, 0};
-  const Ranks expected = {5, 1, 2, 4, 3, 6};
+  const Ranks expected = {5, 1, 2, 4, 3, std::nullopt};
   std::vector<std::int64_t> runs;
   for (std::size_t i = 0; i < scores.size(); ++i) {
     const std::string digest = "g" + std::to_string(i);
@@ -157,8 +165,10 @@ TEST_P(HallStore, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
   EXPECT_EQ(ranks, expected);
 
   const Board board = store_->ReadBoard({});
-  ASSERT_EQ(board.entries.size(), scores.size());
+  ASSERT_EQ(board.entries.size(), scores.size() - 1);
+  EXPECT_EQ(board.total, 5);
   for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!expected[i]) continue;
     const BoardEntry& entry = board.entries.at(static_cast<std::size_t>(*expected[i] - 1));
     EXPECT_EQ(entry.run, runs[i]) << "game " << i;
     EXPECT_EQ(entry.rank, *expected[i]) << "game " << i;
@@ -167,9 +177,10 @@ TEST_P(HallStore, RanksCountHigherScoresThenEarlierGamesOfTheSameScore) {
 }
 
 TEST_P(HallStore, BoardsPageAndKeepToTheirPeriodAndPace) {
-  // Ten games at full pace, a day apart, scores 100..1000; two at pace 60.
+  // Ten games at full pace, a day apart from Friday 2027-01-22 on, scores
+  // 100..1000; two at pace 60, in January and in February.
   constexpr std::int64_t kDay = 86'400;
-  constexpr std::int64_t kStart = 1'800'000'000;
+  constexpr std::int64_t kStart = 1'800'000'000 + 7 * kDay;
   for (int i = 0; i < 10; ++i) {
     const std::string digest = "full" + std::to_string(i);
     store_->AddRun(
@@ -177,30 +188,42 @@ TEST_P(HallStore, BoardsPageAndKeepToTheirPeriodAndPace) {
   }
   for (int i = 0; i < 2; ++i) {
     const std::string digest = "slow" + std::to_string(i);
-    store_->AddRun(MakeRun(digest, {MakeGame(digest, 5000 + i)}, 60, kStart + i * kDay));
+    store_->AddRun(MakeRun(digest, {MakeGame(digest, 5000 + i)}, 60, kStart + i * 10 * kDay));
   }
 
+  constexpr auto kAll = BoardPeriod::All, kMonth = BoardPeriod::Month, kWeek = BoardPeriod::Week,
+                 kDayOf = BoardPeriod::Day;
+  // Days from Friday the 22nd: January ends on day 9 (Sunday the 31st);
+  // Monday the 25th (day 3) and Monday February 1st (day 10) start weeks.
   struct Case {
     BoardQuery query;
     std::int64_t total;
     std::vector<int> scores;
     std::int64_t firstRank;
   };
+  const auto at = [&](int day) { return kStart + day * kDay + 3600; };
   const std::vector<Case> cases = {
-      {{100, 0, 3, 0}, 10, {1000, 900, 800}, 1},
-      {{100, 0, 3, 3}, 10, {700, 600, 500}, 4},
-      {{100, 0, 5, 8}, 10, {200, 100}, 9},
-      {{100, 0, 5, 10}, 10, {}, 0},
-      {{100, kStart + 7 * kDay, 20, 0}, 3, {1000, 900, 800}, 1},
-      {{100, kStart + 2 * kDay, 2, 6}, 8, {400, 300}, 7},
-      {{100, kStart + 10 * kDay, 20, 0}, 0, {}, 0},
-      {{60, 0, 20, 0}, 2, {5001, 5000}, 1},
-      {{60, kStart + kDay, 20, 0}, 1, {5001}, 1},
-      {{75, 0, 20, 0}, 0, {}, 0},
+      {{100, kAll, 0, 3, 0}, 10, {1000, 900, 800}, 1},
+      {{100, kAll, 0, 3, 3}, 10, {700, 600, 500}, 4},
+      {{100, kAll, 0, 5, 8}, 10, {200, 100}, 9},
+      {{100, kAll, 0, 5, 10}, 10, {}, 0},
+      {{100, kMonth, at(0), 20, 0}, 10, {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 1},
+      {{100, kMonth, at(10), 20, 0}, 0, {}, 0},
+      {{100, kWeek, at(0), 20, 0}, 3, {300, 200, 100}, 1},
+      {{100, kWeek, at(5), 2, 3}, 7, {700, 600}, 4},
+      {{100, kWeek, at(9), 20, 6}, 7, {400}, 7},
+      {{100, kDayOf, at(4), 20, 0}, 1, {500}, 1},
+      {{100, kDayOf, at(4) - 9 * 3600 - 1, 20, 0}, 1, {400}, 1},
+      {{100, kDayOf, at(12), 20, 0}, 0, {}, 0},
+      {{60, kAll, 0, 20, 0}, 2, {5001, 5000}, 1},
+      {{60, kMonth, at(9), 20, 0}, 1, {5000}, 1},
+      {{60, kMonth, at(10), 20, 0}, 1, {5001}, 1},
+      {{75, kAll, 0, 20, 0}, 0, {}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("pace " + std::to_string(c.query.pace) + " since " +
-                 std::to_string(c.query.since) + " offset " + std::to_string(c.query.offset));
+    SCOPED_TRACE("pace " + std::to_string(c.query.pace) + " period " +
+                 std::to_string(static_cast<int>(c.query.period)) + " at " +
+                 std::to_string(c.query.at) + " offset " + std::to_string(c.query.offset));
     const Board board = store_->ReadBoard(c.query);
     EXPECT_EQ(board.total, c.total);
     std::vector<int> scores;
@@ -208,15 +231,137 @@ TEST_P(HallStore, BoardsPageAndKeepToTheirPeriodAndPace) {
       const BoardEntry& entry = board.entries[i];
       scores.push_back(entry.score);
       EXPECT_EQ(entry.rank, c.firstRank + static_cast<std::int64_t>(i));
-      EXPECT_GE(entry.received, c.query.since);
+      EXPECT_GE(entry.received, PeriodBegins(c.query.period, c.query.at));
     }
     EXPECT_EQ(scores, c.scores);
   }
 
-  const BoardEntry top = store_->ReadBoard({100, 0, 1, 0}).entries.at(0);
+  const BoardEntry top = store_->ReadBoard({100, kAll, 0, 1, 0}).entries.at(0);
   EXPECT_EQ(top.level, 10);
   EXPECT_EQ(top.name, "ANNA");
   EXPECT_EQ(top.received, kStart + 9 * kDay);
+}
+
+// The games of each run, by score, and the rank each game has after all
+// the runs are stored (0: not ranked).
+struct RankingCase {
+  const char* name;
+  std::vector<std::vector<int>> runs;
+  std::vector<std::vector<int>> ranks;
+};
+
+TEST_P(HallStore, ARunRanksItsBestGameOfMoreThanNoPointsAndKeepsEveryGame) {
+  const std::vector<RankingCase> cases = {
+      {"the best game, wherever it is", {{100, 300, 200}, {50, 40}}, {{0, 1, 0}, {2, 0}}},
+      {"the first of equal best games", {{300, 300}, {300}}, {{1, 0}, {2}}},
+      {"no game of 0 points", {{0, 0}, {0}, {5, 0}}, {{0, 0}, {0}, {1, 0}}},
+      {"ties in the order the runs came", {{7}, {9}, {7}, {7, 1}}, {{2}, {1}, {3}, {4, 0}}},
+  };
+  for (const RankingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDatabase database(GetParam());
+    const std::unique_ptr<Store> store = OpenStore(database.Where());
+    std::vector<std::int64_t> ids;
+    for (std::size_t r = 0; r < c.runs.size(); ++r) {
+      std::vector<StoredGame> games;
+      for (std::size_t g = 0; g < c.runs[r].size(); ++g) {
+        const std::string digest = std::to_string(r) + "/" + std::to_string(g);
+        games.push_back(MakeGame(digest, c.runs[r][g]));
+      }
+      ids.push_back(store->AddRun(MakeRun("run " + std::to_string(r), games)).id);
+    }
+    std::int64_t ranked = 0;
+    for (std::size_t r = 0; r < c.runs.size(); ++r) {
+      const StoredRun run = store->Run(ids[r]).value();
+      ASSERT_EQ(run.games.size(), c.runs[r].size());
+      for (std::size_t g = 0; g < run.games.size(); ++g) {
+        EXPECT_EQ(run.games[g].score, c.runs[r][g]);
+        const std::int64_t rank = c.ranks[r][g];
+        EXPECT_EQ(run.games[g].rank, rank ? std::optional(rank) : std::nullopt)
+            << "run " << r << " game " << g;
+        ranked += rank ? 1 : 0;
+      }
+    }
+    const Board board = store->ReadBoard({.limit = 100});
+    EXPECT_EQ(board.total, ranked);
+    for (const BoardEntry& entry : board.entries) {
+      const auto run = std::find(ids.begin(), ids.end(), entry.run) - ids.begin();
+      const auto& ranks = c.ranks.at(static_cast<std::size_t>(run));
+      EXPECT_NE(std::find(ranks.begin(), ranks.end(), entry.rank), ranks.end())
+          << "rank " << entry.rank;
+    }
+  }
+}
+
+TEST_P(HallStore, ARunWhoseBestGameIsRankedElsewhereRanksItsNextBest) {
+  store_->AddRun(MakeRun("first", {MakeGame("best", 500)}));
+  const StoredRun later = store_->AddRun(
+      MakeRun("later", {MakeGame("best", 500), MakeGame("next", 400), MakeGame("last", 300)}));
+  EXPECT_EQ((Ranks{later.games[0].rank, later.games[1].rank, later.games[2].rank}),
+            (Ranks{std::nullopt, 2, std::nullopt}));
+  const StoredRun only = store_->AddRun(MakeRun("only ranked ones", {MakeGame("best", 500)}));
+  EXPECT_EQ(only.games.at(0).rank, std::nullopt);
+  EXPECT_EQ(store_->ReadBoard({}).total, 2);
+}
+
+// Many runs of few scores, over the end of a month and of a week: every
+// page of every board, from every offset, is the boards' order cut there,
+// and each run's rank is its place on the all-time board.
+TEST_P(HallStore, EveryPageOfEveryBoardFollowsScoreThenArrival) {
+  constexpr std::int64_t kHour = 3600;
+  // Sunday 2027-01-31 12:00 UTC: the 31st is the last day of a week and a month.
+  constexpr std::int64_t kNoon = 1'801'396'800;
+  struct Stored {
+    int pace;
+    int score;
+    std::int64_t received;
+    std::int64_t run;
+  };
+  std::vector<Stored> stored;
+  for (int i = 0; i < 60; ++i) {
+    const int pace = i % 4 == 0 ? 80 : 100;
+    const int score = (i * 7) % 5 * 10;  // 0, 10, 20, 30, 40: ties, and games of 0 points
+    const std::int64_t received = kNoon + (i - 30) * kHour / 2;
+    const std::string digest = "g" + std::to_string(i);
+    const StoredRun run =
+        store_->AddRun(MakeRun(digest, {MakeGame(digest, score)}, pace, received));
+    stored.push_back({pace, score, received, run.id});
+  }
+  for (const int pace : {80, 100}) {
+    for (const BoardPeriod period :
+         {BoardPeriod::All, BoardPeriod::Month, BoardPeriod::Week, BoardPeriod::Day}) {
+      for (const std::int64_t at : {kNoon - 12 * kHour, kNoon + 13 * kHour}) {
+        std::vector<Stored> expected;
+        for (const Stored& s : stored)
+          if (s.pace == pace && s.score > 0 &&
+              PeriodBucket(period, s.received) == PeriodBucket(period, at))
+            expected.push_back(s);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Stored& a, const Stored& b) { return a.score > b.score; });
+        for (int offset = 0; offset <= static_cast<int>(expected.size()); ++offset) {
+          SCOPED_TRACE("pace " + std::to_string(pace) + " period " +
+                       std::to_string(static_cast<int>(period)) + " at " + std::to_string(at) +
+                       " offset " + std::to_string(offset));
+          const Board board = store_->ReadBoard({pace, period, at, 7, offset});
+          EXPECT_EQ(board.total, static_cast<std::int64_t>(expected.size()));
+          const std::size_t size = std::min<std::size_t>(7, expected.size() - offset);
+          ASSERT_EQ(board.entries.size(), size);
+          for (std::size_t i = 0; i < size; ++i) {
+            EXPECT_EQ(board.entries[i].run, expected[offset + i].run);
+            EXPECT_EQ(board.entries[i].rank, offset + static_cast<std::int64_t>(i) + 1);
+          }
+        }
+        if (period != BoardPeriod::All) continue;
+        for (std::size_t place = 0; place < expected.size(); ++place)
+          EXPECT_EQ(RanksOf(expected[place].run), (Ranks{static_cast<std::int64_t>(place) + 1}));
+        for (const Stored& s : stored) {
+          if (s.score == 0) {
+            EXPECT_EQ(RanksOf(s.run), (Ranks{std::nullopt}));
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_P(HallStore, NamesAndRecordingsKeepEveryCharacter) {
@@ -230,8 +375,11 @@ TEST_P(HallStore, NamesAndRecordingsKeepEveryCharacter) {
       "",
   };
   std::vector<StoredGame> games;
-  for (std::size_t i = 0; i < names.size(); ++i)
+  for (std::size_t i = 0; i < names.size(); ++i) {
     games.push_back(MakeGame("g" + std::to_string(i), 1000 - static_cast<int>(i), 1, names[i]));
+    // Each name also on the board, as the game its own run ranks.
+    store_->AddRun(MakeRun("alone " + std::to_string(i), {games.back()}));
+  }
   const std::string recording = "# name O'BRIEN; DROP TABLE games; --\n\"\\\t$1\nat 0 key 1\n";
   const StoredRun added = store_->AddRun(MakeRun(recording, games));
 
@@ -242,7 +390,7 @@ TEST_P(HallStore, NamesAndRecordingsKeepEveryCharacter) {
   EXPECT_EQ(store_->Recording(added.id), recording);
   EXPECT_EQ(read.digest, "recording:" + recording);
 
-  const Board board = store_->ReadBoard({100, 0, 20, 0});
+  const Board board = store_->ReadBoard({.limit = 20});
   ASSERT_EQ(board.entries.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(board.entries[i].name, names[i]);
@@ -269,6 +417,57 @@ TEST_P(HallStore, OpeningAgainMigratesNothingAndKeepsTheRuns) {
   const StoredRun next = store_->AddRun(MakeRun("next", {MakeGame("g2", 400)}));
   EXPECT_GT(next.id, added.id);
   EXPECT_EQ(store_->ReadBoard({}).total, 2);
+}
+
+TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
+  store_.reset();
+  {
+    // The database as the servers before kept it: every game ranked, also
+    // those of 0 points.
+    std::unique_ptr<SqlConnection> old;
+    if (GetParam() == StoreKind::Sqlite)
+      old = std::make_unique<SqliteConnection>(database_->Where(),
+                                               std::make_shared<std::timed_mutex>());
+    else
+      old = std::make_unique<PostgresConnection>(database_->Where());
+    old->Execute(
+        "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
+        "ALTER TABLE ranked_games DROP COLUMN "
+        "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
+        "CREATE INDEX ranked_games_period ON ranked_games (pace, received); "
+        "DELETE FROM schema_version WHERE version > 2");
+    const std::vector<std::vector<int>> runs = {{100, 300}, {0, 300}, {0}};
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const std::int64_t id =
+          ColumnInt(old->Run({"old_run",
+                              "INSERT INTO runs (digest, version, pace, received, recording) "
+                              "VALUES ($1, '1.0.0', 100, 1800000000, $2) RETURNING id"},
+                             {"old " + std::to_string(r), SqlBytes{"at 0 key 1\n"}})
+                        .at(0)
+                        .at(0));
+      for (std::size_t g = 0; g < runs[r].size(); ++g) {
+        const std::string digest = "old " + std::to_string(r) + "/" + std::to_string(g);
+        const std::int64_t score = runs[r][g];
+        old->Run({"old_game",
+                  "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest) "
+                  "VALUES ($1, $2, $3, 1, 'OLD', 1000000, $4)"},
+                 {id, static_cast<std::int64_t>(g), score, digest});
+        old->Run({"old_rank",
+                  "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, "
+                  "received) VALUES ($1, $2, 100, $3, 1, 'OLD', 1800000000)"},
+                 {digest, id, score});
+      }
+    }
+  }
+  store_ = OpenStore(database_->Where());
+  const Board board = store_->ReadBoard({});
+  ASSERT_EQ(board.entries.size(), 2u);
+  EXPECT_EQ(board.total, 2);
+  EXPECT_EQ(RanksOf(board.entries[0].run), (Ranks{std::nullopt, 1}));
+  EXPECT_EQ(RanksOf(board.entries[1].run), (Ranks{std::nullopt, 2}));
+  EXPECT_EQ(RanksOf(board.entries[1].run + 1), (Ranks{std::nullopt}));
+  EXPECT_EQ(store_->AddRun(MakeRun("new", {MakeGame("new", 300)})).games.at(0).rank, 3);
+  EXPECT_EQ(store_->AddRun(MakeRun("newer", {MakeGame("newer", 301)})).games.at(0).rank, 1);
 }
 
 TEST_P(HallStore, TwoStoresOnOneDatabaseStoreARecordingOnce) {
@@ -298,9 +497,9 @@ TEST_P(HallStore, TwoStoresOnOneDatabaseStoreARecordingOnce) {
   for (const StoredRun& result : results) {
     EXPECT_EQ(result.id, results[0].id);
     ASSERT_EQ(result.games.size(), 2u);
-    EXPECT_EQ((Ranks{result.games[0].rank, result.games[1].rank}), (Ranks{1, 2}));
+    EXPECT_EQ((Ranks{result.games[0].rank, result.games[1].rank}), (Ranks{1, std::nullopt}));
   }
-  EXPECT_EQ(store_->ReadBoard({}).total, 2);
+  EXPECT_EQ(store_->ReadBoard({}).total, 1);
   EXPECT_NE(other->Generation(), generation);
   EXPECT_EQ(other->Generation(), store_->Generation());
 }

@@ -5,7 +5,7 @@
 
 namespace zizuvu {
 
-nlohmann::json BoardJson(const BoardRequest& request, const Board& board) {
+nlohmann::json BoardJson(const BoardRequest& request, const Board& board, std::int64_t since) {
   nlohmann::json entries = nlohmann::json::array();
   for (const BoardEntry& entry : board.entries) {
     entries.push_back({{"rank", entry.rank},
@@ -16,11 +16,14 @@ nlohmann::json BoardJson(const BoardRequest& request, const Board& board) {
                        {"run", entry.run},
                        {"watch", WatchLink(entry.run)}});
   }
-  return {{"pace", request.pace},
-          {"period", request.period},
-          {"offset", request.offset},
-          {"total", board.total},
-          {"entries", entries}};
+  return {
+      {"pace", request.pace},
+      {"period", request.period},
+      {"since", request.period == "all" ? nlohmann::json(nullptr) : nlohmann::json(IsoDate(since))},
+      {"paceNote", kDeclaredPace},
+      {"offset", request.offset},
+      {"total", board.total},
+      {"entries", entries}};
 }
 
 }  // namespace zizuvu

@@ -8,7 +8,8 @@
 namespace zizuvu {
 
 // GET /api/v1/board: the part of the board asked for, each entry with where
-// to watch its run.
-nlohmann::json BoardJson(const BoardRequest& request, const Board& board);
+// to watch its run; `since` is the first second of its period (0 for all
+// time).
+nlohmann::json BoardJson(const BoardRequest& request, const Board& board, std::int64_t since);
 
 }  // namespace zizuvu

@@ -82,11 +82,15 @@ std::string Paging(const BoardRequest& request, const Board& board) {
 
 }  // namespace
 
-std::string BoardPage(const BoardRequest& request, const Board& board) {
+std::string BoardPage(const BoardRequest& request, const Board& board, std::int64_t since) {
   std::string content = PeriodLinks(request) + PaceLinks(request);
-  content += "<h2>Pace " + std::to_string(request.pace) + "%, " +
-             (request.period == "all" ? std::string("all time") : "this " + request.period) + ": " +
+  const std::string period = request.period == "all" ? std::string("all time")
+                                                     : "this " + request.period + " (since " +
+                                                           IsoDate(since).substr(0, 10) + ", UTC)";
+  content += "<h2>Pace " + std::to_string(request.pace) + "%, " + period + ": " +
              std::to_string(board.total) + " games</h2>\n";
+  content += "<p>" + EscapeHtml(kDeclaredPace) +
+             " Each run ranks its best game of more than 0 points.</p>\n";
   if (board.entries.empty()) {
     content += "<p>No game here yet.</p>\n";
   } else {

@@ -13,13 +13,18 @@ std::string IsoDate(std::int64_t unixSeconds) {
   return text;
 }
 
-std::optional<std::int64_t> PeriodStart(std::string_view period, std::int64_t now) {
-  constexpr std::int64_t kDay = 24 * 60 * 60;
-  if (period == "all") return 0;
-  if (period == "month") return now - 30 * kDay;
-  if (period == "week") return now - 7 * kDay;
-  if (period == "day") return now - kDay;
+std::optional<BoardPeriod> PeriodNamed(std::string_view name) {
+  if (name == "all") return BoardPeriod::All;
+  if (name == "month") return BoardPeriod::Month;
+  if (name == "week") return BoardPeriod::Week;
+  if (name == "day") return BoardPeriod::Day;
   return std::nullopt;
+}
+
+std::optional<std::int64_t> PeriodStart(std::string_view period, std::int64_t now) {
+  const std::optional<BoardPeriod> named = PeriodNamed(period);
+  if (!named) return std::nullopt;
+  return PeriodBegins(*named, now);
 }
 
 }  // namespace zizuvu

@@ -266,12 +266,16 @@ std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer
       "reading a board",
       [this, request, key, page, reply] {
         const auto text = boards_.Get(key, request.period != "all", SteadySeconds(), [&] {
-          const zizuvu::Board board =
-              store_.ReadBoard({.pace = request.pace,
-                                .since = PeriodStart(request.period, UnixSeconds()).value_or(0),
-                                .limit = request.limit,
-                                .offset = request.offset});
-          return page ? BoardPage(request, board) : JsonText(BoardJson(request, board));
+          const BoardPeriod period = PeriodNamed(request.period).value_or(BoardPeriod::All);
+          const std::int64_t at = UnixSeconds();
+          const zizuvu::Board board = store_.ReadBoard({.pace = request.pace,
+                                                        .period = period,
+                                                        .at = at,
+                                                        .limit = request.limit,
+                                                        .offset = request.offset});
+          const std::int64_t since = PeriodBegins(period, at);
+          return page ? BoardPage(request, board, since)
+                      : JsonText(BoardJson(request, board, since));
         });
         return reply(*text);
       },

@@ -32,6 +32,10 @@ constexpr std::string_view kNote =
 
 }  // namespace
 
+const std::string_view kDeclaredPace =
+    "The pace is the one the player declared: a replay shows which keys came when in game time, "
+    "not how fast the game ran for the player.";
+
 std::string Page(std::string_view title, std::string_view content) {
   std::string page;
   page.reserve(4096 + content.size());

@@ -1,6 +1,9 @@
 #include "host/server/RunJson.h"
 
+#include <algorithm>
+
 #include "host/server/Dates.h"
+#include "host/server/PageFrame.h"
 
 namespace zizuvu {
 
@@ -12,33 +15,43 @@ nlohmann::json OrNull(const auto& value) {
 
 }  // namespace
 
+// Objects are filled in place and moved: a braced list copies what it holds,
+// and a run may hold thousands of games.
 nlohmann::json GamesJson(const std::vector<StoredGame>& games) {
   nlohmann::json list = nlohmann::json::array();
+  list.get_ref<nlohmann::json::array_t&>().reserve(games.size());
   for (const StoredGame& game : games) {
-    list.push_back({{"score", game.score},
-                    {"level", game.level},
-                    {"name", OrNull(game.name)},
-                    {"seconds", static_cast<double>(game.virtualUs) / 1e6},
-                    {"rank", OrNull(game.rank)}});
+    nlohmann::json& entry = list.emplace_back(nlohmann::json::object());
+    entry["score"] = game.score;
+    entry["level"] = game.level;
+    entry["name"] = OrNull(game.name);
+    entry["seconds"] = static_cast<double>(game.virtualUs) / 1e6;
+    entry["rank"] = OrNull(game.rank);
   }
   return list;
 }
 
 nlohmann::json RunJson(const StoredRun& run) {
-  return {{"id", run.id},     {"version", run.version}, {"date", IsoDate(run.received)},
-          {"pace", run.pace}, {"digest", run.digest},   {"games", GamesJson(run.games)}};
+  nlohmann::json body = {
+      {"id", run.id},     {"version", run.version},    {"date", IsoDate(run.received)},
+      {"pace", run.pace}, {"paceNote", kDeclaredPace}, {"digest", run.digest}};
+  body["games"] = GamesJson(run.games);
+  return body;
 }
 
 nlohmann::json SubmittedJson(const StoredRun& run) {
-  const StoredGame* best = nullptr;
+  const auto ranked = std::find_if(run.games.begin(), run.games.end(),
+                                   [](const StoredGame& game) { return game.rank.has_value(); });
+  const StoredGame* best = ranked != run.games.end() ? &*ranked : nullptr;
   for (const StoredGame& game : run.games)
-    if (!best || game.score > best->score) best = &game;
-  return {{"id", run.id},
-          {"score", best ? nlohmann::json(best->score) : nlohmann::json(nullptr)},
-          {"rank", best ? OrNull(best->rank) : nlohmann::json(nullptr)},
-          {"board", run.pace},
-          {"games", GamesJson(run.games)},
-          {"url", "/runs/" + std::to_string(run.id)}};
+    if (ranked == run.games.end() && (!best || game.score > best->score)) best = &game;
+  nlohmann::json body = {{"id", run.id},
+                         {"score", best ? nlohmann::json(best->score) : nlohmann::json(nullptr)},
+                         {"rank", best ? OrNull(best->rank) : nlohmann::json(nullptr)},
+                         {"board", run.pace},
+                         {"url", "/runs/" + std::to_string(run.id)}};
+  body["games"] = GamesJson(run.games);
+  return body;
 }
 
 }  // namespace zizuvu

@@ -13,8 +13,9 @@ nlohmann::json GamesJson(const std::vector<StoredGame>& games);
 // GET /api/v1/runs/ID
 nlohmann::json RunJson(const StoredRun& run);
 
-// What a submission answers: the run, its best game's score and rank on the
-// board of its pace (null for both without a game), and where it is shown.
+// What a submission answers: the run, the score and rank on the board of its
+// pace of the game it ranks (else of its best game, with rank null; null for
+// both without a game), and where it is shown.
 nlohmann::json SubmittedJson(const StoredRun& run);
 
 }  // namespace zizuvu

@@ -27,24 +27,26 @@ std::string Games(const StoredRun& run) {
                       : std::string("<td class=\"none\">-</td>");
     rows += "<td class=\"n\">" + std::string(seconds) + "</td>";
     rows += game.rank ? "<td class=\"n\">" + std::to_string(*game.rank) + "</td>"
-                      : std::string("<td class=\"none\">ranked in an earlier run</td>");
+                      : std::string("<td class=\"none\">-</td>");
     rows += "</tr>\n";
   }
-  return rows + "</table>\n";
+  return rows +
+         "</table>\n<p>The run ranks its best game of more than 0 points that no earlier run "
+         "ranks; its other games are kept here.</p>\n";
 }
 
 }  // namespace
 
 std::string RunPage(const StoredRun& run) {
   const std::string id = std::to_string(run.id);
-  std::string content = "<h2>Run " + id + "</h2>\n<p>Received " +
-                        EscapeHtml(IsoDate(run.received)) + ", played by version " +
-                        EscapeHtml(run.version) + " at pace " + std::to_string(run.pace) +
-                        "%.</p>\n" + Games(run) + "<p><a href=\"" + WatchLink(run.id) +
-                        "\">Watch it</a> &middot; <a href=\"/runs/" + id +
-                        ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
-                        "class=\"digest\">" +
-                        EscapeHtml(run.digest) + "</span></p>\n";
+  std::string content =
+      "<h2>Run " + id + "</h2>\n<p>Received " + EscapeHtml(IsoDate(run.received)) +
+      ", played by version " + EscapeHtml(run.version) + " at pace " + std::to_string(run.pace) +
+      "%.</p>\n<p>" + EscapeHtml(kDeclaredPace) + "</p>\n" + Games(run) + "<p><a href=\"" +
+      WatchLink(run.id) + "\">Watch it</a> &middot; <a href=\"/runs/" + id +
+      ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
+      "class=\"digest\">" +
+      EscapeHtml(run.digest) + "</span></p>\n";
   return Page("Run " + id, content);
 }
 

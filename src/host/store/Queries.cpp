@@ -7,20 +7,28 @@ namespace zizuvu::queries {
 
 namespace {
 
-// A page of a board, (score DESC, id) being its order, with the number of
-// games on the whole board: one statement, so both come from one snapshot.
-// The page is joined to a single row so that the count comes back also when
-// the page is empty. $1 pace, $2 limit, $3 offset, then `filter`'s own.
-std::string BoardSql(const std::string& filter) {
-  const std::string where = "WHERE pace = $1" + filter;
-  return "WITH page AS (SELECT id, name, score, level, received, run_id FROM ranked_games " +
-         where +
-         " ORDER BY score DESC, id LIMIT $2 OFFSET $3) "
-         "SELECT (SELECT count(*) FROM ranked_games " +
-         where +
-         "), page.name, page.score, page.level, page.received, page.run_id "
-         "FROM (SELECT 1 AS one) AS anchor LEFT JOIN page ON 1 = 1 "
-         "ORDER BY page.score DESC, page.id";
+// The board of $1 pace, $2 period, $3 bucket. Its games in order are
+// numbered from its counts of games per block of scores and per score: the
+// games of higher scores come first, then the score's own in the order they
+// came (`tie` from 0). A block holds kScoresPerBlock scores, from 0 on.
+constexpr const char* kOnBoard = "pace = $1 AND period = $2 AND bucket = $3";
+
+std::string BlockOf(const std::string& score) {
+  return score + " / " + std::to_string(kScoresPerBlock);
+}
+
+// The board's games from the place ($4 score, $5 tie) on, $6 of them, read
+// along the index from there: the rest of that score's, then lower scores'.
+std::string BoardPageSql() {
+  const std::string on = kOnBoard;
+  return "SELECT k.name, page.score, k.level, k.received, k.run_id FROM ("
+         "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
+         on +
+         " AND score = $4 AND tie >= $5 ORDER BY tie LIMIT $6) AS same UNION ALL "
+         "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
+         on +
+         " AND score < $4 ORDER BY score DESC, tie LIMIT $6) AS lower) AS page "
+         "JOIN ranked_games k ON k.id = page.ranked_id ORDER BY page.score DESC, page.tie LIMIT $6";
 }
 
 // Up to `rows` games of run $1, each row (game_index, score, level, name,
@@ -75,35 +83,95 @@ const InsertGamesQuery& InsertGames(std::size_t games) {
   return statements.at(static_cast<std::size_t>(std::countr_zero(rows)));
 }
 
-// Ranks each game of run $1 not ranked before, at pace $2 on the date $3: a
-// game is ranked by the first run that brings it. In the order played, so
-// that of two games of the same score the earlier stands higher.
-const Query kRankGames{"rank_games",
-                       "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, "
-                       "received) SELECT digest, run_id, CAST($2 AS INTEGER), score, level, name, "
-                       "CAST($3 AS BIGINT) FROM games WHERE run_id = CAST($1 AS BIGINT) "
-                       "ORDER BY game_index ON CONFLICT (game_digest) DO NOTHING"};
+// The best game of run $1 that scored and that no run ranks yet, ranked at
+// $2 pace as received at $3. No row when there is none, or when another
+// run, committed meanwhile, ranks it now.
+const Query kRankBestGame{
+    "rank_best_game",
+    "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, received) "
+    "SELECT g.digest, g.run_id, $2, g.score, g.level, g.name, $3 FROM games g "
+    "WHERE g.run_id = $1 AND g.score > 0 AND NOT EXISTS "
+    "(SELECT 1 FROM ranked_games k WHERE k.game_digest = g.digest) "
+    "ORDER BY g.score DESC, g.game_index LIMIT 1 "
+    "ON CONFLICT (game_digest) DO NOTHING RETURNING id, score"};
 
-// The run and its games in the order played, each with its rank on the
-// run's board when this run ranks it: 1 + the games above it there.
-const Query kRunById{
-    "run_by_id",
-    "SELECT r.digest, r.version, r.pace, r.received, "
-    "g.score, g.level, g.name, g.virtual_us, g.digest, "
-    "CASE WHEN k.id IS NULL THEN NULL ELSE 1 "
-    "+ (SELECT count(*) FROM ranked_games o WHERE o.pace = k.pace AND o.score > k.score) "
-    "+ (SELECT count(*) FROM ranked_games o "
-    "WHERE o.pace = k.pace AND o.score = k.score AND o.id < k.id) END "
-    "FROM runs r "
-    "LEFT JOIN games g ON g.run_id = r.id "
-    "LEFT JOIN ranked_games k ON k.game_digest = g.digest AND k.run_id = r.id "
-    "WHERE r.id = $1 ORDER BY g.game_index"};
+// Whether run $1 has a game that could still be ranked.
+const Query kRankableGame{"rankable_game",
+                          "SELECT 1 FROM games g WHERE g.run_id = $1 AND g.score > 0 AND NOT "
+                          "EXISTS (SELECT 1 FROM ranked_games k WHERE k.game_digest = g.digest) "
+                          "LIMIT 1"};
+
+// One more game of $5 score on the boards of $1 pace: all time, and the
+// month $2, week $3 and day $4 it came in, first in its block of scores,
+// then in its score. Always in this order, so that two servers adding games
+// of one score lock the counts in the same order.
+const Query kCountInBlocks{
+    "count_in_blocks",
+    "INSERT INTO board_blocks (pace, period, bucket, block, games) VALUES "
+    "($1, 0, 0, " +
+        BlockOf("$5") + ", 1), ($1, 1, $2, " + BlockOf("$5") +
+        ", 1), "
+        "($1, 2, $3, " +
+        BlockOf("$5") + ", 1), ($1, 3, $4, " + BlockOf("$5") +
+        ", 1) "
+        "ON CONFLICT (pace, period, bucket, block) DO UPDATE SET games = board_blocks.games + 1"};
+
+const Query kCountOnBoards{
+    "count_on_boards",
+    "INSERT INTO board_scores (pace, period, bucket, score, games) VALUES "
+    "($1, 0, 0, $5, 1), ($1, 1, $2, $5, 1), ($1, 2, $3, $5, 1), ($1, 3, $4, $5, 1) "
+    "ON CONFLICT (pace, period, bucket, score) DO UPDATE SET games = board_scores.games + 1"};
+
+// The ranked game $6 placed on those boards after the games of its score
+// already there.
+const Query kPlaceOnBoards{
+    "place_on_boards",
+    "INSERT INTO board_places (pace, period, bucket, score, tie, ranked_id) "
+    "SELECT pace, period, bucket, score, games - 1, $6 FROM board_scores "
+    "WHERE pace = $1 AND score = $5 AND ((period = 0 AND bucket = 0) OR (period = 1 AND bucket "
+    "= $2) OR (period = 2 AND bucket = $3) OR (period = 3 AND bucket = $4))"};
+
+// The ranked game $1 remembers its place among its score's on the
+// all-time board, for its rank on its run's page.
+const Query kKeepTie{"keep_tie",
+                     "UPDATE ranked_games SET tie = (SELECT games - 1 FROM board_scores WHERE "
+                     "pace = $2 AND period = 0 AND bucket = 0 AND score = $3) WHERE id = $1"};
+
+const Query kRunById{"run_by_id", "SELECT digest, version, pace, received FROM runs WHERE id = $1"};
+
+// A run's games in the order played.
+const Query kRunGames{"run_games",
+                      "SELECT score, level, name, virtual_us, digest FROM games "
+                      "WHERE run_id = $1 ORDER BY game_index"};
+
+// The game run $1 ranks, and its rank on the all-time board of its pace:
+// 1 + the games of higher blocks of scores + those of higher scores in its
+// block + those of its score before it.
+const Query kRunRank{
+    "run_rank",
+    "SELECT k.game_digest, 1 + k.tie + (SELECT coalesce(sum(b.games), 0) FROM board_blocks b "
+    "WHERE b.pace = k.pace AND b.period = 0 AND b.bucket = 0 AND b.block > " +
+        BlockOf("k.score") +
+        ") + (SELECT coalesce(sum(c.games), 0) FROM board_scores c WHERE c.pace = k.pace AND "
+        "c.period = 0 AND c.bucket = 0 AND c.score > k.score AND c.score < (" +
+        BlockOf("k.score") + " + 1) * " + std::to_string(kScoresPerBlock) +
+        ") FROM ranked_games k WHERE k.run_id = $1"};
 
 const Query kRecording{"recording", "SELECT recording FROM runs WHERE id = $1"};
 
-const Query kBoardAllTime{"board_all_time", BoardSql("")};
+// The counts of a board's blocks of scores, from the highest down.
+const Query kBoardBlocks{"board_blocks",
+                         std::string("SELECT block, games FROM board_blocks WHERE ") + kOnBoard +
+                             " ORDER BY block DESC"};
 
-const Query kBoardSince{"board_since", BoardSql(" AND received >= $4")};
+// The counts of the scores in $4 block of a board, from the highest down.
+const Query kBoardScores{"board_scores",
+                         std::string("SELECT score, games FROM board_scores WHERE ") + kOnBoard +
+                             " AND score >= $4 * " + std::to_string(kScoresPerBlock) +
+                             " AND score < ($4 + 1) * " + std::to_string(kScoresPerBlock) +
+                             " ORDER BY score DESC"};
+
+const Query kBoardPage{"board_page", BoardPageSql()};
 
 // Runs are only ever added, so the highest id changes with every new one.
 const Query kGeneration{"generation", "SELECT coalesce(max(id), 0) FROM runs"};

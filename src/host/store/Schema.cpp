@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "host/store/Queries.h"
+#include "host/store/Ranking.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {
@@ -34,14 +35,52 @@ std::string FirstSchema(const std::string& id) {
 
 // Migration 2: a recording is kept as the bytes it came as; any byte may be
 // in a comment or in the name of a screenshot's file.
-std::string RecordingAsBytes(const SqlConnection& connection) {
-  return connection.TextToBytes("runs", "recording");
+void RecordingAsBytes(SqlConnection& connection) {
+  const std::string statements = connection.TextToBytes("runs", "recording");
+  if (!statements.empty()) connection.Execute(statements);
 }
 
-// Each migration's statements, as this database spells them.
-const std::vector<std::function<std::string(const SqlConnection&)>> kMigrations = {
-    [](const SqlConnection& connection) { return FirstSchema(connection.IdColumn()); },
-    RecordingAsBytes};
+// Migration 3: a run ranks its best game of more than 0 points only, and
+// the boards keep, per period, their counts of games per block of scores
+// and per score, and each game's place among those of its score, so that a
+// board is read from any place on without counting it.
+void BoardsKeptInPlace(SqlConnection& connection) {
+  connection.Execute(
+      "CREATE TABLE board_scores (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
+      "bucket BIGINT NOT NULL, score INTEGER NOT NULL, games BIGINT NOT NULL, "
+      "PRIMARY KEY (pace, period, bucket, score))" +
+      std::string(connection.KeptInKeyOrder()) +
+      ";"
+      "CREATE TABLE board_blocks (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
+      "bucket BIGINT NOT NULL, block INTEGER NOT NULL, games BIGINT NOT NULL, "
+      "PRIMARY KEY (pace, period, bucket, block))" +
+      connection.KeptInKeyOrder() +
+      ";"
+      "CREATE TABLE board_places (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
+      "bucket BIGINT NOT NULL, score INTEGER NOT NULL, tie BIGINT NOT NULL, "
+      "ranked_id BIGINT NOT NULL REFERENCES ranked_games (id));"
+      "CREATE UNIQUE INDEX board_places_order ON board_places "
+      "(pace, period, bucket, score DESC, tie);"
+      "ALTER TABLE ranked_games ADD COLUMN tie BIGINT;"
+      "DROP INDEX ranked_games_board;"
+      "DROP INDEX ranked_games_period;"
+      "DELETE FROM ranked_games WHERE id NOT IN (SELECT id FROM (SELECT id, row_number() OVER "
+      "(PARTITION BY run_id ORDER BY score DESC, id) AS n FROM ranked_games WHERE score > 0) "
+      "AS best WHERE n = 1)");
+  const auto kept = connection.Run(
+      {"ranked_before", "SELECT id, pace, score, received FROM ranked_games ORDER BY id"}, {});
+  for (const SqlRow& row : kept) {
+    PlaceOnBoards(connection, {.id = ColumnInt(row.at(0)),
+                               .pace = static_cast<int>(ColumnInt(row.at(1))),
+                               .score = static_cast<int>(ColumnInt(row.at(2))),
+                               .received = ColumnInt(row.at(3))});
+  }
+}
+
+// Each migration, run in the transaction that migrates.
+const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
+    [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
+    RecordingAsBytes, BoardsKeptInPlace};
 
 }  // namespace
 
@@ -56,8 +95,7 @@ void MigrateSchema(SqlConnection& connection) {
                              ", newer than this server knows");
     for (auto version = static_cast<std::size_t>(current); version < kMigrations.size();
          ++version) {
-      const std::string statements = kMigrations[version](c);
-      if (!statements.empty()) c.Execute(statements);
+      kMigrations[version](c);
       c.Run(queries::kSetSchemaVersion, {static_cast<std::int64_t>(version + 1)});
     }
     return 0;

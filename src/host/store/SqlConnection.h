@@ -68,6 +68,9 @@ class SqlConnection {
   // Each statement from now on is abandoned, and throws StoreUnavailable,
   // after `most`.
   virtual void LimitStatements(std::chrono::milliseconds most) = 0;
+  // What follows a CREATE TABLE's columns to keep its rows in the order of
+  // its primary key, where this database tells.
+  virtual const char* KeptInKeyOrder() const = 0;
   // False once the connection is broken: the pool drops it.
   virtual bool Usable() noexcept = 0;
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "host/store/Queries.h"
+#include "host/store/Ranking.h"
 #include "host/store/Schema.h"
 
 namespace zizuvu {
@@ -16,25 +17,33 @@ constexpr std::chrono::minutes kMigrationTime{10};
 // How often a transaction aborted by a conflict with another runs again.
 constexpr int kConflictAttempts = 4;
 
+// The run, its games, then the rank of the one it ranks: statements of
+// their own, as a run and its games are committed together and never change.
 std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
-  const auto rows = connection.Run(queries::kRunById, {id});
-  if (rows.empty()) return std::nullopt;
+  const auto found = connection.Run(queries::kRunById, {id});
+  if (found.empty()) return std::nullopt;
   StoredRun run;
   run.id = id;
-  run.digest = rows[0].at(0).value_or("");
-  run.version = rows[0].at(1).value_or("");
-  run.pace = static_cast<int>(ColumnInt(rows[0].at(2)));
-  run.received = ColumnInt(rows[0].at(3));
-  for (const SqlRow& row : rows) {
-    if (!row.at(4)) continue;  // a run that ended no game
-    StoredGame game;
-    game.score = static_cast<int>(ColumnInt(row.at(4)));
-    game.level = static_cast<int>(ColumnInt(row.at(5)));
-    game.name = row.at(6);
-    game.virtualUs = static_cast<std::uint64_t>(ColumnInt(row.at(7)));
-    game.digest = row.at(8).value_or("");
-    if (row.at(9)) game.rank = ColumnInt(row[9]);
-    run.games.push_back(std::move(game));
+  run.digest = found[0].at(0).value_or("");
+  run.version = found[0].at(1).value_or("");
+  run.pace = static_cast<int>(ColumnInt(found[0].at(2)));
+  run.received = ColumnInt(found[0].at(3));
+  const auto games = connection.Run(queries::kRunGames, {id});
+  run.games.reserve(games.size());
+  for (const SqlRow& row : games) {
+    StoredGame& game = run.games.emplace_back();
+    game.score = static_cast<int>(ColumnInt(row.at(0)));
+    game.level = static_cast<int>(ColumnInt(row.at(1)));
+    game.name = row.at(2);
+    game.virtualUs = static_cast<std::uint64_t>(ColumnInt(row.at(3)));
+    game.digest = row.at(4).value_or("");
+  }
+  for (const SqlRow& ranked : connection.Run(queries::kRunRank, {id})) {
+    // The ranked game is the first of the best of its digest in the run.
+    StoredGame* best = nullptr;
+    for (StoredGame& game : run.games)
+      if (game.digest == ranked.at(0) && (!best || game.score > best->score)) best = &game;
+    if (best) best->rank = ColumnInt(ranked.at(1));
   }
   return run;
 }
@@ -72,10 +81,8 @@ Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
   if (inserted.empty())
     return {ColumnInt(connection.Run(queries::kRunByDigest, {run.digest}).at(0).at(0)), true};
   const std::int64_t id = ColumnInt(inserted[0].at(0));
-  if (!run.games.empty()) {
-    InsertGames(connection, id, run.games);
-    connection.Run(queries::kRankGames, {id, std::int64_t{run.pace}, run.received});
-  }
+  if (!run.games.empty()) InsertGames(connection, id, run.games);
+  RankBestGame(connection, id, run.pace, run.received);
   return {id, false};
 }
 
@@ -93,6 +100,7 @@ StoredRun SqlStore::AddRun(const NewRun& run) {
     try {
       const Inserted inserted = InTransaction(
           *lease, [&](SqlConnection& connection) { return InsertRun(connection, run); });
+      // Read back once the writer is free again.
       StoredRun stored = ReadRun(*lease, inserted.id).value();
       stored.existed = inserted.existed;
       return stored;
@@ -116,25 +124,49 @@ std::optional<std::string> SqlStore::Recording(std::int64_t id) {
 
 Board SqlStore::ReadBoard(const BoardQuery& query) {
   auto lease = pool_.Acquire();
-  const std::int64_t pace = query.pace, limit = query.limit, offset = query.offset;
-  const auto rows = query.since != 0
-                        ? (*lease).Run(queries::kBoardSince, {pace, limit, offset, query.since})
-                        : (*lease).Run(queries::kBoardAllTime, {pace, limit, offset});
-  Board board;
-  board.total = ColumnInt(rows.at(0).at(0));
-  for (const SqlRow& row : rows) {
-    if (!row.at(5)) continue;  // the single row of an empty page
-    BoardEntry entry;
-    // Ties are broken by id, so every game has a place of its own.
-    entry.rank = query.offset + static_cast<std::int64_t>(board.entries.size()) + 1;
-    entry.name = row.at(1).value_or("");
-    entry.score = static_cast<int>(ColumnInt(row.at(2)));
-    entry.level = static_cast<int>(ColumnInt(row.at(3)));
-    entry.received = ColumnInt(row.at(4));
-    entry.run = ColumnInt(row.at(5));
-    board.entries.push_back(std::move(entry));
+  const std::vector<SqlValue> board = {std::int64_t{query.pace},
+                                       static_cast<std::int64_t>(query.period),
+                                       PeriodBucket(query.period, query.at)};
+  // The place of the game at the offset, from the counts per block and then
+  // per score: a page read a moment after them starts there even if games
+  // came meanwhile.
+  Board result;
+  std::optional<std::int64_t> block;
+  std::int64_t above = 0;  // the games of higher scores than the block's or the place's
+  for (const SqlRow& row : (*lease).Run(queries::kBoardBlocks, board)) {
+    const std::int64_t games = ColumnInt(row.at(1));
+    if (!block && query.offset < result.total + games) {
+      block = ColumnInt(row.at(0));
+      above = result.total;
+    }
+    result.total += games;
   }
-  return board;
+  if (!block) return result;
+  std::vector<SqlValue> scores = board;
+  scores.emplace_back(*block);
+  std::optional<std::pair<std::int64_t, std::int64_t>> start;  // score, tie
+  for (const SqlRow& row : (*lease).Run(queries::kBoardScores, scores)) {
+    const std::int64_t games = ColumnInt(row.at(1));
+    if (query.offset < above + games) {
+      start = {ColumnInt(row.at(0)), query.offset - above};
+      break;
+    }
+    above += games;
+  }
+  if (!start) return result;
+  std::vector<SqlValue> page = board;
+  page.insert(page.end(), {start->first, start->second, std::int64_t{query.limit}});
+  for (const SqlRow& row : (*lease).Run(queries::kBoardPage, page)) {
+    BoardEntry& entry = result.entries.emplace_back();
+    // Ties are in the order the games came, so every game has a place of its own.
+    entry.rank = query.offset + static_cast<std::int64_t>(result.entries.size());
+    entry.name = row.at(0).value_or("");
+    entry.score = static_cast<int>(ColumnInt(row.at(1)));
+    entry.level = static_cast<int>(ColumnInt(row.at(2)));
+    entry.received = ColumnInt(row.at(3));
+    entry.run = ColumnInt(row.at(4));
+  }
+  return result;
 }
 
 std::int64_t SqlStore::Generation() {

@@ -149,12 +149,14 @@ std::vector<SqlRow> SqliteConnection::Run(const Query& query, const std::vector<
     if (code != SQLITE_OK) Fail(code);
   }
   std::vector<SqlRow> rows;
+  const int columns = sqlite3_column_count(statement);
   for (;;) {
     const int code = sqlite3_step(statement);
     if (code == SQLITE_DONE) break;
     if (code != SQLITE_ROW) Fail(code);
     SqlRow& row = rows.emplace_back();
-    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
       if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
         row.emplace_back();
         continue;

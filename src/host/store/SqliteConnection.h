@@ -32,6 +32,7 @@ class SqliteConnection : public SqlConnection {
   // SQLite's TEXT keeps the bytes it is given.
   std::string TextToBytes(const std::string&, const std::string&) const override { return {}; }
   void LimitStatements(std::chrono::milliseconds most) override;
+  const char* KeptInKeyOrder() const override { return " WITHOUT ROWID"; }
   bool Usable() noexcept override { return true; }
 
  private:

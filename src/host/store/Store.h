@@ -7,16 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "host/store/BoardPeriod.h"
+
 namespace zizuvu {
 
 // A game that ended in a verified recording, as the replay saw it.
 struct StoredGame {
   int score = 0;
   int level = 0;
-  std::optional<std::string> name;   // UTF-8; none when the game asked for no name
-  std::uint64_t virtualUs = 0;       // from its start at the title to its end
-  std::string digest;                // the same start and keys up to its end give the same
-  std::optional<std::int64_t> rank;  // filled in when read back: none when another run ranks it
+  std::optional<std::string> name;  // UTF-8; none when the game asked for no name
+  std::uint64_t virtualUs = 0;      // from its start at the title to its end
+  std::string digest;               // the same start and keys up to its end give the same
+  // Filled in when read back: the game's place on the all-time board of its
+  // pace, for the one game its run ranks; none for the others.
+  std::optional<std::int64_t> rank;
 };
 
 struct NewRun {
@@ -40,7 +44,8 @@ struct StoredRun {
 
 struct BoardQuery {
   int pace = 100;
-  std::int64_t since = 0;  // Unix seconds; 0 for all time
+  BoardPeriod period = BoardPeriod::All;
+  std::int64_t at = 0;  // Unix seconds: the board of the period that holds it
   int limit = 20;
   int offset = 0;
 };
@@ -55,7 +60,7 @@ struct BoardEntry {
 };
 
 struct Board {
-  std::int64_t total = 0;  // ranked games on this board in this period
+  std::int64_t total = 0;  // ranked games on this board in this period, kept as games are added
   std::vector<BoardEntry> entries;
 };
 
@@ -71,8 +76,10 @@ class Store {
  public:
   virtual ~Store() = default;
 
-  // Stores the run and ranks each of its games not ranked before, all or
-  // nothing; a run stored before gives back that run with existed set.
+  // Stores the run with every game it ended, all or nothing, and ranks one
+  // of them: its best game of more than 0 points that no other run ranks
+  // (the first of equal scores). A run stored before gives back that
+  // run with existed set.
   virtual StoredRun AddRun(const NewRun& run) = 0;
   virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
   virtual std::optional<std::string> Recording(std::int64_t id) = 0;
