@@ -5,49 +5,31 @@
 //   ZIZUVU_HALL_DB  unset: a new SQLite file for each server; a
 //                   postgresql:// URL: a new database for each server beside
 //                   that one, dropped when the server stops
-import { spawn, execFileSync } from "node:child_process";
-import {
-  mkdtempSync,
-  writeFileSync,
-  readFileSync,
-  readdirSync,
-  rmSync,
-} from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve, dirname } from "node:path";
-import { fileURLToPath } from "node:url";
-import net from "node:net";
-import http from "node:http";
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import net from 'node:net';
+import http from 'node:http';
 
-const top = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
-export const serverBinary =
-  process.env.ZIZUVU_SERVER || join(top, "build/zizuvu-server");
-export const gameBinary =
-  process.env.ZIZUVU_BINARY || join(top, "build/zizuvu");
+const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const serverBinary = process.env.ZIZUVU_SERVER || join(top, 'build/zizuvu-server');
+export const gameBinary = process.env.ZIZUVU_BINARY || join(top, 'build/zizuvu');
 
 let databasesMade = 0;
 
 // A new, empty PostgreSQL database beside the one `url` names, so that the
 // servers of tests running side by side never see each other's runs.
 function newPostgresDatabase(url) {
-  const [, server, query = ""] =
-    /^(postgres(?:ql)?:\/\/[^/?]*)(?:\/[^?]*)?(\?.*)?$/.exec(url);
+  const [, server, query = ''] = /^(postgres(?:ql)?:\/\/[^/?]*)(?:\/[^?]*)?(\?.*)?$/.exec(url);
   const name = `hall_${process.pid}_${++databasesMade}`;
-  execFileSync(
-    "psql",
-    [url, "-q", "-v", "ON_ERROR_STOP=1", "-c", `CREATE DATABASE ${name}`],
-    {
-      stdio: "pipe",
-    },
-  );
+  execFileSync('psql', [url, '-q', '-v', 'ON_ERROR_STOP=1', '-c', `CREATE DATABASE ${name}`], {
+    stdio: 'pipe',
+  });
   return {
     url: `${server}/${name}${query}`,
-    drop: () =>
-      execFileSync(
-        "psql",
-        [url, "-q", "-c", `DROP DATABASE IF EXISTS ${name}`],
-        { stdio: "pipe" },
-      ),
+    drop: () => execFileSync('psql', [url, '-q', '-c', `DROP DATABASE IF EXISTS ${name}`], { stdio: 'pipe' }),
   };
 }
 
@@ -59,36 +41,25 @@ export async function startServer(
   args = [],
   { readLog = true, database = process.env.ZIZUVU_HALL_DB, env = {} } = {},
 ) {
-  const scratch = mkdtempSync(join(tmpdir(), "zizuvu-hall-"));
+  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-hall-'));
   const shared = database;
-  const postgres = shared?.startsWith("postgres")
-    ? newPostgresDatabase(shared)
-    : null;
-  const where = postgres?.url || shared || join(scratch, "hall.sqlite");
-  const child = spawn(
-    serverBinary,
-    ["--listen", "127.0.0.1:0", "--db", where, ...args],
-    {
-      stdio: ["ignore", "pipe", "pipe"],
-      env: { ...process.env, XDG_DATA_HOME: scratch, ...env },
-    },
-  );
-  let stderr = "";
+  const postgres = shared?.startsWith('postgres') ? newPostgresDatabase(shared) : null;
+  const where = postgres?.url || shared || join(scratch, 'hall.sqlite');
+  const child = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', where, ...args], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, XDG_DATA_HOME: scratch, ...env },
+  });
+  let stderr = '';
   if (readLog) {
-    child.stderr.on("data", (chunk) => {
+    child.stderr.on('data', (chunk) => {
       stderr += chunk;
     });
   }
-  const exited = new Promise((done) =>
-    child.on("exit", (code, signal) => done({ code, signal })),
-  );
+  const exited = new Promise((done) => child.on('exit', (code, signal) => done({ code, signal })));
   const url = await new Promise((done, fail) => {
-    let stdout = "";
-    const timer = setTimeout(
-      () => fail(new Error(`no address from the server: ${stderr}`)),
-      10000,
-    );
-    child.stdout.on("data", (chunk) => {
+    let stdout = '';
+    const timer = setTimeout(() => fail(new Error(`no address from the server: ${stderr}`)), 10000);
+    child.stdout.on('data', (chunk) => {
       stdout += chunk;
       const found = /listening on (http:\/\/127\.0\.0\.1:\d+)\//.exec(stdout);
       if (found) {
@@ -96,7 +67,7 @@ export async function startServer(
         done(found[1]);
       }
     });
-    child.on("exit", (code) => {
+    child.on('exit', (code) => {
       clearTimeout(timer);
       fail(new Error(`server exited ${code}: ${stderr}`));
     });
@@ -109,8 +80,7 @@ export async function startServer(
     exited,
     log: () => stderr,
     async stop() {
-      if (child.exitCode === null && child.signalCode === null)
-        child.kill("SIGTERM");
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
       const end = await exited;
       child.stderr.destroy();
       rmSync(scratch, { recursive: true, force: true });
@@ -125,27 +95,23 @@ export async function startServer(
 // its URL and its postmaster's pid.
 export async function startPostgres() {
   const cluster = spawn(
-    join(top, "tests/hall/with-postgres.sh"),
-    ["sh", "-c", 'echo "$ZIZUVU_TEST_PG"; read end'],
+    join(top, 'tests/hall/with-postgres.sh'),
+    ['sh', '-c', 'echo "$ZIZUVU_TEST_PG"; read end'],
     {
-      stdio: ["pipe", "pipe", "inherit"],
+      stdio: ['pipe', 'pipe', 'inherit'],
     },
   );
-  const exited = new Promise((done) => cluster.on("exit", done));
+  const exited = new Promise((done) => cluster.on('exit', done));
   const url = await new Promise((done, fail) => {
-    let stdout = "";
-    cluster.stdout.on("data", (chunk) => {
+    let stdout = '';
+    cluster.stdout.on('data', (chunk) => {
       stdout += chunk;
-      if (stdout.includes("\n")) done(stdout.split("\n")[0]);
+      if (stdout.includes('\n')) done(stdout.split('\n')[0]);
     });
-    cluster.on("exit", (code) =>
-      fail(new Error(`with-postgres.sh exited ${code}`)),
-    );
+    cluster.on('exit', (code) => fail(new Error(`with-postgres.sh exited ${code}`)));
   });
   const directory = decodeURIComponent(/[?&]host=([^&]+)/.exec(url)[1]);
-  const postmaster = Number(
-    readFileSync(join(directory, "data/postmaster.pid"), "utf8").split("\n")[0],
-  );
+  const postmaster = Number(readFileSync(join(directory, 'data/postmaster.pid'), 'utf8').split('\n')[0]);
   return {
     url,
     postmaster,
@@ -159,25 +125,18 @@ export async function startPostgres() {
 
 // The pids of the processes `pid` has started and that still run.
 export function childrenOf(pid) {
-  return readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8")
-    .split(" ")
-    .filter(Boolean)
-    .map(Number);
+  return readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
 }
 
 // A process's state as /proc shows it: R, S, T (stopped), ...
 export function processState(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  return stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3);
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3);
 }
 
 // A table of ten entries scoring `score` (a 32-bit signed little-endian number).
 function tableOf(score) {
-  const entry = Buffer.concat([
-    Buffer.from("\x03Old"),
-    Buffer.alloc(17),
-    Buffer.from(score),
-  ]);
+  const entry = Buffer.concat([Buffer.from('\x03Old'), Buffer.alloc(17), Buffer.from(score)]);
   return Buffer.concat(Array(10).fill(entry));
 }
 
@@ -188,39 +147,25 @@ export const unbeatableTable = tableOf([0xff, 0xff, 0xff, 0x7f]);
 
 // A game that loses its three balls and types `name` (key-script text, in
 // which \" and \\ are escapes) at the name entry.
-export function gameScript(name = "Tester") {
+export function gameScript(name = 'Tester') {
   return (
-    "wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\n" +
+    'wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\n' +
     `wait lost 3\nwait name\ntext "${name}"\nkey Enter\nwait saved\nwait title\n`
   );
 }
 
 // The text of a recording the game makes of `script` with `seed`.
-export function record({
-  seed = 1,
-  script = gameScript(),
-  extraArgs = [],
-  table = beatableTable,
-} = {}) {
-  const scratch = mkdtempSync(join(tmpdir(), "zizuvu-record-"));
+export function record({ seed = 1, script = gameScript(), extraArgs = [], table = beatableTable } = {}) {
+  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-record-'));
   try {
-    writeFileSync(join(scratch, "HIGH.DAT"), table);
-    writeFileSync(join(scratch, "script.keys"), script);
+    writeFileSync(join(scratch, 'HIGH.DAT'), table);
+    writeFileSync(join(scratch, 'script.keys'), script);
     execFileSync(
       gameBinary,
-      [
-        "--headless",
-        "--seed",
-        String(seed),
-        "--keys",
-        "script.keys",
-        "--record",
-        "run.keys",
-        ...extraArgs,
-      ],
-      { cwd: scratch, stdio: "pipe", timeout: 60000 },
+      ['--headless', '--seed', String(seed), '--keys', 'script.keys', '--record', 'run.keys', ...extraArgs],
+      { cwd: scratch, stdio: 'pipe', timeout: 60000 },
     );
-    return readFileSync(join(scratch, "run.keys"), "utf8");
+    return readFileSync(join(scratch, 'run.keys'), 'utf8');
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
@@ -228,7 +173,7 @@ export function record({
 
 export async function submit(server, body, headers = {}) {
   const response = await fetch(`${server.url}/api/v1/runs`, {
-    method: "POST",
+    method: 'POST',
     body,
     headers,
   });
@@ -256,13 +201,13 @@ export async function get(server, path) {
 // again and again, each ended by a key. `seed` makes recordings that differ.
 export function longRecording(seed = 31) {
   const script =
-    "wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\nwait lost 3\nwait title\n" +
-    "wait demo\nwait frame 250000\nkey Space\n".repeat(30);
+    'wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Right Right\nwait lost 3\nwait title\n' +
+    'wait demo\nwait frame 250000\nkey Space\n'.repeat(30);
   return record({
     seed,
     script,
     table: unbeatableTable,
-    extraArgs: ["--max-seconds", "80000"],
+    extraArgs: ['--max-seconds', '80000'],
   });
 }
 
@@ -270,13 +215,10 @@ export function longRecording(seed = 31) {
 // script lines) and an end claimed at `endUs` with made-up checks: what a
 // stranger can send without playing.
 export function claimedRecording({ keys, endUs, fps = 0 }) {
-  const start = record({ script: "wait intro\n" })
-    .split("\n")
-    .filter(
-      (line) =>
-        !/^(at|quit|key|# (score|time-us|digest))\b/.test(line) && line !== "",
-    )
-    .join("\n")
+  const start = record({ script: 'wait intro\n' })
+    .split('\n')
+    .filter((line) => !/^(at|quit|key|# (score|time-us|digest))\b/.test(line) && line !== '')
+    .join('\n')
     .replace(/^# fps \d+$/m, `# fps ${fps}`);
   return `${start}\n${keys}at ${endUs}\nquit\n# score 0\n# time-us ${endUs}\n# digest 0000000000000000\n`;
 }
@@ -292,20 +234,20 @@ export function submitFrom(server, body, from) {
   const answer = new Promise((done, fail) => {
     const request = http.request(
       {
-        host: "127.0.0.1",
+        host: '127.0.0.1',
         port: server.port,
         localAddress: from,
-        method: "POST",
-        path: "/api/v1/runs",
-        headers: { "content-length": Buffer.byteLength(body) },
+        method: 'POST',
+        path: '/api/v1/runs',
+        headers: { 'content-length': Buffer.byteLength(body) },
       },
       (response) => {
-        let text = "";
-        response.setEncoding("utf8");
-        response.on("data", (chunk) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => {
           text += chunk;
         });
-        response.on("end", () => {
+        response.on('end', () => {
           let json;
           try {
             json = JSON.parse(text);
@@ -321,7 +263,7 @@ export function submitFrom(server, body, from) {
         });
       },
     );
-    request.on("error", fail);
+    request.on('error', fail);
     request.end(body, () => sent(request.socket.localPort));
   });
   return { sent: written, answer };
@@ -330,15 +272,11 @@ export function submitFrom(server, body, from) {
 // A request from the loopback address `from` (all of 127/8 is this
 // machine), as a client at that address would make it: { status, headers,
 // text }. `body` may be a string or Buffer.
-export function requestFrom(
-  server,
-  from,
-  { method = "GET", path = "/", headers = {}, body } = {},
-) {
+export function requestFrom(server, from, { method = 'GET', path = '/', headers = {}, body } = {}) {
   return new Promise((done, fail) => {
     const request = http.request(
       {
-        host: "127.0.0.1",
+        host: '127.0.0.1',
         port: server.port,
         localAddress: from,
         method,
@@ -347,12 +285,12 @@ export function requestFrom(
         agent: false,
       },
       (response) => {
-        let text = "";
-        response.setEncoding("utf8");
-        response.on("data", (chunk) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => {
           text += chunk;
         });
-        response.on("end", () =>
+        response.on('end', () =>
           done({
             status: response.statusCode,
             headers: response.headers,
@@ -361,7 +299,7 @@ export function requestFrom(
         );
       },
     );
-    request.on("error", fail);
+    request.on('error', fail);
     request.end(body);
   });
 }
@@ -369,34 +307,29 @@ export function requestFrom(
 // Opens a raw connection to the server.
 export function connect(server, options = {}) {
   return new Promise((done, fail) => {
-    const socket = net.connect(
-      { port: server.port, host: "127.0.0.1", ...options },
-      () => done(socket),
-    );
-    socket.on("error", fail);
+    const socket = net.connect({ port: server.port, host: '127.0.0.1', ...options }, () => done(socket));
+    socket.on('error', fail);
   });
 }
 
 // The server's end of the connection from `clientAddress`'s local port `clientPort`, as the
 // kernel shows it in /proc/net/tcp ({ state, unread }), or null once the
 // server has closed it for good.
-export function serverEndOf(server, clientPort, clientAddress = "127.0.0.1") {
+export function serverEndOf(server, clientPort, clientAddress = '127.0.0.1') {
   const hex = (address, port) =>
     address
-      .split(".")
+      .split('.')
       .reverse()
-      .map((byte) => Number(byte).toString(16).toUpperCase().padStart(2, "0"))
-      .join("") + `:${port.toString(16).toUpperCase().padStart(4, "0")}`;
-  const local = hex("127.0.0.1", server.port);
+      .map((byte) => Number(byte).toString(16).toUpperCase().padStart(2, '0'))
+      .join('') + `:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  const local = hex('127.0.0.1', server.port);
   const remote = hex(clientAddress, clientPort);
-  for (const line of readFileSync("/proc/net/tcp", "utf8")
-    .split("\n")
-    .slice(1)) {
+  for (const line of readFileSync('/proc/net/tcp', 'utf8').split('\n').slice(1)) {
     const [, from, to, state, queues] = line.trim().split(/\s+/);
     if (from === local && to === remote) {
       return {
         state: parseInt(state, 16),
-        unread: parseInt(queues.split(":")[1], 16),
+        unread: parseInt(queues.split(':')[1], 16),
       };
     }
   }
@@ -423,9 +356,7 @@ export function replayChildren(server) {
   for (const task of readdirSync(`/proc/${pid}/task`)) {
     try {
       children = children.concat(
-        readFileSync(`/proc/${pid}/task/${task}/children`, "utf8")
-          .split(" ")
-          .filter(Boolean),
+        readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ').filter(Boolean),
       );
     } catch {
       // The thread ended while we looked.
@@ -433,9 +364,7 @@ export function replayChildren(server) {
   }
   return children.filter((child) => {
     try {
-      return readFileSync(`/proc/${child}/cmdline`, "latin1").includes(
-        "zizuvu-replay",
-      );
+      return readFileSync(`/proc/${child}/cmdline`, 'latin1').includes('zizuvu-replay');
     } catch {
       return false;
     }
@@ -446,10 +375,7 @@ export function replayChildren(server) {
 export function within(promise, what, timeoutMs = 60000) {
   let timer;
   const late = new Promise((_, fail) => {
-    timer = setTimeout(
-      () => fail(new Error(`gave up waiting for ${what}`)),
-      timeoutMs,
-    );
+    timer = setTimeout(() => fail(new Error(`gave up waiting for ${what}`)), timeoutMs);
   });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
@@ -458,16 +384,16 @@ export function within(promise, what, timeoutMs = 60000) {
 // `timeoutMs` passes: then `closed` is false).
 export function readUntilClosed(socket, timeoutMs = 15000) {
   return new Promise((done) => {
-    let data = "";
+    let data = '';
     const timer = setTimeout(() => done({ data, closed: false }), timeoutMs);
-    socket.on("data", (chunk) => {
-      data += chunk.toString("latin1");
+    socket.on('data', (chunk) => {
+      data += chunk.toString('latin1');
     });
-    socket.on("close", () => {
+    socket.on('close', () => {
       clearTimeout(timer);
       done({ data, closed: true });
     });
-    socket.on("error", () => {});
+    socket.on('error', () => {});
   });
 }
 
