@@ -5,8 +5,10 @@
 
 DEAL has one "URL FILE" line per submission (URL ends in /api/v1/runs).
 Each client keeps one connection open per server, so the figures are the
-server's and not those of starting a client process per recording. Prints
-each answer's status code, one per line.
+server's and not those of starting a client process per recording, and
+each comes from a loopback address of its own (127.0.0.10, 127.0.0.11, ...),
+as players do, so that no client waits for another's share. Prints each
+answer's status code, one per line.
 """
 import http.client
 import sys
@@ -16,6 +18,16 @@ from concurrent.futures import ThreadPoolExecutor
 
 CLIENTS = int(sys.argv[1]) if len(sys.argv) > 1 else 8
 local = threading.local()
+clients_seen = iter(range(CLIENTS * 1000))
+clients_lock = threading.Lock()
+
+
+def client_address():
+    address = getattr(local, "address", None)
+    if address is None:
+        with clients_lock:
+            address = local.address = f"127.0.0.{10 + next(clients_seen) % 200}"
+    return address
 
 
 def connection(url):
@@ -24,7 +36,9 @@ def connection(url):
         connections = local.connections = {}
     parts = urllib.parse.urlsplit(url)
     if parts.netloc not in connections:
-        connections[parts.netloc] = http.client.HTTPConnection(parts.hostname, parts.port, timeout=60)
+        connections[parts.netloc] = http.client.HTTPConnection(
+            parts.hostname, parts.port, timeout=60, source_address=(client_address(), 0)
+        )
     return connections[parts.netloc], parts.path
 
 
