@@ -49,9 +49,9 @@ TEST_P(BoardPeriod, HoldsARunOfItsOldestSecondAndNoneOfTheSecondBefore) {
   ASSERT_EQ(Shown(UnixOf(edge.oldest)), edge.oldest) << "the table's own dates";
   const std::int64_t now = UnixOf(edge.now);
   const std::int64_t oldest = UnixOf(edge.oldest);
-  const std::optional<std::int64_t> since = PeriodStart(edge.period, now);
-  ASSERT_TRUE(since.has_value());
-  EXPECT_EQ(Shown(*since), edge.oldest);
+  const auto period = PeriodNamed(edge.period);
+  ASSERT_TRUE(period.has_value());
+  EXPECT_EQ(Shown(PeriodBegins(*period, now)), edge.oldest);
 
   TestDatabase database(StoreKind::Sqlite);
   const std::unique_ptr<Store> store = OpenStore(database.Where());

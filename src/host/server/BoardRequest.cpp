@@ -33,7 +33,7 @@ std::variant<BoardRequest, std::string> ReadBoardRequest(
     *number.value = *value;
   }
   if (const auto found = query.find("period"); found != query.end()) {
-    if (!PeriodStart(found->second, 0)) return std::string("bad period: all, month, week or day");
+    if (!PeriodNamed(found->second)) return std::string("bad period: all, month, week or day");
     request.period = found->second;
   }
   return request;

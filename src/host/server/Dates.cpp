@@ -21,10 +21,4 @@ std::optional<BoardPeriod> PeriodNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::int64_t> PeriodStart(std::string_view period, std::int64_t now) {
-  const std::optional<BoardPeriod> named = PeriodNamed(period);
-  if (!named) return std::nullopt;
-  return PeriodBegins(*named, now);
-}
-
 }  // namespace zizuvu

@@ -16,9 +16,4 @@ std::string IsoDate(std::int64_t unixSeconds);
 // for another name.
 std::optional<BoardPeriod> PeriodNamed(std::string_view name);
 
-// The first second of the named period that holds `now`, in UTC: 0 for
-// "all", the month's first day, the week's Monday, the day's midnight; none
-// for another name.
-std::optional<std::int64_t> PeriodStart(std::string_view period, std::int64_t now);
-
 }  // namespace zizuvu
