@@ -238,16 +238,31 @@ pid_t ConfinedChildOf(pid_t parent) {
   return 0;
 }
 
+// Whether `pid` has read `bytes` before the deadline: a replay that has its
+// whole recording can no longer end on its own at the end of a cut input.
+bool HasRead(pid_t pid, std::size_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string field; io >> field;) {
+      std::size_t read = 0;
+      if (field == "rchar:" && io >> read && read >= bytes) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 // A server killed in the middle of a replay takes the replay with it. A
 // process of the test stands for the server, under a reaper that sees how
 // the replay ended.
 TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
   const std::string recording = test::RecordingOf(test::NamedGameScript("Al"));
   std::string text = recording.substr(0, recording.find("\nat ") + 1);
-  // A key each second for hours: the replay runs until it is killed.
-  for (int second = 1; second < 30'000; ++second)
+  // A key each ten seconds for days: the replay runs until it is killed.
+  for (int second = 10; second < 300'000; second += 10)
     text += "at " + std::to_string(second) + "000000\nkey Right\n";
-  text += "# score 0\n# time-us 30000000000\n# digest 0000000000000000\n";
+  text += "# score 0\n# time-us 300000000000\n# digest 0000000000000000\n";
   const ReplayLimits limits = test::AsTheServer();
   const pid_t reaper = fork();
   if (reaper == 0) {
@@ -258,7 +273,7 @@ TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
       _exit(0);
     }
     const pid_t replay = ConfinedChildOf(server);
-    if (replay == 0) _exit(11);
+    if (replay == 0 || !HasRead(replay, text.size())) _exit(11);
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
     int status = 0;
@@ -269,7 +284,7 @@ TEST(ReplayInChild, AKilledServerTakesItsReplayWithIt) {
   ASSERT_EQ(waitpid(reaper, &status, 0), reaper);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0)
-      << "10: no reaper, 11: no confined replay seen, 12: not reaped, "
+      << "10: no reaper, 11: no confined replay seen reading its recording, 12: not reaped, "
          "13: the replay did not end by SIGKILL";
 }
 
