@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "host/shared/RealText.h"
+#include "base/RealText.h"
 
 namespace zizuvu {
 namespace {

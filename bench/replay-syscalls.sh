@@ -1,6 +1,6 @@
 #!/bin/sh
 # The system calls zizuvu-replay makes, case by case, for keeping its
-# allow-list (src/host/hall/SystemCallFilter.cpp) true: a game that saves a
+# allow-list (src/host/replay/SystemCallFilter.cpp) true: a game that saves a
 # name, a claim the replay disproves, no recording, binary bytes, one too
 # large, a report nobody can read (standard output closed, on a full device),
 # and a replay killed part-way. Each runs under `strace -f` with a time

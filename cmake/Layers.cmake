@@ -1,17 +1,24 @@
 # The program's layers and the folders of src/ that make each of them, for the
 # native build and the browser build alike. From the bottom up:
 #
+#   base       text and file helpers that know nothing of the game
 #   platform   the emulated PC
 #   game       the game on top of it
 #   program    the start-up and the main loop, which reaches every game folder
-#   shared     what every host uses, the browser's included
+#   keys       key names, key tables, key scripts, the player's key choice
+#   options    the command line: options, settings, exit codes
+#   pacing     game time held to wall time, or run flat out
+#   recording  the recording format: keys between check lines
+#   media      the picture and the speaker as a host shows and sounds them
+#   start      what every run does before and around the game
 #   output     the files a native run writes
 #   desktop    a window run's files on the desktop
 #   headless   the automation host
 #   sdl        the window
 #   web        the page
-#   hall       the replay of a submitted recording, in a child process
+#   replay     the replay of a submitted recording, in a child process
 #   store      the hall of fame's database
+#   hall       the hall of fame's answers, and who gets what of its work
 #   server     zizuvu-server: the hall of fame on the web
 #   client     submitting recordings to a hall of fame
 #
@@ -25,34 +32,50 @@ set(ZIZUVU_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../src)
 get_filename_component(ZIZUVU_SOURCE ${ZIZUVU_SOURCE} ABSOLUTE)
 set(ZIZUVU_VIEWS ${CMAKE_BINARY_DIR}/layers)
 
+set(ZIZUVU_LAYER_base_FOLDERS base)
 set(ZIZUVU_LAYER_platform_FOLDERS platform)
 set(ZIZUVU_LAYER_game_FOLDERS game play playfield screens highscore sound)
 set(ZIZUVU_LAYER_program_FOLDERS program)
-set(ZIZUVU_LAYER_shared_FOLDERS host/shared)
+set(ZIZUVU_LAYER_keys_FOLDERS host/keys)
+set(ZIZUVU_LAYER_options_FOLDERS host/options)
+set(ZIZUVU_LAYER_pacing_FOLDERS host/pacing)
+set(ZIZUVU_LAYER_recording_FOLDERS host/recording)
+set(ZIZUVU_LAYER_media_FOLDERS host/media)
+set(ZIZUVU_LAYER_start_FOLDERS host/start)
 set(ZIZUVU_LAYER_output_FOLDERS host/output)
 set(ZIZUVU_LAYER_desktop_FOLDERS host/desktop)
 set(ZIZUVU_LAYER_headless_FOLDERS host/headless)
 set(ZIZUVU_LAYER_sdl_FOLDERS host/sdl)
 set(ZIZUVU_LAYER_web_FOLDERS host/web)
-set(ZIZUVU_LAYER_hall_FOLDERS host/hall)
+set(ZIZUVU_LAYER_replay_FOLDERS host/replay)
 set(ZIZUVU_LAYER_store_FOLDERS host/store)
+set(ZIZUVU_LAYER_hall_FOLDERS host/hall)
 set(ZIZUVU_LAYER_server_FOLDERS host/server)
 set(ZIZUVU_LAYER_client_FOLDERS host/client)
 
 # What each layer may see below itself.
-set(ZIZUVU_LAYER_platform_BELOW)
-set(ZIZUVU_LAYER_game_BELOW platform)
-set(ZIZUVU_LAYER_program_BELOW game platform)
-set(ZIZUVU_LAYER_shared_BELOW program game platform)
-set(ZIZUVU_LAYER_output_BELOW shared program game platform)
-set(ZIZUVU_LAYER_desktop_BELOW shared program game platform)
-set(ZIZUVU_LAYER_headless_BELOW output shared program game platform)
-set(ZIZUVU_LAYER_sdl_BELOW client desktop output shared program game platform)
-set(ZIZUVU_LAYER_web_BELOW shared program game platform)
-set(ZIZUVU_LAYER_hall_BELOW headless output shared program game platform)
-set(ZIZUVU_LAYER_store_BELOW)
-set(ZIZUVU_LAYER_server_BELOW store hall desktop headless output shared program game platform)
-set(ZIZUVU_LAYER_client_BELOW shared program game platform)
+set(ZIZUVU_LAYER_base_BELOW)
+set(ZIZUVU_LAYER_platform_BELOW base)
+set(ZIZUVU_LAYER_game_BELOW platform base)
+set(ZIZUVU_LAYER_program_BELOW game platform base)
+set(ZIZUVU_LAYER_keys_BELOW game platform base)
+set(ZIZUVU_LAYER_options_BELOW keys game platform base)
+set(ZIZUVU_LAYER_pacing_BELOW options keys game platform base)
+set(ZIZUVU_LAYER_recording_BELOW options keys game platform base)
+set(ZIZUVU_LAYER_media_BELOW options keys game platform base)
+set(ZIZUVU_LAYER_start_BELOW options keys program game platform base)
+# What every host may use, the page's included.
+set(ZIZUVU_HOST_SHARED start media recording pacing options keys program game platform base)
+set(ZIZUVU_LAYER_output_BELOW ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_desktop_BELOW ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_headless_BELOW output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_sdl_BELOW client desktop output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_web_BELOW ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_replay_BELOW headless output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_store_BELOW base)
+set(ZIZUVU_LAYER_hall_BELOW store replay desktop headless output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_server_BELOW hall store replay desktop headless output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_client_BELOW ${ZIZUVU_HOST_SHARED})
 
 # Makes the view `view` of the folders `layers` can see, each file a link.
 function(zizuvu_make_view view)

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string_view>
 
-#include "host/hall/ReplayChild.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/RecordingChecks.h"
+#include "host/options/ExitCodes.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/replay/ReplayChild.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitized build's leak check reads /proc at exit, which the confined

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/StandardOutput.h"
 #include "host/headless/RunHeadless.h"
 #include "host/headless/Verify.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/OptionParser.h"
-#include "host/shared/StandardOutput.h"
+#include "host/options/ExitCodes.h"
+#include "host/options/OptionParser.h"
 
 #ifndef ZIZUVU_HEADLESS_PROGRAM
 #include "host/client/SubmitFiles.h"

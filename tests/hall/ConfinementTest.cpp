@@ -18,9 +18,9 @@
 #include <functional>
 #include <string>
 
-#include "host/hall/Confinement.h"
-#include "host/hall/Landlock.h"
-#include "host/hall/SystemCallFilter.h"
+#include "host/replay/Confinement.h"
+#include "host/replay/Landlock.h"
+#include "host/replay/SystemCallFilter.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {

@@ -11,8 +11,8 @@
 #include "hall/HallRecordings.h"
 #include "host/ProgramProcess.h"
 #include "host/ScratchDirectory.h"
-#include "host/hall/ReplayReport.h"
-#include "host/hall/ScratchSpace.h"
+#include "host/replay/ReplayReport.h"
+#include "host/replay/ScratchSpace.h"
 
 namespace zizuvu {
 namespace {

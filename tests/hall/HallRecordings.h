@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/ProgramProcess.h"
-#include "host/hall/ReplayChild.h"
-#include "host/hall/ReplayReport.h"
+#include "host/replay/ReplayChild.h"
+#include "host/replay/ReplayReport.h"
 
 namespace zizuvu::test {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "hall/HallRecordings.h"
-#include "host/hall/Confinement.h"
-#include "host/hall/Landlock.h"
-#include "host/hall/ReplayChild.h"
-#include "host/hall/ReplayCutoff.h"
-#include "host/hall/ReportCheck.h"
-#include "host/shared/RecordingChecks.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/replay/Confinement.h"
+#include "host/replay/Landlock.h"
+#include "host/replay/ReplayChild.h"
+#include "host/replay/ReplayCutoff.h"
+#include "host/replay/ReportCheck.h"
 
 namespace zizuvu {
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "hall/HallRecordings.h"
-#include "host/hall/GameDigest.h"
-#include "host/hall/ReplayReport.h"
-#include "host/shared/RecordingChecks.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/replay/GameDigest.h"
+#include "host/replay/ReplayReport.h"
 
 namespace zizuvu {
 namespace {

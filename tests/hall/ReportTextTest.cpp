@@ -1,10 +1,10 @@
-#include "host/hall/ReportText.h"
+#include "host/replay/ReportText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/shared/RecordingChecks.h"
+#include "host/recording/RecordingChecks.h"
 
 namespace zizuvu {
 namespace {

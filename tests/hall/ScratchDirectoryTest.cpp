@@ -1,4 +1,4 @@
-#include "host/hall/ScratchDirectory.h"
+#include "host/replay/ScratchDirectory.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

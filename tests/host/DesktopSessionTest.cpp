@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/Game.h"
-#include "host/shared/RunGame.h"
+#include "host/start/RunGame.h"
 #include "platform/Machine.h"
 #include "support/HeadlessHost.h"
 

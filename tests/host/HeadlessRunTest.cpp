@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
-#include "host/shared/ExitCodes.h"
+#include "host/options/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

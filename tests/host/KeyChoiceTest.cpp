@@ -1,4 +1,4 @@
-#include "host/shared/KeyChoice.h"
+#include "host/keys/KeyChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "UnderFileSizeLimit.h"
-#include "host/shared/LoadKeyScript.h"
+#include "host/keys/LoadKeyScript.h"
 
 namespace zizuvu {
 namespace {

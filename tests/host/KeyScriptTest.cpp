@@ -1,4 +1,4 @@
-#include "host/shared/KeyScript.h"
+#include "host/keys/KeyScript.h"
 
 #include <gtest/gtest.h>
 

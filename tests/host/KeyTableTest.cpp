@@ -1,4 +1,4 @@
-#include "host/shared/KeyTable.h"
+#include "host/keys/KeyTable.h"
 
 #include <gtest/gtest.h>
 

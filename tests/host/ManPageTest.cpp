@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/shared/OptionParser.h"
-#include "host/shared/OptionTable.h"
+#include "host/options/OptionParser.h"
+#include "host/options/OptionTable.h"
 
 namespace zizuvu {
 namespace {

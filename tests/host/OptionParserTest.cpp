@@ -1,4 +1,4 @@
-#include "host/shared/OptionParser.h"
+#include "host/options/OptionParser.h"
 
 #include <gtest/gtest.h>
 

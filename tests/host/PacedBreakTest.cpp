@@ -7,7 +7,7 @@
 
 #include "game/Game.h"
 #include "game/GameFixture.h"
-#include "host/shared/PacedCore.h"
+#include "host/pacing/PacedCore.h"
 #include "platform/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"

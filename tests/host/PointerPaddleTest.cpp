@@ -1,4 +1,4 @@
-#include "host/shared/PointerPaddle.h"
+#include "host/keys/PointerPaddle.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/GameState.h"
-#include "host/shared/KeyQueue.h"
+#include "host/keys/KeyQueue.h"
 #include "platform/Machine.h"
 #include "support/HeadlessHost.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ProgramProcess.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/OptionTable.h"
+#include "host/options/ExitCodes.h"
+#include "host/options/OptionTable.h"
 
 namespace zizuvu {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/shared/RealText.h"
+#include "base/RealText.h"
 
 #include <gtest/gtest.h>
 

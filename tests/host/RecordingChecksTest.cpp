@@ -1,4 +1,4 @@
-#include "host/shared/RecordingChecks.h"
+#include "host/recording/RecordingChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/shared/RecordingText.h"
+#include "host/recording/RecordingText.h"
 
 #include <gtest/gtest.h>
 

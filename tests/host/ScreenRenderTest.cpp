@@ -1,4 +1,4 @@
-#include "host/shared/ScreenRender.h"
+#include "host/media/ScreenRender.h"
 
 #include <gtest/gtest.h>
 

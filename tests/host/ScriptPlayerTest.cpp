@@ -1,4 +1,4 @@
-#include "host/shared/ScriptPlayer.h"
+#include "host/keys/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
 

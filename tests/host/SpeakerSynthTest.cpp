@@ -1,4 +1,4 @@
-#include "host/shared/SpeakerSynth.h"
+#include "host/media/SpeakerSynth.h"
 
 #include <gtest/gtest.h>
 

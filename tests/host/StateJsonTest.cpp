@@ -1,4 +1,4 @@
-#include "host/shared/StateJson.h"
+#include "host/media/StateJson.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "HttpStub.h"
 #include "ProgramProcess.h"
-#include "host/shared/ExitCodes.h"
+#include "host/options/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

@@ -6,7 +6,7 @@
 #include "ProgramProcess.h"
 #include "ScratchDirectory.h"
 #include "host/headless/Verify.h"
-#include "host/shared/RecordingChecks.h"
+#include "host/recording/RecordingChecks.h"
 
 namespace zizuvu {
 namespace {

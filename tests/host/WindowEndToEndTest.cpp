@@ -17,7 +17,7 @@
 
 #include "ProgramProcess.h"
 #include "XvfbDisplay.h"
-#include "host/shared/ExitCodes.h"
+#include "host/options/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

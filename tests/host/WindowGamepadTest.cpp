@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "host/keys/KeyQueue.h"
 #include "host/sdl/Gamepad.h"
-#include "host/shared/KeyQueue.h"
 #include "platform/Machine.h"
 #include "support/HeadlessHost.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/media/ScreenRender.h"
+#include "host/options/OptionParser.h"
 #include "host/sdl/HostCard.h"
 #include "host/sdl/ScreenshotName.h"
-#include "host/shared/OptionParser.h"
-#include "host/shared/ScreenRender.h"
 
 namespace zizuvu {
 namespace {

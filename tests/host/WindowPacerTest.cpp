@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/shared/Pacer.h"
-#include "host/shared/Typematic.h"
+#include "host/keys/Typematic.h"
+#include "host/pacing/Pacer.h"
 
 namespace zizuvu {
 namespace {

@@ -17,8 +17,8 @@
 #include "MiniJson.h"
 #include "ProgramProcess.h"
 #include "XvfbDisplay.h"
+#include "host/options/ExitCodes.h"
 #include "host/sdl/Viewport.h"
-#include "host/shared/ExitCodes.h"
 
 namespace zizuvu {
 namespace {

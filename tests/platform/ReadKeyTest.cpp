@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../support/TestMachine.h"
-#include "host/shared/ExitCodes.h"
+#include "host/options/ExitCodes.h"
 #include "platform/CostTable.h"
 
 namespace zizuvu {

@@ -1,4 +1,4 @@
-#include "host/server/AcceptEncoding.h"
+#include "host/hall/AcceptEncoding.h"
 
 #include <gtest/gtest.h>
 

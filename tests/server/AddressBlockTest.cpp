@@ -1,4 +1,4 @@
-#include "host/server/AddressBlock.h"
+#include "host/hall/AddressBlock.h"
 
 #include <gtest/gtest.h>
 

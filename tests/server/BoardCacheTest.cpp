@@ -1,4 +1,4 @@
-#include "host/server/BoardCache.h"
+#include "host/hall/BoardCache.h"
 
 #include <gtest/gtest.h>
 

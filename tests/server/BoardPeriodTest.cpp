@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/server/Dates.h"
+#include "host/hall/Dates.h"
 #include "host/store/Store.h"
 #include "store/TestDatabase.h"
 

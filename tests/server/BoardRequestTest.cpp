@@ -1,8 +1,8 @@
-#include "host/server/BoardRequest.h"
+#include "host/hall/BoardRequest.h"
 
 #include <gtest/gtest.h>
 
-#include "host/server/QueryString.h"
+#include "host/hall/QueryString.h"
 
 namespace zizuvu {
 namespace {

@@ -7,9 +7,9 @@
 #include <future>
 #include <random>
 
-#include "host/server/Gzip.h"
-#include "host/server/Hall.h"
-#include "host/server/ReplyCompression.h"
+#include "host/hall/Gzip.h"
+#include "host/hall/Hall.h"
+#include "host/hall/ReplyCompression.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {

@@ -1,4 +1,4 @@
-#include "host/server/FaultLog.h"
+#include "host/hall/FaultLog.h"
 
 #include <gtest/gtest.h>
 

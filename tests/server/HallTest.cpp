@@ -1,4 +1,4 @@
-#include "host/server/Hall.h"
+#include "host/hall/Hall.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

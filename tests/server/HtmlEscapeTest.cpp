@@ -1,4 +1,4 @@
-#include "host/server/HtmlEscape.h"
+#include "host/hall/HtmlEscape.h"
 
 #include <gtest/gtest.h>
 

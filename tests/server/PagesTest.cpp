@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "host/server/BoardJson.h"
-#include "host/server/BoardPage.h"
-#include "host/server/PageFrame.h"
-#include "host/server/RunJson.h"
-#include "host/server/RunPage.h"
+#include "host/hall/BoardJson.h"
+#include "host/hall/BoardPage.h"
+#include "host/hall/PageFrame.h"
+#include "host/hall/RunJson.h"
+#include "host/hall/RunPage.h"
 
 namespace zizuvu {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/server/RateLimiter.h"
+#include "host/hall/RateLimiter.h"
 
 #include <gtest/gtest.h>
 

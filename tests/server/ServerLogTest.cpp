@@ -1,4 +1,4 @@
-#include "host/server/ServerLog.h"
+#include "host/hall/ServerLog.h"
 
 #include <gtest/gtest.h>
 

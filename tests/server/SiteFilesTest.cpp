@@ -1,4 +1,4 @@
-#include "host/server/SiteFiles.h"
+#include "host/hall/SiteFiles.h"
 
 #include <gtest/gtest.h>
 

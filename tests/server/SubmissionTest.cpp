@@ -1,10 +1,10 @@
-#include "host/server/Submission.h"
+#include "host/hall/Submission.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/hall/GameDigest.h"
+#include "host/replay/GameDigest.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {

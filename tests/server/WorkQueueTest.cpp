@@ -1,4 +1,4 @@
-#include "host/server/WorkQueue.h"
+#include "host/hall/WorkQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/server/WriteHealth.h"
+#include "host/hall/WriteHealth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/HeadlessHost.h"
 
-#include "host/shared/ExitCodes.h"
+#include "host/options/ExitCodes.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 

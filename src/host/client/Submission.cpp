@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/shared/HallUrl.h"
+#include "host/options/HallUrl.h"
 
 namespace zizuvu {
 

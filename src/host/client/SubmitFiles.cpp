@@ -7,9 +7,9 @@
 #include <cstring>
 #include <optional>
 
-#include "host/shared/ExitCodes.h"
-#include "host/shared/ReadFully.h"
-#include "host/shared/StandardOutput.h"
+#include "base/ReadFully.h"
+#include "base/StandardOutput.h"
+#include "host/options/ExitCodes.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/client/SubmitRecording.h"
-#include "host/shared/Options.h"
+#include "host/options/Options.h"
 
 namespace zizuvu {
 

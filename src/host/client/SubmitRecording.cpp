@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "host/shared/HallUrl.h"
+#include "host/options/HallUrl.h"
 
 namespace zizuvu {
 

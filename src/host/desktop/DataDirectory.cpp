@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/shared/Quoted.h"
-#include "host/shared/ReadFully.h"
+#include "base/Quoted.h"
+#include "base/ReadFully.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
 

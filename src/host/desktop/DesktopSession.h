@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/desktop/Settings.h"
-#include "host/shared/Options.h"
+#include "host/options/Options.h"
 
 namespace zizuvu {
 

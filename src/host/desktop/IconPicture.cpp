@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/shared/ScreenRender.h"
+#include "host/media/ScreenRender.h"
 #include "platform/Host.h"
 #include "platform/Machine.h"
 

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/ParseNumber.h"
+#include "base/Quoted.h"
+#include "base/ReadFully.h"
 #include "host/desktop/DataDirectory.h"
-#include "host/shared/HallUrl.h"
-#include "host/shared/KeyChoice.h"
-#include "host/shared/ParseNumber.h"
-#include "host/shared/Quoted.h"
-#include "host/shared/ReadFully.h"
+#include "host/keys/KeyChoice.h"
+#include "host/options/HallUrl.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
 

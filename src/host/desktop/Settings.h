@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shared/WindowSettings.h"
+#include "host/options/WindowSettings.h"
 #include "platform/FileStep.h"
 
 namespace zizuvu {

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "game/Game.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/RecordingChecks.h"
-#include "host/shared/StateJson.h"
+#include "host/media/StateJson.h"
+#include "host/options/ExitCodes.h"
+#include "host/recording/RecordingChecks.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 

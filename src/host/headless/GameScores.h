@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/GameState.h"
-#include "host/shared/EndedGames.h"
+#include "host/recording/EndedGames.h"
 
 namespace zizuvu {
 

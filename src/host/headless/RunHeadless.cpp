@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/headless/AutomationHost.h"
+#include "host/options/ExitCodes.h"
 #include "host/output/OutputCheck.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/RunGame.h"
+#include "host/start/RunGame.h"
 
 namespace zizuvu {
 

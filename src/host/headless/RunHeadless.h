@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/shared/Options.h"
+#include "host/options/Options.h"
 
 namespace zizuvu {
 

@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/ReadFully.h"
+#include "base/StandardOutput.h"
 #include "host/headless/Verify.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/LoadKeyScript.h"
-#include "host/shared/ReadFully.h"
-#include "host/shared/StandardOutput.h"
+#include "host/keys/LoadKeyScript.h"
+#include "host/options/ExitCodes.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/headless/AutomationHost.h"
-#include "host/shared/Options.h"
+#include "host/options/Options.h"
 
 namespace zizuvu {
 

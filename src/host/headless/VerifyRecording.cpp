@@ -12,9 +12,9 @@
 #include "host/headless/AutomationHost.h"
 #include "host/headless/GameScores.h"
 #include "host/headless/Verify.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/RecordingChecks.h"
-#include "host/shared/RunGame.h"
+#include "host/options/ExitCodes.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/start/RunGame.h"
 
 namespace zizuvu {
 

@@ -1,6 +1,6 @@
 #include "host/output/GameEndCut.h"
 
-#include "host/shared/RecordingChecks.h"
+#include "host/recording/RecordingChecks.h"
 
 namespace zizuvu {
 

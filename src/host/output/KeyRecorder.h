@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "host/output/OutputFile.h"
-#include "host/shared/RecordingChecks.h"
-#include "host/shared/RecordingText.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/recording/RecordingText.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/shared/ExitCodes.h"
+#include "host/options/ExitCodes.h"
 #include "platform/FileService.h"
 
 namespace zizuvu {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "host/shared/KeyScript.h"
-#include "host/shared/Options.h"
-#include "host/shared/RunStart.h"
+#include "host/keys/KeyScript.h"
+#include "host/options/Options.h"
+#include "host/start/RunStart.h"
 
 namespace zizuvu {
 

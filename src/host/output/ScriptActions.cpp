@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "game/Game.h"
+#include "host/media/ScreenRender.h"
+#include "host/options/ExitCodes.h"
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputFile.h"
 #include "host/output/Png.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/ScreenRender.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "host/shared/ScriptPlayer.h"
-#include "host/shared/StateJson.h"
+#include "host/keys/ScriptPlayer.h"
+#include "host/media/StateJson.h"
 #include "platform/Moment.h"
 
 namespace zizuvu {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/media/SpeakerSynth.h"
 #include "host/sdl/RateControl.h"
 #include "host/sdl/Resampler.h"
-#include "host/shared/SpeakerSynth.h"
 
 namespace zizuvu {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/shared/ScreenRender.h"
+#include "host/media/ScreenRender.h"
 #include "platform/Font8x8.h"
 
 namespace zizuvu {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/shared/KeyChoice.h"
+#include "host/keys/KeyChoice.h"
 
 namespace zizuvu {
 

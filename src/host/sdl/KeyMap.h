@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/shared/KeyTable.h"
+#include "host/keys/KeyTable.h"
 #include "platform/Keyboard.h"
 
 namespace zizuvu {

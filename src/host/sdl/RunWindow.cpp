@@ -14,6 +14,7 @@
 #include "host/desktop/DataDirectory.h"
 #include "host/desktop/DesktopSession.h"
 #include "host/desktop/PicturesDirectory.h"
+#include "host/options/ExitCodes.h"
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputCheck.h"
 #include "host/sdl/AudioOut.h"
@@ -22,8 +23,7 @@
 #include "host/sdl/ScreenshotName.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/RunGame.h"
+#include "host/start/RunGame.h"
 
 namespace zizuvu {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/shared/Options.h"
+#include "host/options/Options.h"
 
 namespace zizuvu {
 

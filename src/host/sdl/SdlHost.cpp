@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "game/Game.h"
+#include "host/media/ScreenRender.h"
 #include "host/sdl/HostCard.h"
 #include "host/sdl/ScreenshotName.h"
 #include "host/sdl/Shortcuts.h"
-#include "host/shared/ScreenRender.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {

@@ -7,8 +7,12 @@
 #include <span>
 #include <string>
 
+#include "host/keys/KeyScript.h"
+#include "host/keys/PointerPaddle.h"
+#include "host/options/WindowSettings.h"
 #include "host/output/KeyRecorder.h"
 #include "host/output/ScriptActions.h"
+#include "host/pacing/PacedCore.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Gamepad.h"
 #include "host/sdl/HallOffer.h"
@@ -16,10 +20,6 @@
 #include "host/sdl/TimingLog.h"
 #include "host/sdl/WindowInput.h"
 #include "host/sdl/WindowScreen.h"
-#include "host/shared/KeyScript.h"
-#include "host/shared/PacedCore.h"
-#include "host/shared/PointerPaddle.h"
-#include "host/shared/WindowSettings.h"
 #include "platform/Host.h"
 
 namespace zizuvu {

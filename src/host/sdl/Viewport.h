@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/shared/WindowSettings.h"
+#include "host/options/WindowSettings.h"
 
 namespace zizuvu {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host/shared/KeyChoice.h"
-#include "host/shared/KeyQueue.h"
+#include "host/keys/KeyChoice.h"
+#include "host/keys/KeyQueue.h"
 
 namespace zizuvu {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "host/media/ScreenRender.h"
 #include "host/sdl/HostCard.h"
 #include "host/sdl/WindowIcon.h"
-#include "host/shared/ScreenRender.h"
 #include "platform/Palette.h"
 
 namespace zizuvu {

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/media/TextPicture.h"
+#include "host/options/WindowSettings.h"
 #include "host/sdl/CrtLook.h"
 #include "host/sdl/HostCard.h"
 #include "host/sdl/Scaler.h"
-#include "host/shared/TextPicture.h"
-#include "host/shared/WindowSettings.h"
 #include "platform/Machine.h"
 
 namespace zizuvu {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/shared/ParseNumber.h"
+#include "base/ParseNumber.h"
 
 namespace zizuvu {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/server/AddressBlock.h"
+#include "host/hall/AddressBlock.h"
+#include "host/hall/ServerLog.h"
 #include "host/server/HttpSession.h"
-#include "host/server/ServerLog.h"
 
 namespace zizuvu {
 

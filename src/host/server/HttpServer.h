@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "host/hall/Hall.h"
 #include "host/server/AddressQuota.h"
-#include "host/server/Hall.h"
 #include "host/server/TrustedProxies.h"
 
 namespace zizuvu {

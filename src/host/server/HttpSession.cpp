@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "host/server/AddressBlock.h"
+#include "host/hall/AddressBlock.h"
+#include "host/hall/ServerLog.h"
 #include "host/server/ForwardedClient.h"
 #include "host/server/HttpServer.h"
 #include "host/server/RequestLog.h"
-#include "host/server/ServerLog.h"
 
 namespace zizuvu {
 

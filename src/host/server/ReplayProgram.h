@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/hall/ReplayChild.h"
+#include "host/replay/ReplayChild.h"
 
 namespace zizuvu {
 

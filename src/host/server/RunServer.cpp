@@ -12,16 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "host/hall/ReplayChild.h"
-#include "host/hall/ReplayCutoff.h"
-#include "host/server/FaultLog.h"
-#include "host/server/Hall.h"
+#include "base/StandardOutput.h"
+#include "host/hall/FaultLog.h"
+#include "host/hall/Hall.h"
+#include "host/hall/ServerLog.h"
+#include "host/options/ExitCodes.h"
+#include "host/replay/ReplayChild.h"
+#include "host/replay/ReplayCutoff.h"
 #include "host/server/HttpServer.h"
 #include "host/server/ReplayProgram.h"
-#include "host/server/ServerLog.h"
 #include "host/server/ServerOptions.h"
-#include "host/shared/ExitCodes.h"
-#include "host/shared/StandardOutput.h"
 
 namespace zizuvu {
 

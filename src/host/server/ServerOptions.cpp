@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "base/ParseNumber.h"
 #include "host/desktop/DataDirectory.h"
-#include "host/shared/ParseNumber.h"
 
 namespace zizuvu {
 

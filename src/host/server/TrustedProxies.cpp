@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/shared/ParseNumber.h"
+#include "base/ParseNumber.h"
 
 namespace zizuvu {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "game/Game.h"
-#include "host/shared/ScreenRender.h"
-#include "host/shared/StateJson.h"
+#include "host/media/ScreenRender.h"
+#include "host/media/StateJson.h"
 #include "host/web/Page.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"

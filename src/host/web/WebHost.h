@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "host/shared/AutomationClock.h"
-#include "host/shared/EndedGames.h"
-#include "host/shared/KeyChoice.h"
-#include "host/shared/KeyScript.h"
-#include "host/shared/KeyTable.h"
-#include "host/shared/Options.h"
-#include "host/shared/PacedCore.h"
-#include "host/shared/PointerPaddle.h"
-#include "host/shared/RecordingText.h"
-#include "host/shared/ScriptPlayer.h"
-#include "host/shared/SpeakerSynth.h"
+#include "host/keys/KeyChoice.h"
+#include "host/keys/KeyScript.h"
+#include "host/keys/KeyTable.h"
+#include "host/keys/PointerPaddle.h"
+#include "host/keys/ScriptPlayer.h"
+#include "host/media/SpeakerSynth.h"
+#include "host/options/Options.h"
+#include "host/pacing/AutomationClock.h"
+#include "host/pacing/PacedCore.h"
+#include "host/recording/EndedGames.h"
+#include "host/recording/RecordingText.h"
 #include "host/web/WebScreen.h"
 #include "platform/Host.h"
 

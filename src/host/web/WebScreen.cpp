@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/shared/ScreenRender.h"
+#include "host/media/ScreenRender.h"
 #include "host/web/Page.h"
 #include "platform/Machine.h"
 #include "platform/Palette.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/shared/TextPicture.h"
+#include "host/media/TextPicture.h"
 #include "platform/DirtyRegion.h"
 
 namespace zizuvu {

@@ -10,7 +10,7 @@
   const { toggle: toggleCrt } = parts.crt;
 
   // Physical keys by KeyboardEvent.code, as USB HID usages: the numbers the
-  // shared key table (src/host/shared/KeyTable.h) knows them by.
+  // shared key table (src/host/keys/KeyTable.h) knows them by.
   const USAGE = {
     Enter: 40,
     Escape: 41,

@@ -1,0 +1,29 @@
+#include "host/hall/BoardJson.h"
+
+#include "host/hall/Dates.h"
+#include "host/hall/PageFrame.h"
+
+namespace zizuvu {
+
+nlohmann::json BoardJson(const BoardRequest& request, const Board& board, std::int64_t since) {
+  nlohmann::json entries = nlohmann::json::array();
+  for (const BoardEntry& entry : board.entries) {
+    entries.push_back({{"rank", entry.rank},
+                       {"name", entry.name},
+                       {"score", entry.score},
+                       {"level", entry.level},
+                       {"date", IsoDate(entry.received)},
+                       {"run", entry.run},
+                       {"watch", WatchLink(entry.run)}});
+  }
+  return {
+      {"pace", request.pace},
+      {"period", request.period},
+      {"since", request.period == "all" ? nlohmann::json(nullptr) : nlohmann::json(IsoDate(since))},
+      {"paceNote", kDeclaredPace},
+      {"offset", request.offset},
+      {"total", board.total},
+      {"entries", entries}};
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,401 @@
+#include "host/hall/Hall.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+#include "base/ParseNumber.h"
+#include "host/hall/AcceptEncoding.h"
+#include "host/hall/BoardJson.h"
+#include "host/hall/BoardPage.h"
+#include "host/hall/BoardRequest.h"
+#include "host/hall/Dates.h"
+#include "host/hall/FaultLog.h"
+#include "host/hall/PageFrame.h"
+#include "host/hall/QueryString.h"
+#include "host/hall/ReplyCompression.h"
+#include "host/hall/RunJson.h"
+#include "host/hall/RunPage.h"
+#include "host/hall/ServerLog.h"
+#include "host/hall/SiteFiles.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/replay/ScratchSpace.h"
+
+namespace zizuvu {
+
+namespace {
+
+// Submissions waiting for a worker, for each worker, and from one address.
+constexpr std::size_t kWaitingPerWorker = 8;
+constexpr std::size_t kWaitingPerAddress = 4;
+
+// The threads that talk to the database, and how many requests may wait for
+// them; a request that has waited this long is answered 503 rather than
+// started, as the database is too slow to be worth waiting for.
+constexpr unsigned kDatabaseThreads = 4;
+constexpr std::size_t kDatabaseWaiting = 256;
+constexpr double kMostDatabaseWaitSeconds = 2;
+
+// Database work is no one sender's: it all waits in one line, with all the room.
+bool PostDatabaseWork(WorkQueue& queue, WorkQueue::Job job) {
+  return queue.Post("", std::move(job)) == WorkQueue::Posted::Yes;
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t UnixSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+Reply Unavailable(const StoreUnavailable& error) {
+  LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
+  Reply reply = ErrorReply(503, "unavailable", "the hall of fame's database is out of reach");
+  reply.retryAfter = 10;
+  return reply;
+}
+
+Reply DatabaseBusy() {
+  Reply reply =
+      ErrorReply(503, "unavailable", "the hall of fame's database is busy; try again soon");
+  reply.retryAfter = 2;
+  return reply;
+}
+
+// An exception we did not expect while answering: our fault, not the
+// client's. Called from a catch block.
+Reply InternalError(std::string_view during) {
+  LogLine(FaultLogLine(during, std::current_exception()));
+  return ErrorReply(500, "internal error", "the hall of fame failed to answer this request");
+}
+
+Reply TryLater(unsigned status, std::string_view message, unsigned seconds) {
+  Reply reply = ErrorReply(status, status == 429 ? "rate limited" : "unavailable", message);
+  reply.retryAfter = seconds;
+  return reply;
+}
+
+Reply OverReplayBudget(unsigned seconds) {
+  return TryLater(429, "this address has used its share of replay time; try again later", seconds);
+}
+
+Reply NotFound() {
+  return ErrorReply(404, "not found", "nothing here");
+}
+
+Reply HtmlReply(std::string body) {
+  Reply reply;
+  reply.contentType = "text/html; charset=utf-8";
+  reply.body = std::move(body);
+  reply.page = true;
+  return reply;
+}
+
+Reply NoSuchRun(bool page) {
+  if (!page) return NotFound();
+  Reply reply = HtmlReply(Page("No such run", "<p>No run has that number.</p>"));
+  reply.status = 404;
+  return reply;
+}
+
+// Whether a replay could write its scratch directory now; why not is logged.
+bool ScratchWritable() {
+  const std::optional<std::string> problem = ScratchSpaceProblem();
+  if (problem) LogLine("zizuvu-server: the replays' scratch space fails: " + *problem);
+  return !problem;
+}
+
+std::optional<std::int64_t> RunId(std::string_view text) {
+  return ParseWholeNumber<std::int64_t>(text, 1, std::int64_t{1} << 53);
+}
+
+}  // namespace
+
+Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
+    : store_(store),
+      site_(settings.site),
+      replay_(std::move(replay)),
+      boards_(store),
+      limiter_(settings.ratePerMinute),
+      writes_(ScratchWritable),
+      replayTime_(settings.replaySecondsPerMinute),
+      database_(kDatabaseThreads, kDatabaseWaiting, kDatabaseWaiting),
+      replays_(settings.workers, kWaitingPerWorker * settings.workers, kWaitingPerAddress) {}
+
+void Hall::Stop() {
+  replays_.Stop();
+}
+
+void Hall::Handle(const HallRequest& request, Answer send) {
+  Answer done = [send = std::move(send), accept = request.acceptEncoding](Reply answer) {
+    CompressForClient(answer, accept);
+    send(std::move(answer));
+  };
+  const Target target = SplitTarget(request.target);
+  if (target.path == "/api/v1/runs") {
+    if (request.method == "POST") return Submit(request, std::move(done));
+    if (request.method == "OPTIONS") {
+      Reply reply;
+      reply.status = 204;
+      reply.anyOrigin = true;
+      return done(reply);
+    }
+    return done(ErrorReply(405, "method", "POST a recording here"));
+  }
+  if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
+  std::optional<Reply> reply;
+  try {
+    reply = Get(target.path, target.query, request.acceptEncoding, done);
+  } catch (...) {
+    reply = InternalError("answering a GET");
+  }
+  if (reply) done(std::move(*reply));
+}
+
+void Hall::OnDatabase(std::string during, std::function<Reply()> work, const Answer& done) {
+  auto answer = std::make_shared<Answer>(done);
+  const double queued = SteadySeconds();
+  WorkQueue::Job job{
+      .run =
+          [this, during = std::move(during), work = std::move(work), answer, queued] {
+            Reply reply;
+            if (SteadySeconds() - queued > kMostDatabaseWaitSeconds) {
+              reply = DatabaseBusy();
+            } else {
+              try {
+                reply = work();
+                StoreAnswered();
+              } catch (const StoreUnavailable& error) {
+                storeDown_ = true;
+                reply = Unavailable(error);
+              } catch (...) {
+                reply = InternalError(during);
+              }
+            }
+            (*answer)(std::move(reply));
+          },
+      .drop = [answer] { (*answer)(DatabaseBusy()); },
+  };
+  if (!PostDatabaseWork(database_, std::move(job))) (*answer)(DatabaseBusy());
+}
+
+void Hall::AskGeneration(double nowSeconds) {
+  if (!boards_.Due(nowSeconds) || asking_.exchange(true)) return;
+  WorkQueue::Job job{
+      .run =
+          [this] {
+            try {
+              boards_.Refresh(SteadySeconds());
+              StoreAnswered();
+            } catch (const StoreUnavailable& error) {
+              if (!storeDown_.exchange(true))
+                LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
+            } catch (...) {
+              LogLine(
+                  FaultLogLine("asking the store for its generation", std::current_exception()));
+            }
+            asking_ = false;
+          },
+      .drop = [this] { asking_ = false; }};
+  if (!PostDatabaseWork(database_, std::move(job))) asking_ = false;
+}
+
+void Hall::StoreAnswered() {
+  if (storeDown_.exchange(false)) LogLine("zizuvu-server: the store answers again");
+}
+
+std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
+                               std::string_view acceptEncoding, const Answer& done) {
+  constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
+  if (path == "/api/v1/health") return Health();
+  if (path == "/api/v1/board") return Board(query, false, done);
+  if (path == "/") return Board(query, true, done);
+  if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
+  if (path.starts_with(kRun) && path.ends_with(".keys"))
+    return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
+  if (path.starts_with(kRun)) return RunById(path.substr(kRun.size()), true, done);
+  if (path.starts_with(kPlay)) return SiteFile(path.substr(kPlay.size()), acceptEncoding);
+  if (path == "/play") {
+    Reply reply;
+    reply.status = 301;
+    reply.location = "/play/";
+    return reply;
+  }
+  return NotFound();
+}
+
+// Says what the store's last answer was: asking it now would make the
+// check wait for a database that may not answer. It is asked meanwhile, so
+// that the next check knows.
+Reply Hall::Health() {
+  AskGeneration(SteadySeconds());
+  nlohmann::json health = {
+      {"status", "ok"}, {"service", "zizuvu-hall"}, {"version", ProgramVersion()}};
+  if (storeDown_) {
+    health["status"] = "unavailable";
+    return JsonReply(503, health);
+  }
+  if (const std::optional<std::string> problem = writes_.Problem(SteadySeconds())) {
+    health["status"] = "unavailable";
+    health["problem"] = *problem;
+    Reply reply = JsonReply(503, health);
+    reply.retryAfter = 10;
+    return reply;
+  }
+  return JsonReply(200, health);
+}
+
+std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer& done) {
+  const auto read = ReadBoardRequest(ParseQuery(query));
+  if (const auto* message = std::get_if<std::string>(&read))
+    return page ? NotFound() : ErrorReply(400, "bad query", *message);
+  const BoardRequest& request = std::get<BoardRequest>(read);
+  const std::string key = (page ? "page/" : "json/") + request.Key();
+  const auto reply = [page](const std::string& text) {
+    Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
+    made.body = text;
+    return made;
+  };
+  const double now = SteadySeconds();
+  AskGeneration(now);
+  if (const auto text = boards_.Find(key, now)) return reply(*text);
+  OnDatabase(
+      "reading a board",
+      [this, request, key, page, reply] {
+        const auto text = boards_.Get(key, request.period != "all", SteadySeconds(), [&] {
+          const BoardPeriod period = PeriodNamed(request.period).value_or(BoardPeriod::All);
+          const std::int64_t at = UnixSeconds();
+          const zizuvu::Board board = store_.ReadBoard({.pace = request.pace,
+                                                        .period = period,
+                                                        .at = at,
+                                                        .limit = request.limit,
+                                                        .offset = request.offset});
+          const std::int64_t since = PeriodBegins(period, at);
+          return page ? BoardPage(request, board, since)
+                      : JsonText(BoardJson(request, board, since));
+        });
+        return reply(*text);
+      },
+      done);
+  return std::nullopt;
+}
+
+std::optional<Reply> Hall::RunById(std::string_view id, bool page, const Answer& done) {
+  const auto number = RunId(id);
+  if (!number) return NoSuchRun(page);
+  OnDatabase(
+      "reading a run",
+      [this, number = *number, page] {
+        const std::optional<StoredRun> run = store_.Run(number);
+        if (!run) return NoSuchRun(page);
+        if (page) return HtmlReply(RunPage(*run));
+        return JsonReply(200, RunJson(*run));
+      },
+      done);
+  return std::nullopt;
+}
+
+std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
+  const auto number = RunId(id);
+  if (!number) return NotFound();
+  OnDatabase(
+      "reading a recording",
+      [this, number = *number] {
+        std::optional<std::string> recording = store_.Recording(number);
+        if (!recording) return NotFound();
+        Reply reply;
+        reply.contentType = "text/plain; charset=utf-8";
+        reply.body = std::move(*recording);
+        reply.anyOrigin = true;
+        reply.cacheControl = "public, max-age=86400, immutable";
+        return reply;
+      },
+      done);
+  return std::nullopt;
+}
+
+Reply Hall::SiteFile(std::string_view path, std::string_view acceptEncoding) {
+  const std::optional<std::string> file = zizuvu::SiteFile(site_, path);
+  if (!file) return NotFound();
+  Reply reply;
+  reply.contentType = std::string(MimeType(*file));
+  reply.cacheControl = "public, max-age=300";
+  std::string sent = *file;
+  // A page is changed as it is sent, so its compressed copies are not
+  // it: it is gzipped as it goes, as every page is.
+  if (Compressible(*file) && !file->ends_with(".html")) {
+    reply.varyEncoding = true;
+    const std::optional<std::string> brotli = CompressedCopy(site_, *file, ".br");
+    const std::optional<std::string> gzip = CompressedCopy(site_, *file, ".gz");
+    const Coding coding =
+        ChooseCoding(acceptEncoding, {.brotli = brotli.has_value(), .gzip = gzip.has_value()});
+    if (coding != Coding::Identity) {
+      sent = coding == Coding::Brotli ? *brotli : *gzip;
+      reply.contentEncoding = std::string(CodingName(coding));
+    }
+  }
+  std::ifstream in(sent, std::ios::binary);
+  reply.body.assign(std::istreambuf_iterator<char>(in), {});
+  if (!in && !in.eof()) return NotFound();
+  if (file->ends_with(".html")) reply.body = MarkedAsHall(std::move(reply.body));
+  return reply;
+}
+
+void Hall::Submit(const HallRequest& request, Answer done) {
+  if (request.body.size() > kMostRecordingBytes)
+    return done(ErrorReply(413, "too large", "a recording holds at most 1 MiB"));
+  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds()))
+    return done(TryLater(429, "too many submissions; try again later", wait));
+  if (const unsigned wait = replayTime_.Due(request.address, SteadySeconds()))
+    return done(OverReplayBudget(wait));
+  if (std::optional<Reply> refused = RefuseBeforeReplay(request.body)) return done(*refused);
+  auto shared = std::make_shared<Answer>(std::move(done));
+  WorkQueue::Job job{
+      .run =
+          [this, body = request.body, address = request.address, shared] {
+            Reply reply;
+            try {
+              // What the address spent while this waited counts too.
+              const unsigned wait = replayTime_.Due(address, SteadySeconds());
+              reply = wait ? OverReplayBudget(wait) : Replay(body, address);
+            } catch (...) {
+              reply = InternalError("handling a submission");
+            }
+            (*shared)(std::move(reply));
+          },
+      .drop =
+          [shared] {
+            (*shared)(TryLater(503, "the hall of fame is stopping; try again in a minute", 30));
+          },
+  };
+  switch (replays_.Post(request.address, std::move(job))) {
+    case WorkQueue::Posted::Yes:
+      return;
+    case WorkQueue::Posted::SenderFull:
+      return (*shared)(
+          TryLater(429, "this address has as many replays waiting as it may; try again soon", 5));
+    case WorkQueue::Posted::Full:
+      return (*shared)(TryLater(503, "too many replays waiting; try again soon", 5));
+    case WorkQueue::Posted::Stopped:
+      return (*shared)(TryLater(503, "the hall of fame is stopping; try again in a minute", 30));
+  }
+}
+
+Reply Hall::Replay(const std::string& text, const std::string& address) {
+  const Replayer charged = [&](std::string_view recording) {
+    ChildReplay child = replay_(recording);
+    replayTime_.Charge(address, child.processorSeconds, SteadySeconds());
+    return child;
+  };
+  Reply reply = SubmitRecording(text, store_, charged, UnixSeconds(), writes_, SteadySeconds());
+  if (reply.status == 200 || reply.status == 201) {
+    boards_.StoreChanged();
+    StoreAnswered();
+  }
+  return reply;
+}
+
+}  // namespace zizuvu

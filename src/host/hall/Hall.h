@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/hall/BoardCache.h"
+#include "host/hall/RateLimiter.h"
+#include "host/hall/Reply.h"
+#include "host/hall/Submission.h"
+#include "host/hall/WorkQueue.h"
+#include "host/hall/WriteHealth.h"
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+struct HallRequest {
+  std::string method;  // GET (HEAD is answered as GET), POST, ...
+  std::string target;  // path and query, as sent
+  std::string body;
+  std::string address;  // the client's
+  std::string acceptEncoding;
+};
+
+struct HallSettings {
+  std::string site;  // the browser build, served under /play/
+  unsigned workers = 1;
+  unsigned ratePerMinute = 30;
+  // Processor seconds of replay a minute for each address, as many at most.
+  double replaySecondsPerMinute = 30;
+};
+
+// The hall of fame's answers to every request: the API, the pages, the
+// browser build's files. A submission is replayed on one of the workers,
+// with only so many waiting, the senders taking turns; each address pays
+// for its replays' processor time out of a budget of its own. What needs
+// the database is done on threads of its own, with only so many waiting, so
+// that the caller's thread never waits for it: boards already made, the
+// site's files, the health check and every refusal are answered at once,
+// however slow the database.
+class Hall {
+ public:
+  Hall(Store& store, const HallSettings& settings, Replayer replay);
+
+  using Answer = std::function<void(Reply)>;
+
+  // Answers `request` through `done`, once: at once, or later from the
+  // thread that did the work.
+  void Handle(const HallRequest& request, Answer done);
+  // Takes no more submissions and answers those waiting for a replay with
+  // 503; the replays running go on.
+  void Stop();
+
+ private:
+  // The reply to give at once, or none when the work was handed on with `done`.
+  std::optional<Reply> Get(std::string_view path, std::string_view query,
+                           std::string_view acceptEncoding, const Answer& done);
+  std::optional<Reply> Board(std::string_view query, bool page, const Answer& done);
+  std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
+  std::optional<Reply> Keys(std::string_view id, const Answer& done);
+  Reply Health();
+  Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
+  void Submit(const HallRequest& request, Answer done);
+  Reply Replay(const std::string& text, const std::string& address);
+  // Runs `work` on a database thread and answers with its reply.
+  void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
+  // Has the store's generation asked for, unless it was just now or is being.
+  void AskGeneration(double nowSeconds);
+  // The store has answered: it is no longer down, if it was.
+  void StoreAnswered();
+
+  Store& store_;
+  std::string site_;
+  Replayer replay_;
+  BoardCache boards_;
+  RateLimiter limiter_;
+  WriteHealth writes_;
+  RateLimiter replayTime_;
+  std::atomic<bool> asking_{false};     // for the generation
+  std::atomic<bool> storeDown_{false};  // the store's last answer was StoreUnavailable
+  // Last, so that they finish the work they have begun while all else is there.
+  WorkQueue database_;
+  WorkQueue replays_;
+};
+
+}  // namespace zizuvu

@@ -1,0 +1,62 @@
+#include "host/hall/PageFrame.h"
+
+#include "host/hall/HtmlEscape.h"
+
+namespace zizuvu {
+
+namespace {
+
+// The game's sixteen-colour EGA palette on black, in the font of a DOS screen.
+constexpr std::string_view kStyle = R"(
+body{background:#000;color:#aaa;font:16px/1.4 "DejaVu Sans Mono","Liberation Mono",monospace;
+margin:0 auto;max-width:60em;padding:1em}
+h1{color:#ff5;font-size:1.6em;margin:.2em 0;letter-spacing:.3em}
+h1 a{color:#ff5;text-decoration:none}h1 span{color:#5ff}
+h2{color:#5ff;font-size:1.1em}
+a{color:#55f}a:visited{color:#f5f}a:hover{color:#fff;background:#00a}
+nav{margin:.6em 0}nav a,nav b{margin-right:1em}nav b{color:#000;background:#aaa;padding:0 .3em}
+table{border-collapse:collapse;width:100%;margin:.5em 0}
+th{color:#000;background:#0aa;text-align:left;padding:.1em .5em}th.n{text-align:right}
+td{padding:.1em .5em;border-bottom:1px solid #00a}
+tr:nth-child(even) td{background:#000055}
+td.n{text-align:right;color:#5f5}td.name{color:#fff}td.none{color:#555}
+.note{border:1px solid #a50;color:#a50;padding:.5em;margin-top:1.5em}
+.digest{word-break:break-all;color:#5f5}
+input{background:#000;color:#ff5;border:1px solid #0aa;font:inherit;width:4em}
+button{background:#0aa;color:#000;border:0;font:inherit}
+)";
+
+constexpr std::string_view kNote =
+    "A replay proves that these keys produce this score in this game; it cannot prove that a "
+    "person pressed them. Every run can be watched.";
+
+}  // namespace
+
+const std::string_view kDeclaredPace =
+    "The pace is the one the player declared: a replay shows which keys came when in game time, "
+    "not how fast the game ran for the player.";
+
+std::string Page(std::string_view title, std::string_view content) {
+  std::string page;
+  page.reserve(4096 + content.size());
+  page +=
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
+  page += EscapeHtml(title);
+  page += " - ZIZUVU hall of fame</title><style>";
+  page += kStyle;
+  page +=
+      "</style></head><body>\n<h1><a href=\"/\">ZIZUVU</a> "
+      "<span>hall of fame</span></h1>\n";
+  page += content;
+  page += "\n<p class=\"note\">";
+  page += kNote;
+  page += "</p>\n<p><a href=\"/play/\">Play ZIZUVU in the browser</a></p>\n</body></html>\n";
+  return page;
+}
+
+std::string WatchLink(long long run) {
+  return "/play/?replay=/runs/" + std::to_string(run) + ".keys";
+}
+
+}  // namespace zizuvu

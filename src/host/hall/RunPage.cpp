@@ -1,0 +1,53 @@
+#include "host/hall/RunPage.h"
+
+#include <cstdio>
+
+#include "host/hall/Dates.h"
+#include "host/hall/HtmlEscape.h"
+#include "host/hall/PageFrame.h"
+
+namespace zizuvu {
+
+namespace {
+
+std::string Games(const StoredRun& run) {
+  if (run.games.empty()) return "<p>No game ended in this run.</p>\n";
+  std::string rows =
+      "<table><tr><th class=\"n\">Game</th><th class=\"n\">Score</th><th "
+      "class=\"n\">Level</th><th>Name</th><th class=\"n\">Time</th>"
+      "<th class=\"n\">Rank</th></tr>\n";
+  int number = 0;
+  for (const StoredGame& game : run.games) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(game.virtualUs) / 1e6);
+    rows += "<tr><td class=\"n\">" + std::to_string(++number) + "</td><td class=\"n\">" +
+            std::to_string(game.score) + "</td><td class=\"n\">" + std::to_string(game.level) +
+            "</td>";
+    rows += game.name ? "<td class=\"name\">" + EscapeHtml(*game.name) + "</td>"
+                      : std::string("<td class=\"none\">-</td>");
+    rows += "<td class=\"n\">" + std::string(seconds) + "</td>";
+    rows += game.rank ? "<td class=\"n\">" + std::to_string(*game.rank) + "</td>"
+                      : std::string("<td class=\"none\">-</td>");
+    rows += "</tr>\n";
+  }
+  return rows +
+         "</table>\n<p>The run ranks its best game of more than 0 points that no earlier run "
+         "ranks; its other games are kept here.</p>\n";
+}
+
+}  // namespace
+
+std::string RunPage(const StoredRun& run) {
+  const std::string id = std::to_string(run.id);
+  std::string content =
+      "<h2>Run " + id + "</h2>\n<p>Received " + EscapeHtml(IsoDate(run.received)) +
+      ", played by version " + EscapeHtml(run.version) + " at pace " + std::to_string(run.pace) +
+      "%.</p>\n<p>" + EscapeHtml(kDeclaredPace) + "</p>\n" + Games(run) + "<p><a href=\"" +
+      WatchLink(run.id) + "\">Watch it</a> &middot; <a href=\"/runs/" + id +
+      ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
+      "class=\"digest\">" +
+      EscapeHtml(run.digest) + "</span></p>\n";
+  return Page("Run " + id, content);
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,98 @@
+#include "host/hall/Submission.h"
+
+#include "host/hall/RunJson.h"
+#include "host/hall/ServerLog.h"
+#include "host/recording/RecordingChecks.h"
+#include "host/replay/GameDigest.h"
+#include "host/replay/GameText.h"
+#include "host/replay/ScratchDirectory.h"
+#include "host/replay/ScratchSpace.h"
+
+namespace zizuvu {
+
+std::optional<Reply> RefuseBeforeReplay(std::string_view text) {
+  const std::string recorded = ReadChecks(text).version;
+  const std::string_view server = ProgramVersion();
+  if (recorded.empty() || recorded == server) return std::nullopt;
+  Reply reply = JsonReply(
+      409, {{"error", "version"},
+            {"message", "recorded by " + recorded + ", this server plays " + std::string(server)},
+            {"recorded", recorded},
+            {"server", server}});
+  return reply;
+}
+
+namespace {
+
+Reply TryLater(std::string_view message) {
+  Reply reply = ErrorReply(503, "unavailable", message);
+  reply.retryAfter = 10;
+  return reply;
+}
+
+}  // namespace
+
+Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
+                      WriteHealth& health, double steadyNow) {
+  const ChildReplay child = replay(text);
+  if (child.unavailable) {
+    LogLine(
+        "zizuvu-server: no replay could be started (out of processes or memory, or no "
+        "scratch directory in " +
+        ScratchBase() + ")");
+    health.ScratchFailed();
+    return TryLater("no replay can be started now; try again later");
+  }
+  if (child.stopped) {
+    Reply reply =
+        ErrorReply(503, "unavailable", "the hall of fame is stopping; try again in a minute");
+    reply.retryAfter = 30;
+    return reply;
+  }
+  if (!child.fault.empty()) {
+    LogLine("zizuvu-server: a replay failed: " + child.fault);
+    return ErrorReply(500, "replay", "the hall of fame could not replay this recording");
+  }
+  const ReplayReport& report = child.report;
+  switch (report.verdict.kind) {
+    case Verdict::Kind::Unable:
+      LogLine("zizuvu-server: a replay could not write its scratch directory in " + ScratchBase() +
+              ": " + report.verdict.text);
+      health.ScratchFailed();
+      return TryLater("the hall of fame cannot replay recordings now; try again later");
+    case Verdict::Kind::NotARecording:
+      return ErrorReply(400, "not a recording", report.verdict.text);
+    case Verdict::Kind::Mismatch:
+      return JsonReply(
+          422, {{"error", "mismatch"}, {"field", report.field}, {"message", report.verdict.text}});
+    case Verdict::Kind::Ok:
+      break;
+  }
+  const ReplayDigests digests = DigestsOf(report.ownRecording, report.games);
+  NewRun run{.digest = digests.run,
+             .version = std::string(ProgramVersion()),
+             .pace = ReadChecks(text).pace,
+             .received = now,
+             .recording = std::string(text),
+             .games = {}};
+  for (std::size_t index = 0; index < report.games.size(); ++index) {
+    const EndedGame& game = report.games[index];
+    run.games.push_back({.score = game.score,
+                         .level = game.level,
+                         .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
+                         .virtualUs = game.endUs - game.startUs,
+                         .digest = digests.games.at(index),
+                         .rank = std::nullopt});
+  }
+  try {
+    const StoredRun stored = store.AddRun(run);
+    health.StoreWrote();
+    return JsonReply(stored.existed ? 200 : 201, SubmittedJson(stored));
+  } catch (const StoreUnavailable& error) {
+    LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
+    health.StoreFailed(steadyNow);
+    return TryLater("the hall of fame cannot store runs now");
+  }
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "host/hall/Reply.h"
+#include "host/hall/WriteHealth.h"
+#include "host/replay/ReplayChild.h"
+#include "host/store/Store.h"
+
+namespace zizuvu {
+
+// The most a submitted recording may hold.
+inline constexpr std::size_t kMostRecordingBytes = std::size_t{1} << 20;
+
+// What refuses a recording before any replay: one recorded by another
+// version (409, naming both). None when it may be replayed.
+std::optional<Reply> RefuseBeforeReplay(std::string_view text);
+
+using Replayer = std::function<ChildReplay(std::string_view text)>;
+
+// Replays the recording and stores its run: 201 with the new run, 200 with
+// the one stored before from the same recording; 400 for what is no
+// recording, 422 for one that does not replay the same, 503 with Retry-After
+// when the replay or the store is out of reach or cannot write (a full
+// disk), each such failure logged and told to `health`, or when the replay
+// was stopped with the server. `now` is the run's date, in Unix seconds;
+// `steadyNow` the time for `health`.
+Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
+                      WriteHealth& health, double steadyNow);
+
+}  // namespace zizuvu

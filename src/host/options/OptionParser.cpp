@@ -1,0 +1,191 @@
+#include "host/options/OptionParser.h"
+
+#include <optional>
+
+namespace zizuvu {
+
+namespace {
+
+// --help's parts: what each program is, before the options, and what
+// concerns it after them.
+constexpr std::string_view kWindowHead =
+    R"(Usage: zizuvu [OPTION]...
+Plays ZIZUVU, the brick-breaking game, in a window, or without one for
+recordings and tests.
+
+)";
+
+constexpr std::string_view kHeadlessHead =
+    R"(Usage: zizuvu-headless [OPTION]...
+Plays ZIZUVU, the brick-breaking game, without a window or a sound device, for
+recordings and tests: every run is headless.
+
+)";
+
+constexpr std::string_view kGameKeys =
+    R"(
+Game keys: Left and Right move the paddle; Esc pauses (any key resumes); S
+at the intro's question plays the faster ball; Enter ends a name;
+Ctrl+Break ends the program (exit code 255).
+)";
+
+constexpr std::string_view kWindowKeysAndFiles =
+    R"(Window keys: F1 shows the keys (any key hides them); Ctrl+Q quits (exit code
+0); Alt+Enter full screen; F12 screenshot; Ctrl+F8 sound off and on; Alt+C
+the CRT look (scanlines and a slight glow) on and off; Alt+M the paddle
+follows the mouse (on and off).
+Gamepad: D-pad or left stick moves; A is Enter; B and Start are Esc; any
+button answers "Press any key".
+
+Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
+(~/.local/share/zizuvu, first copied from the installed table); settings in
+$XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
+mute, fullscreen, focus-pause, hall-of-fame, pace (50..100), crt (yes or no),
+mouse-paddle (yes or no) as "key = value" lines. The command line wins over
+them. --dir and --headless use neither.
+
+Hall of fame: with "hall-of-fame = URL" set, the window keeps each game that
+ends in $XDG_DATA_HOME/zizuvu/recordings and asks whether to send it there: Y
+sends it, any other key does not. Nothing is sent without that Y.
+
+Options for the other kind of run are refused. Every output file is a
+different file, and none is the key script or HIGH.DAT.
+)";
+
+constexpr std::string_view kHeadlessFiles =
+    R"(
+Files: HIGH.DAT in the current directory (see --dir). Every output file is a
+different file, and none is the key script or HIGH.DAT.
+)";
+
+constexpr std::string_view kExitCodes =
+    R"(
+Exit codes: the game's own (0, 1, 203, 255, run-time errors); 64 for a bad
+command line, key script or input file (nothing is started); 74 when an output
+file cannot be made or written, or standard output cannot take what was asked
+for (every output is checked before the game starts; a file whose writing
+failed is removed); 124 when a headless run gave up waiting.
+)";
+
+constexpr std::string_view kNoWindowCode =
+    "A window run also ends with 1 when no window can be opened.\n";
+
+constexpr const char* kVerifyOrSubmit = "--verify and --submit do not go together";
+
+// Whether an option turned one request for recordings into the other.
+bool Conflict(Request before, Request after) {
+  return (before == Request::Verify && after == Request::Submit) ||
+         (before == Request::Submit && after == Request::Verify);
+}
+
+std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
+  return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
+         std::string(wanted) + ")";
+}
+
+}  // namespace
+
+std::string_view HelpText(Program program) {
+  static const std::string window = std::string(kWindowHead) + OptionsHelp(Program::Zizuvu) +
+                                    std::string(kGameKeys) + std::string(kWindowKeysAndFiles) +
+                                    std::string(kExitCodes) + std::string(kNoWindowCode);
+  static const std::string headless = std::string(kHeadlessHead) + OptionsHelp(Program::Headless) +
+                                      std::string(kGameKeys) + std::string(kHeadlessFiles) +
+                                      std::string(kExitCodes);
+  return program == Program::Zizuvu ? window : headless;
+}
+
+bool ParseOptions(std::span<const std::string_view> args, Options& options, Request& request,
+                  std::string& error) {
+  request = Request::Run;
+  std::string_view headlessOnly;  // the first option given that only a headless run uses
+  std::string_view windowOnly;    // and the first that only the window uses
+  std::string_view verifyOnly;    // and the first that only --verify uses
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (name.starts_with("--")) {
+      if (const auto equals = name.find('='); equals != std::string_view::npos) {
+        inlineValue = name.substr(equals + 1);
+        name = name.substr(0, equals);
+      }
+    }
+    const OptionSpec* option = FindOption(name);
+    const RunKind run = option ? option->run : RunKind::Any;
+    if (run == RunKind::Headless && headlessOnly.empty()) headlessOnly = name;
+    if (run == RunKind::Window && windowOnly.empty()) windowOnly = name;
+    if (run == RunKind::Verify && verifyOnly.empty()) verifyOnly = name;
+    if (option && option->takesValue) {
+      std::string_view value;
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = "option " + std::string(name) + " needs a value";
+        return false;
+      }
+      const Request before = request;
+      if (!option->apply(value, options, request)) {
+        error = BadValue(name, value, option->wanted);
+        return false;
+      }
+      if (Conflict(before, request)) {
+        error = kVerifyOrSubmit;
+        return false;
+      }
+      continue;
+    }
+    if (inlineValue) {
+      error = "option " + std::string(name) + " takes no value";
+      return false;
+    }
+    if (option) {
+      const Request before = request;
+      option->apply({}, options, request);
+      if (Conflict(before, request)) {
+        error = kVerifyOrSubmit;
+        return false;
+      }
+    } else if (!name.starts_with('-') && !name.empty()) {
+      options.recordingFiles.emplace_back(name);
+    } else {
+      error = "unknown option '" + std::string(args[i]) + "'";
+      return false;
+    }
+  }
+  const bool takesFiles = request == Request::Verify || request == Request::Submit;
+  if (takesFiles && options.recordingFiles.empty()) {
+    error = request == Request::Verify ? "--verify needs the recordings to verify"
+                                       : "--submit needs the recordings to send after its URL";
+    return false;
+  }
+  if (!takesFiles && request != Request::Help && !options.recordingFiles.empty()) {
+    error = "unknown option '" + options.recordingFiles.front() + "'";
+    return false;
+  }
+  if (request == Request::Submit && !verifyOnly.empty()) {
+    error = "option " + std::string(verifyOnly) + " works only with --verify";
+    return false;
+  }
+  if (request == Request::Submit && options.headless) {
+    error = "--submit does not go with --headless";
+    return false;
+  }
+  if (request != Request::Run) return true;
+  if (!verifyOnly.empty()) {
+    error = "option " + std::string(verifyOnly) + " works only with --verify";
+    return false;
+  }
+  if (options.headless && !windowOnly.empty()) {
+    error = "option " + std::string(windowOnly) + " works only in the window, not with --headless";
+    return false;
+  }
+  if (!options.headless && !headlessOnly.empty()) {
+    error = "option " + std::string(headlessOnly) + " works only with --headless";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,58 @@
+#include "host/recording/EndedGames.h"
+
+#include <algorithm>
+
+namespace zizuvu {
+
+namespace {
+
+// The last level; a game that clears it has gone past it.
+constexpr int kLastLevel = 17;
+
+std::string NameOf(const HighScoreEntry& entry) {
+  const std::size_t length = std::min<std::size_t>(entry.Name[0], entry.Name.size() - 1);
+  return std::string(entry.Name.begin() + 1, entry.Name.begin() + 1 + length);
+}
+
+}  // namespace
+
+void EndedGames::OnMoment(Moment moment, const GameState& state, std::uint64_t t_us) {
+  switch (moment) {
+    case Moment::Game:
+      playing_.emplace().startUs = t_us;
+      playEndUs_ = t_us;
+      naming_ = false;
+      break;
+    case Moment::Demo:
+      playing_.reset();
+      naming_ = false;
+      break;
+    case Moment::Lost:
+    case Moment::Cleared:
+      playEndUs_ = t_us;
+      break;
+    case Moment::Name:
+    case Moment::Title:
+      if (playing_) {
+        playing_->score = state.Score;
+        playing_->level = std::min<int>(state.Level, kLastLevel);
+        playing_->endUs = playEndUs_;
+        games_.push_back(*playing_);
+        playing_.reset();
+        naming_ = moment == Moment::Name;
+      } else if (moment == Moment::Title) {
+        naming_ = false;
+      }
+      break;
+    case Moment::Saved:
+      if (naming_ && state.I >= 1 && state.I < static_cast<int>(state.HighScores.size())) {
+        games_.back().name = NameOf(state.HighScores[state.I]);
+        naming_ = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,53 @@
+#include "host/replay/ReportCheck.h"
+
+#include "highscore/HighScoreRecord.h"
+#include "host/recording/RecordingChecks.h"
+
+namespace zizuvu {
+
+namespace {
+
+// No game lasts less than this: three balls take seconds to fall.
+constexpr std::uint64_t kShortestGameUs = 1'000'000;
+
+std::string GameDoubt(const EndedGame& game, std::uint64_t earliestUs, std::uint64_t spanUs) {
+  if (game.startUs < earliestUs) return "a game begins before the one before it ended";
+  if (game.endUs <= game.startUs) return "a game ends before it begins";
+  if (game.endUs > spanUs) return "a game ends after the recording";
+  if (game.score < 0 || game.level < 0) return "a game has a negative score or level";
+  if (game.name && game.name->size() > static_cast<std::size_t>(kNameCapacity)) {
+    return "a game's name is longer than the table holds";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::uint64_t RecordingSum(std::string_view text) {
+  std::uint64_t sum = 0xCBF29CE484222325ULL;
+  for (const char ch : text) {
+    sum ^= static_cast<std::uint8_t>(ch);
+    sum *= 0x100000001B3ULL;
+  }
+  return sum;
+}
+
+std::string ReportDoubt(const ReplayReport& report, std::string_view text) {
+  if (report.recordingSum != RecordingSum(text)) return "it replayed another recording";
+  if (report.games.empty()) return {};
+  const std::optional<RecordingEnd> end = ReadChecks(text).end;
+  if (report.verdict.kind != Verdict::Kind::Ok || !end) {
+    return "it tells games of a recording that did not replay";
+  }
+  if (report.games.size() > end->t_us / kShortestGameUs + 1) {
+    return "it tells more games than the recording's time holds";
+  }
+  std::uint64_t earliestUs = 0;
+  for (const EndedGame& game : report.games) {
+    if (std::string doubt = GameDoubt(game, earliestUs, end->t_us); !doubt.empty()) return doubt;
+    earliestUs = game.endUs;
+  }
+  return {};
+}
+
+}  // namespace zizuvu

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/replay/ReplayReport.h"
+
+namespace zizuvu {
+
+// A replay's report as the replaying child writes it to its parent: the
+// version that replayed, the sum of what it replayed (RecordingSum), one
+// line for the verdict and one for each game, then the replay's own
+// recording, BYTES long, to the end:
+//   replay VERSION
+//   recording SUM
+//   verdict KIND FIELD TEXT
+//   game SCORE LEVEL START_US END_US NAME_HEX|-
+//   keys BYTES
+std::string WriteReport(const ReplayReport& report);
+// None when the text is not such a report, or one of another version.
+std::optional<ReplayReport> ReadReport(std::string_view text);
+// The version the report's first line names; empty when it names none.
+std::string ReportVersion(std::string_view text);
+
+}  // namespace zizuvu
