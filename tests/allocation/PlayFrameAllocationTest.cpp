@@ -8,11 +8,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "game/Game.h"
 #include "play/Play.h"
 #include "play/PlayFrame.h"
-#include "playfield/Playfield.h"
-#include "support/HeadlessHost.h"
+#include "support/LevelGame.h"
 
 namespace {
 bool counting = false;
@@ -60,21 +58,9 @@ long AllocationsDuring(Action&& action) {
   return allocations;
 }
 
-// A level drawn with the game's own sprites, on a headless machine that
-// records no sound (the record would grow).
-struct LevelRun {
-  LevelRun(std::int16_t level, bool demo) {
-    host.recordSpeaker = false;
-    machine.graph.InitGraph();
-    s.MaxY = static_cast<std::int16_t>(machine.graph.GetMaxY());
-    s.SpeedLimit = 2.4;
-    MakeSprites(game);
-    s.DemoMode = demo;
-    s.Level = level;
-    s.Score = static_cast<std::int16_t>((level - 1) * 36);
-    s.Ships = 3;
-    DrawLevel(game);
-  }
+// A level drawn with the game's own sprites.
+struct LevelRun : LevelGame<> {
+  LevelRun(std::int16_t level, bool demo) : LevelGame(demo) { StartLevel(level); }
 
   // Plays the level as PlayLevel does, counting only inside the frames.
   long FrameAllocations() {
@@ -92,10 +78,6 @@ struct LevelRun {
     return total;
   }
 
-  HeadlessHost host;
-  Machine machine{host};
-  Game game{machine};
-  GameState& s = game.state;
   long frames = 0;
 };
 

@@ -73,7 +73,7 @@ class FakeWindow : public PacedCore::Platform {
     TakeEvents();
   }
   void WaitWhilePaused(Machine&) override { wall_ += 100'000; }
-  void Service(Machine&, std::uint64_t, std::uint64_t) override {}
+  void FeedSoundAndShow(Machine&, std::uint64_t, std::uint64_t) override {}
 
  private:
   void TakeEvents() {

@@ -85,7 +85,7 @@ class KeyChoiceOf : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(KeyChoiceOf, GivesTheGameItsKeysFromThePlayersKeys) {
   std::vector<RefusedKeyLine> refused;
-  const KeyChoice choice = KeyChoice::Of(GetParam().lines, refused);
+  const KeyChoice choice = KeyChoice::FromLines(GetParam().lines, refused);
   std::vector<std::size_t> refusedLines;
   for (const RefusedKeyLine& line : refused) {
     refusedLines.push_back(line.index);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyChoice, NamesTheKeysInForceAsTheSettingsNameThem) {
   std::vector<RefusedKeyLine> refused;
-  const KeyChoice choice = KeyChoice::Of(
+  const KeyChoice choice = KeyChoice::FromLines(
       {{GameKey::Left, Keys("Left, a")}, {GameKey::Enter, Keys("Space, <59>, Ctrl+E")}}, refused);
   EXPECT_EQ(choice.Names(GameKey::Left), "Left, A");
   EXPECT_EQ(choice.Names(GameKey::Enter), "Space, ;, Ctrl+E");

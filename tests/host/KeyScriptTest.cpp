@@ -2,36 +2,143 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "host/shared/KeyTable.h"
+#include "platform/KeyCodes.h"
 
 namespace zizuvu {
 namespace {
 
 using Kind = ScriptCommand::Kind;
 
+std::string Cased(std::string_view name, bool upper) {
+  std::string cased(name);
+  for (char& ch : cased)
+    ch = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(ch))
+                                 : std::tolower(static_cast<unsigned char>(ch)));
+  return cased;
+}
+
+bool HasNameOfItsOwn(Key key) {
+  const auto named = NamedKeys();
+  return std::any_of(named.begin(), named.end(),
+                     [&](const NamedKey& entry) { return entry.key == key; });
+}
+
 TEST(KeyScriptKeyNames, GiveTheKeysAsTheKeyboardDeliversThem) {
   const struct {
     std::string_view name;
     Key key;
   } cases[] = {
-      {"a", Key::Char('a')},        {"S", Key::Char('S')},      {"7", Key::Char('7')},
-      {"\"", Key::Char('"')},       {"~", Key::Char('~')},      {"Enter", Key::Char(13)},
-      {"enter", Key::Char(13)},     {"Esc", Key::Char(27)},     {"Backspace", Key::Char(8)},
-      {"Tab", Key::Char(9)},        {"Space", Key::Char(32)},   {"Left", Key::Extended(75)},
-      {"Right", Key::Extended(77)}, {"Up", Key::Extended(72)},  {"Down", Key::Extended(80)},
-      {"Home", Key::Extended(71)},  {"End", Key::Extended(79)}, {"PgUp", Key::Extended(73)},
-      {"PgDn", Key::Extended(81)},  {"Ins", Key::Extended(82)}, {"Del", Key::Extended(83)},
-      {"F1", Key::Extended(59)},    {"F10", Key::Extended(68)}, {"Ctrl+A", Key::Char(1)},
-      {"Ctrl+T", Key::Char(20)},    {"ctrl+z", Key::Char(26)},  {"<141>", Key::Char(141)},
-      {"<1>", Key::Char(1)},        {"<255>", Key::Char(255)},
+      {"a", Key::Char('a')},     {"S", Key::Char('S')},     {"7", Key::Char('7')},
+      {"\"", Key::Char('"')},    {"~", Key::Char('~')},     {"enter", Key::Char(13)},
+      {"Ctrl+A", Key::Char(1)},  {"Ctrl+T", Key::Char(20)}, {"ctrl+z", Key::Char(26)},
+      {"<141>", Key::Char(141)}, {"<1>", Key::Char(1)},     {"<255>", Key::Char(255)},
   };
   for (const auto& c : cases) {
     Key key{99, 99};
     EXPECT_TRUE(ParseKeyName(c.name, key)) << c.name;
     EXPECT_EQ(key, c.key) << c.name;
   }
+}
+
+// Each key the game acts on has one name, the one its players know it by.
+TEST(KeyScriptKeyNames, EachKeyTheGameReadsHasOneName) {
+  const struct {
+    std::string_view name;
+    Key key;
+  } cases[] = {
+      {"Enter", Key::Char(kEnterKey)},         {"Esc", Key::Char(kEscKey)},
+      {"Backspace", Key::Char(kBackspaceKey)}, {"Ctrl+T", Key::Char(kCtrlTKey)},
+      {"Left", Key::Extended(kLeftArrowScan)}, {"Right", Key::Extended(kRightArrowScan)},
+  };
+  for (const auto& c : cases) {
+    Key key{99, 99};
+    EXPECT_TRUE(ParseKeyName(c.name, key)) << c.name;
+    EXPECT_EQ(key, c.key) << c.name;
+    EXPECT_EQ(KeyName(c.key), c.name);
+    for (const NamedKey& named : NamedKeys()) {
+      if (named.key == c.key) {
+        EXPECT_EQ(named.name, c.name) << "a second name for " << c.name;
+      }
+    }
+  }
+}
+
+TEST(KeyScriptKeyNames, EveryNamedKeyReadsBackInAnyCase) {
+  std::set<std::string> names;
+  for (const NamedKey& named : NamedKeys()) {
+    for (const std::string& name :
+         {std::string(named.name), Cased(named.name, false), Cased(named.name, true)}) {
+      Key key{99, 99};
+      EXPECT_TRUE(ParseKeyName(name, key)) << name;
+      EXPECT_EQ(key, named.key) << name;
+    }
+    EXPECT_EQ(KeyName(named.key), named.name) << "two names for one key";
+    EXPECT_TRUE(names.insert(Cased(named.name, false)).second) << named.name << " twice";
+  }
+}
+
+// The keys that type no text (the keyboard's own table gives them) are the
+// keys with names of their own, with the space, which no script's word can
+// hold; a letter with Ctrl has a name that reads back to it too.
+TEST(KeyScriptKeyNames, NameEveryKeyTheKeyboardTypesWithoutText) {
+  std::set<std::pair<int, int>> typed;
+  for (int usage = 0; usage < 256; ++usage) {
+    for (const bool ctrl : {false, true}) {
+      const std::optional<Key> key = KeyFromUsage(usage, {.ctrl = ctrl});
+      if (!key) continue;
+      const std::string name = KeyName(*key);
+      Key back;
+      ASSERT_TRUE(ParseKeyName(name, back)) << usage << " " << name;
+      EXPECT_EQ(back, *key) << name;
+      const bool ctrlLetter = ctrl && usage >= usage::kA && usage <= usage::kZ;
+      if (!ctrlLetter) {
+        EXPECT_TRUE(HasNameOfItsOwn(*key)) << usage << " " << name;
+      }
+      typed.insert({key->character, key->scan});
+    }
+  }
+  const Key space = Key::Char(*Cp437FromCodePoint(U' '));
+  EXPECT_TRUE(HasNameOfItsOwn(space));
+  typed.insert({space.character, space.scan});
+  for (const NamedKey& named : NamedKeys()) {
+    EXPECT_TRUE(typed.contains({named.key.character, named.key.scan}))
+        << named.name << " is no key the keyboard types";
+  }
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = std::string(1, 'F').append(std::to_string(n));
+    Key key;
+    ASSERT_TRUE(ParseKeyName(name, key)) << name;
+    EXPECT_EQ(key, KeyFromUsage(usage::kF1 + n - 1, {})) << name;
+  }
+}
+
+// The keys the game does not read are named by their labels too, so that a
+// script or a key setting gets the key it names.
+TEST(KeyScriptKeyNames, NameTheOtherKeysByTheirLabels) {
+  const struct {
+    int usage;
+    std::string_view label;
+  } cases[] = {
+      {usage::kTab, "Tab"},       {usage::kUp, "Up"},      {usage::kDown, "Down"},
+      {usage::kHome, "Home"},     {usage::kEnd, "End"},    {usage::kPageUp, "PgUp"},
+      {usage::kPageDown, "PgDn"}, {usage::kInsert, "Ins"}, {usage::kDelete, "Del"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Key> key = KeyFromUsage(c.usage, {});
+    ASSERT_TRUE(key) << c.label;
+    EXPECT_EQ(KeyName(*key), c.label);
+  }
+  EXPECT_EQ(KeyName(Key::Char(*Cp437FromCodePoint(U' '))), "Space");
 }
 
 TEST(KeyScriptKeyNames, EveryKeyARecordingNamesReadsBackAsTheSameKey) {

@@ -49,7 +49,7 @@ class FakeWindow : public PacedCore::Platform {
     wall += 100'000;
     Look();
   }
-  void Service(Machine&, std::uint64_t, std::uint64_t) override {}
+  void FeedSoundAndShow(Machine&, std::uint64_t, std::uint64_t) override {}
 
  private:
   void Look() {

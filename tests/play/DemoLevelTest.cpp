@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/Game.h"
 #include "play/Play.h"
-#include "playfield/Playfield.h"
-#include "support/HeadlessHost.h"
+#include "support/LevelGame.h"
 
 namespace zizuvu {
 namespace {
@@ -13,22 +11,12 @@ namespace {
 // with the score preset to (Level - 1) x 36.
 TEST(PlayDemo, PlaysEveryLevelToItsEnd) {
   for (std::int16_t level = 1; level <= 17; ++level) {
-    HeadlessHost host;
-    host.recordSpeaker = false;
-    Machine machine{host};
-    Game game{machine};
-    GameState& s = game.state;
-    machine.graph.InitGraph();
-    s.MaxY = static_cast<std::int16_t>(machine.graph.GetMaxY());
-    s.SpeedLimit = 2.4;
-    MakeSprites(game);
-    s.DemoMode = true;
-    s.Level = level;
-    s.Score = static_cast<std::int16_t>((level - 1) * 36);
-    s.Ships = 3;
-    DrawLevel(game);
+    LevelGame<> run(true);
+    run.StartLevel(level);
+    const GameState& s = run.s;
+    const HeadlessHost& host = run.host;
 
-    PlayLevel(game);
+    PlayLevel(run.game);
 
     EXPECT_EQ(s.Level, level + 1);
     EXPECT_EQ(s.Score, level * 36);
@@ -37,7 +25,7 @@ TEST(PlayDemo, PlaysEveryLevelToItsEnd) {
     EXPECT_EQ(host.Count(Moment::Cleared), 1) << level;
     for (int row = 2; row <= 5; ++row) {
       for (int column = 1; column <= 9; ++column) {
-        EXPECT_EQ(machine.graph.GetPixel(50 * column - 14, 25 * row + 1), 0)
+        EXPECT_EQ(run.machine.graph.GetPixel(50 * column - 14, 25 * row + 1), 0)
             << "level " << level << " brick " << column << "," << row;
       }
     }

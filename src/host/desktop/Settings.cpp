@@ -68,7 +68,7 @@ std::optional<bool> ParseYesNo(std::string_view value) {
 
 // Sets the named setting, one of kSettingNames, from `value`; an empty result
 // when done, else what the value should have been.
-std::string Take(std::string_view key, std::string_view value, Settings& settings) {
+std::string SetSetting(std::string_view key, std::string_view value, Settings& settings) {
   if (key == "scale-mode") {
     settings.scaleMode = ParseScaleMode(value);
     return settings.scaleMode ? "" : "sharp, integer or stretch";
@@ -150,7 +150,7 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
     } else if (gameKey) {
       keyLines.push_back({*gameKey, value});
       keyLinePlaces.push_back(where);
-    } else if (const std::string wanted = Take(key, value, file.settings); !wanted.empty()) {
+    } else if (const std::string wanted = SetSetting(key, value, file.settings); !wanted.empty()) {
       warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +
                 "); " + (key == "hall-of-fame" ? "ignored" : "using the default");
     }

@@ -92,7 +92,8 @@ KeyChoice::KeyChoice() {
     keys_[IndexOf(gameKey)] = {GameKeyCode(gameKey)};
 }
 
-KeyChoice KeyChoice::Of(const std::vector<KeyLine>& lines, std::vector<RefusedKeyLine>& refused) {
+KeyChoice KeyChoice::FromLines(const std::vector<KeyLine>& lines,
+                               std::vector<RefusedKeyLine>& refused) {
   refused.clear();
   // The line that counts for each game key, if any.
   std::array<std::optional<std::size_t>, kEveryGameKey.size()> counting;
@@ -173,7 +174,7 @@ KeyChoice ChooseKeys(const std::vector<KeyNamesLine>& lines, std::vector<Refused
     parsed.push_back(std::move(line));
     from.push_back(i);
   }
-  const KeyChoice choice = KeyChoice::Of(parsed, refused);
+  const KeyChoice choice = KeyChoice::FromLines(parsed, refused);
   for (RefusedKeyLine& line : refused)
     line.index = from[line.index];
   refused.insert(refused.end(), badNames.begin(), badNames.end());

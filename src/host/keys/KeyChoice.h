@@ -54,7 +54,8 @@ class KeyChoice {
   // `lines` chosen in order, the last one for a game key counting. A line
   // naming a key that another game key is already typed by is refused, and
   // its game key keeps its own key.
-  static KeyChoice Of(const std::vector<KeyLine>& lines, std::vector<RefusedKeyLine>& refused);
+  static KeyChoice FromLines(const std::vector<KeyLine>& lines,
+                             std::vector<RefusedKeyLine>& refused);
 
   // What the game gets when the player types `typed`; none: nothing.
   std::optional<Key> Typed(Key typed) const;
@@ -75,7 +76,7 @@ struct KeyNamesLine {
 };
 
 // The choice `lines` make, each read by ParseKeyList and then chosen as
-// KeyChoice::Of does; every line refused, for its names or for a clash, is
+// KeyChoice::FromLines does; every line refused, for its names or for a clash, is
 // in `refused`, its game key left as if the line were not there.
 KeyChoice ChooseKeys(const std::vector<KeyNamesLine>& lines, std::vector<RefusedKeyLine>& refused);
 

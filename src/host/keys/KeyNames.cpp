@@ -8,11 +8,6 @@ namespace zizuvu {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
 constexpr std::array<NamedKey, 25> kNamedKeys = {{
     {"Enter", Key::Char(13)},     {"Esc", Key::Char(27)},     {"Backspace", Key::Char(8)},
     {"Tab", Key::Char(9)},        {"Space", Key::Char(32)},   {"Left", Key::Extended(75)},
@@ -44,6 +39,10 @@ bool IsLetterOrDigit(std::uint8_t c) {
 }
 
 }  // namespace
+
+std::span<const NamedKey> NamedKeys() {
+  return kNamedKeys;
+}
 
 bool ParseKeyName(std::string_view name, Key& key) {
   if (name.size() == 1) {

@@ -112,6 +112,110 @@ bool HoldsCommand(std::string_view line) {
   return false;
 }
 
+// The words after a command other than `key`: none of those commands takes
+// more than two, so a third is read only to tell that it is one too many.
+struct Arguments {
+  std::array<LineReader::Word, 3> words;
+  std::size_t count = 0;
+
+  bool Read(LineReader& reader, std::string& error) {
+    while (count < words.size() && reader.Next(words[count], error))
+      ++count;
+    return error.empty();
+  }
+
+  // Whether there are `low` to `high` of them; else `error` is the usage.
+  bool Want(std::size_t low, std::size_t high, std::string_view usage, std::string& error) const {
+    if (count >= low && count <= high) return true;
+    error = "usage: " + std::string(usage);
+    return false;
+  }
+};
+
+bool ParseText(Arguments& arguments, ScriptCommand& command, KeyScript& script,
+               std::string& error) {
+  if (!arguments.Want(1, 1, "text \"STRING\"", error)) return false;
+  const LineReader::Word& text = arguments.words[0];
+  if (!text.quoted) {
+    error = "text needs a string in double quotes";
+    return false;
+  }
+  command.kind = ScriptCommand::Kind::Type;
+  command.first = static_cast<std::uint32_t>(script.keys.size());
+  command.count = static_cast<std::uint32_t>(text.text.size());
+  for (const char ch : text.text)
+    script.keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
+  return true;
+}
+
+bool ParseWait(const Arguments& arguments, ScriptCommand& command, std::string& error) {
+  if (!arguments.Want(1, 2, "wait MOMENT [N]", error)) return false;
+  const auto& words = arguments.words;
+  command.kind = ScriptCommand::Kind::Wait;
+  if (!ParseMoment(words[0].text, command.moment)) {
+    error = "unknown moment " + Quoted(words[0].text);
+    return false;
+  }
+  command.number = 1;
+  if (arguments.count == 2) {
+    const auto times = ParseCount(words[1].text);
+    if (!times || *times == 0) {
+      error = "bad count " + Quoted(words[1].text) + " (a whole number from 1)";
+      return false;
+    }
+    command.number = *times;
+  }
+  return true;
+}
+
+// `sleep MS` and `at US`.
+bool ParseTime(std::string_view name, const Arguments& arguments, ScriptCommand& command,
+               std::string& error) {
+  const bool sleep = name == "sleep";
+  if (!arguments.Want(1, 1, sleep ? "sleep MS" : "at US", error)) return false;
+  const auto value = ParseCount(arguments.words[0].text);
+  if (!value) {
+    error = "bad " + std::string(sleep ? "milliseconds " : "microseconds ") +
+            Quoted(arguments.words[0].text);
+    return false;
+  }
+  command.kind = sleep ? ScriptCommand::Kind::Sleep : ScriptCommand::Kind::At;
+  command.number = *value;
+  return true;
+}
+
+// `shot FILE` and `state FILE`.
+bool ParseFile(const std::string& name, Arguments& arguments, ScriptCommand& command,
+               KeyScript& script, std::string& error) {
+  if (!arguments.Want(1, 1, name + " FILE", error)) return false;
+  if (arguments.words[0].text.empty()) {
+    error = "empty file name";
+    return false;
+  }
+  command.kind = name == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::State;
+  command.first = static_cast<std::uint32_t>(script.files.size());
+  script.files.push_back(std::move(arguments.words[0].text));
+  return true;
+}
+
+// The command `name` with its arguments from `reader`, any but `key`.
+bool ParseCommand(const std::string& name, LineReader& reader, ScriptCommand& command,
+                  KeyScript& script, std::string& error) {
+  Arguments arguments;
+  if (!arguments.Read(reader, error)) return false;
+  if (name == "text") return ParseText(arguments, command, script, error);
+  if (name == "wait") return ParseWait(arguments, command, error);
+  if (name == "sleep" || name == "at") return ParseTime(name, arguments, command, error);
+  if (name == "shot" || name == "state") return ParseFile(name, arguments, command, script, error);
+  if (name == "break" || name == "quit") {
+    if (!arguments.Want(0, 0, name, error)) return false;
+    command.kind = name == "break" ? ScriptCommand::Kind::Break : ScriptCommand::Kind::Quit;
+    return true;
+  }
+  error = "unknown command " + Quoted(name);
+  return false;
+}
+
 bool ParseLine(std::string_view line, int number, KeyScript& script, std::string& error) {
   LineReader reader(line);
   LineReader::Word first;
@@ -120,81 +224,12 @@ bool ParseLine(std::string_view line, int number, KeyScript& script, std::string
     error = "a line must start with a command";
     return false;
   }
-  const std::string& name = first.text;
   ScriptCommand command;
   command.line = number;
-  if (name == "key") {
-    if (!ParseKeys(reader, command, script.keys, error)) return false;
-    script.commands.push_back(command);
-    return true;
-  }
-
-  // Every other command takes at most two words; a third is one too many.
-  std::array<LineReader::Word, 3> words;
-  std::size_t arguments = 0;
-  while (arguments < words.size() && reader.Next(words[arguments], error))
-    ++arguments;
-  if (!error.empty()) return false;
-  auto wantArguments = [&](std::size_t low, std::size_t high, std::string_view usage) {
-    if (arguments >= low && arguments <= high) return true;
-    error = "usage: " + std::string(usage);
-    return false;
-  };
-
-  if (name == "text") {
-    if (!wantArguments(1, 1, "text \"STRING\"")) return false;
-    if (!words[0].quoted) {
-      error = "text needs a string in double quotes";
-      return false;
-    }
-    command.kind = ScriptCommand::Kind::Type;
-    command.first = static_cast<std::uint32_t>(script.keys.size());
-    command.count = static_cast<std::uint32_t>(words[0].text.size());
-    for (const char ch : words[0].text)
-      script.keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
-  } else if (name == "wait") {
-    if (!wantArguments(1, 2, "wait MOMENT [N]")) return false;
-    command.kind = ScriptCommand::Kind::Wait;
-    if (!ParseMoment(words[0].text, command.moment)) {
-      error = "unknown moment " + Quoted(words[0].text);
-      return false;
-    }
-    command.number = 1;
-    if (arguments == 2) {
-      const auto times = ParseCount(words[1].text);
-      if (!times || *times == 0) {
-        error = "bad count " + Quoted(words[1].text) + " (a whole number from 1)";
-        return false;
-      }
-      command.number = *times;
-    }
-  } else if (name == "sleep" || name == "at") {
-    const bool sleep = name == "sleep";
-    if (!wantArguments(1, 1, sleep ? "sleep MS" : "at US")) return false;
-    const auto value = ParseCount(words[0].text);
-    if (!value) {
-      error =
-          "bad " + std::string(sleep ? "milliseconds " : "microseconds ") + Quoted(words[0].text);
-      return false;
-    }
-    command.kind = sleep ? ScriptCommand::Kind::Sleep : ScriptCommand::Kind::At;
-    command.number = *value;
-  } else if (name == "shot" || name == "state") {
-    if (!wantArguments(1, 1, name + " FILE")) return false;
-    if (words[0].text.empty()) {
-      error = "empty file name";
-      return false;
-    }
-    command.kind = name == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::State;
-    command.first = static_cast<std::uint32_t>(script.files.size());
-    script.files.push_back(std::move(words[0].text));
-  } else if (name == "break" || name == "quit") {
-    if (!wantArguments(0, 0, name)) return false;
-    command.kind = name == "break" ? ScriptCommand::Kind::Break : ScriptCommand::Kind::Quit;
-  } else {
-    error = "unknown command " + Quoted(name);
-    return false;
-  }
+  const bool parsed = first.text == "key"
+                          ? ParseKeys(reader, command, script.keys, error)
+                          : ParseCommand(first.text, reader, command, script, error);
+  if (!parsed) return false;
   script.commands.push_back(command);
   return true;
 }

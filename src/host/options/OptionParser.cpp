@@ -72,15 +72,120 @@ constexpr std::string_view kNoWindowCode =
 
 constexpr const char* kVerifyOrSubmit = "--verify and --submit do not go together";
 
-// Whether an option turned one request for recordings into the other.
-bool Conflict(Request before, Request after) {
-  return (before == Request::Verify && after == Request::Submit) ||
-         (before == Request::Submit && after == Request::Verify);
+// False, with the error, when an option turned one request for recordings
+// into the other.
+bool OneRequest(Request before, Request after, std::string& error) {
+  if ((before == Request::Verify && after == Request::Submit) ||
+      (before == Request::Submit && after == Request::Verify)) {
+    error = kVerifyOrSubmit;
+    return false;
+  }
+  return true;
 }
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
   return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
          std::string(wanted) + ")";
+}
+
+// The first option given of each kind that only one kind of run takes.
+struct RunOnlyOptions {
+  std::string_view headless;
+  std::string_view window;
+  std::string_view verify;
+
+  void Note(std::string_view name, RunKind run) {
+    if (run == RunKind::Headless && headless.empty()) headless = name;
+    if (run == RunKind::Window && window.empty()) window = name;
+    if (run == RunKind::Verify && verify.empty()) verify = name;
+  }
+};
+
+// Reads the argument at `i` into `options`: an option, with its value (then
+// `i` is left on the value when it is the next argument), or a file.
+bool ParseArgument(std::span<const std::string_view> args, std::size_t& i, Options& options,
+                   Request& request, RunOnlyOptions& runOnly, std::string& error) {
+  std::string_view name = args[i];
+  std::optional<std::string_view> inlineValue;
+  if (name.starts_with("--")) {
+    if (const auto equals = name.find('='); equals != std::string_view::npos) {
+      inlineValue = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+  }
+  const OptionSpec* option = FindOption(name);
+  runOnly.Note(name, option ? option->run : RunKind::Any);
+  if (option && option->takesValue) {
+    std::string_view value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      error = "option " + std::string(name) + " needs a value";
+      return false;
+    }
+    const Request before = request;
+    if (!option->apply(value, options, request)) {
+      error = BadValue(name, value, option->wanted);
+      return false;
+    }
+    return OneRequest(before, request, error);
+  }
+  if (inlineValue) {
+    error = "option " + std::string(name) + " takes no value";
+    return false;
+  }
+  if (option) {
+    const Request before = request;
+    option->apply({}, options, request);
+    return OneRequest(before, request, error);
+  }
+  if (!name.starts_with('-') && !name.empty()) {
+    options.recordingFiles.emplace_back(name);
+    return true;
+  }
+  error = "unknown option '" + std::string(args[i]) + "'";
+  return false;
+}
+
+// Whether the files and the options given go with the request and with each
+// other.
+bool FitTogether(const Options& options, Request request, const RunOnlyOptions& runOnly,
+                 std::string& error) {
+  const bool takesFiles = request == Request::Verify || request == Request::Submit;
+  if (takesFiles && options.recordingFiles.empty()) {
+    error = request == Request::Verify ? "--verify needs the recordings to verify"
+                                       : "--submit needs the recordings to send after its URL";
+    return false;
+  }
+  if (!takesFiles && request != Request::Help && !options.recordingFiles.empty()) {
+    error = "unknown option '" + options.recordingFiles.front() + "'";
+    return false;
+  }
+  if (request == Request::Submit && !runOnly.verify.empty()) {
+    error = "option " + std::string(runOnly.verify) + " works only with --verify";
+    return false;
+  }
+  if (request == Request::Submit && options.headless) {
+    error = "--submit does not go with --headless";
+    return false;
+  }
+  if (request != Request::Run) return true;
+  if (!runOnly.verify.empty()) {
+    error = "option " + std::string(runOnly.verify) + " works only with --verify";
+    return false;
+  }
+  if (options.headless && !runOnly.window.empty()) {
+    error =
+        "option " + std::string(runOnly.window) + " works only in the window, not with --headless";
+    return false;
+  }
+  if (!options.headless && !runOnly.headless.empty()) {
+    error = "option " + std::string(runOnly.headless) + " works only with --headless";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -98,94 +203,11 @@ std::string_view HelpText(Program program) {
 bool ParseOptions(std::span<const std::string_view> args, Options& options, Request& request,
                   std::string& error) {
   request = Request::Run;
-  std::string_view headlessOnly;  // the first option given that only a headless run uses
-  std::string_view windowOnly;    // and the first that only the window uses
-  std::string_view verifyOnly;    // and the first that only --verify uses
+  RunOnlyOptions runOnly;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::optional<std::string_view> inlineValue;
-    if (name.starts_with("--")) {
-      if (const auto equals = name.find('='); equals != std::string_view::npos) {
-        inlineValue = name.substr(equals + 1);
-        name = name.substr(0, equals);
-      }
-    }
-    const OptionSpec* option = FindOption(name);
-    const RunKind run = option ? option->run : RunKind::Any;
-    if (run == RunKind::Headless && headlessOnly.empty()) headlessOnly = name;
-    if (run == RunKind::Window && windowOnly.empty()) windowOnly = name;
-    if (run == RunKind::Verify && verifyOnly.empty()) verifyOnly = name;
-    if (option && option->takesValue) {
-      std::string_view value;
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = "option " + std::string(name) + " needs a value";
-        return false;
-      }
-      const Request before = request;
-      if (!option->apply(value, options, request)) {
-        error = BadValue(name, value, option->wanted);
-        return false;
-      }
-      if (Conflict(before, request)) {
-        error = kVerifyOrSubmit;
-        return false;
-      }
-      continue;
-    }
-    if (inlineValue) {
-      error = "option " + std::string(name) + " takes no value";
-      return false;
-    }
-    if (option) {
-      const Request before = request;
-      option->apply({}, options, request);
-      if (Conflict(before, request)) {
-        error = kVerifyOrSubmit;
-        return false;
-      }
-    } else if (!name.starts_with('-') && !name.empty()) {
-      options.recordingFiles.emplace_back(name);
-    } else {
-      error = "unknown option '" + std::string(args[i]) + "'";
-      return false;
-    }
+    if (!ParseArgument(args, i, options, request, runOnly, error)) return false;
   }
-  const bool takesFiles = request == Request::Verify || request == Request::Submit;
-  if (takesFiles && options.recordingFiles.empty()) {
-    error = request == Request::Verify ? "--verify needs the recordings to verify"
-                                       : "--submit needs the recordings to send after its URL";
-    return false;
-  }
-  if (!takesFiles && request != Request::Help && !options.recordingFiles.empty()) {
-    error = "unknown option '" + options.recordingFiles.front() + "'";
-    return false;
-  }
-  if (request == Request::Submit && !verifyOnly.empty()) {
-    error = "option " + std::string(verifyOnly) + " works only with --verify";
-    return false;
-  }
-  if (request == Request::Submit && options.headless) {
-    error = "--submit does not go with --headless";
-    return false;
-  }
-  if (request != Request::Run) return true;
-  if (!verifyOnly.empty()) {
-    error = "option " + std::string(verifyOnly) + " works only with --verify";
-    return false;
-  }
-  if (options.headless && !windowOnly.empty()) {
-    error = "option " + std::string(windowOnly) + " works only in the window, not with --headless";
-    return false;
-  }
-  if (!options.headless && !headlessOnly.empty()) {
-    error = "option " + std::string(headlessOnly) + " works only with --headless";
-    return false;
-  }
-  return true;
+  return FitTogether(options, request, runOnly, error);
 }
 
 }  // namespace zizuvu

@@ -37,7 +37,7 @@ void PacedCore::Sync(Machine& machine) {
   Pump(machine);
   for (;;) {
     HoldWhilePaused(machine);
-    Service(machine);
+    FeedSoundAndShow(machine);
     // A key (or a break) is taken at once: the frame it falls in runs now
     // instead of waiting out its step, and the pacer makes up the time on the
     // steps that follow.
@@ -58,7 +58,7 @@ void PacedCore::Sync(Machine& machine) {
       break;
     }
     ranAhead_ = false;
-    Wait(machine, std::min(wait, ServiceDue(machine, wall)));
+    Wait(machine, std::min(wait, UntilFeedOrShowDue(machine, wall)));
   }
   platform_.AfterStep(machine);
   Deliver(machine);
@@ -69,10 +69,10 @@ void PacedCore::Sync(Machine& machine) {
 void PacedCore::Idle(Machine& machine) {
   Pump(machine);
   HoldWhilePaused(machine);
-  Service(machine);
-  // Until the next event, a repeat of a held key, or the sound or the
-  // screen wanting service; a key wakes us at once.
-  std::uint64_t wait = ServiceDue(machine, platform_.WallNow());
+  FeedSoundAndShow(machine);
+  // Until the next event, a repeat of a held key, or the sound wanting
+  // feeding or the screen a picture; a key wakes us at once.
+  std::uint64_t wait = UntilFeedOrShowDue(machine, platform_.WallNow());
   if (const auto repeat = keys_.NextRepeat()) {
     const std::uint64_t now = VirtualNow();
     wait = std::min(wait, *repeat > now ? *repeat - now : 0);
@@ -127,12 +127,12 @@ void PacedCore::HoldWhilePaused(Machine& machine) {
     platform_.WaitWhilePaused(machine);
 }
 
-void PacedCore::Service(Machine& machine) {
+void PacedCore::FeedSoundAndShow(Machine& machine) {
   const std::uint64_t wall = platform_.WallNow();
-  platform_.Service(machine, std::min(machine.clock.Now(), pacer_.VirtualAt(wall)), wall);
+  platform_.FeedSoundAndShow(machine, std::min(machine.clock.Now(), pacer_.VirtualAt(wall)), wall);
 }
 
-std::uint64_t PacedCore::ServiceDue(const Machine& machine, std::uint64_t wall) const {
+std::uint64_t PacedCore::UntilFeedOrShowDue(const Machine& machine, std::uint64_t wall) const {
   std::uint64_t due = kFeedMicroseconds;
   if (const auto showing = platform_.NextShowing(machine)) {
     due = std::min(due, *showing > wall ? *showing - wall : 0);

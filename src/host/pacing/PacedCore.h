@@ -36,7 +36,7 @@ class PacedCore {
     virtual void WaitWhilePaused(Machine& machine) = 0;
     // Feeds the sound up to virtual time `sound_us` and shows the picture
     // when it is due.
-    virtual void Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) = 0;
+    virtual void FeedSoundAndShow(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) = 0;
     // When the screen can next show a picture that waits for it.
     virtual std::optional<std::uint64_t> NextShowing(const Machine&) const { return std::nullopt; }
     // Keys are about to go to the machine in a frame that runs early.
@@ -80,9 +80,12 @@ class PacedCore {
   void Pump(Machine& machine);
   void Wait(Machine& machine, std::uint64_t microseconds);
   void HoldWhilePaused(Machine& machine);
-  void Service(Machine& machine);
-  // How long until the sound, the screen or the cursor next needs service.
-  std::uint64_t ServiceDue(const Machine& machine, std::uint64_t wall) const;
+  // The platform's FeedSoundAndShow, the sound fed up to where both the game
+  // and the wall clock have come.
+  void FeedSoundAndShow(Machine& machine);
+  // How long until the sound next needs feeding, or the screen (for a
+  // picture or the cursor's blink) showing.
+  std::uint64_t UntilFeedOrShowDue(const Machine& machine, std::uint64_t wall) const;
   void EndCall(Machine& machine);
 
   Platform& platform_;

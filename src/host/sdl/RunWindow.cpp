@@ -98,6 +98,76 @@ int Prepare(const Options& options, RunStart& start) {
   return code;
 }
 
+// Where F12 puts its screenshots, the first of them where a file can be made:
+// the folder the program was started in, the pictures folder, then the
+// folder the run works in (HIGH.DAT's).
+void AddScreenshotDirectories(WindowConfig& config, const std::string& startDirectory) {
+  std::error_code ignored;
+  const std::string dataDirectory = std::filesystem::current_path(ignored).string();
+  config.screenshotDirectories.push_back(ScreenshotDirectory(startDirectory, dataDirectory));
+  const std::string pictures = PicturesDirectory(
+      std::getenv("XDG_PICTURES_DIR"),
+      XdgBaseDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config") +
+          "/user-dirs.dirs",
+      std::getenv("HOME"));
+  if (!pictures.empty()) config.screenshotDirectories.push_back(pictures);
+  config.screenshotDirectories.push_back(dataDirectory);
+}
+
+// The window's settings as the player left them, for the settings file.
+WindowConfig AsLeft(const WindowConfig& config, const WindowScreen& screen, const AudioOut& audio,
+                    const SdlHost& host) {
+  WindowConfig ended = config;
+  ended.fullscreen = screen.Fullscreen();
+  ended.mute = audio.Muted();
+  ended.crt = screen.Crt();
+  ended.mousePaddle = host.MousePaddle();
+  return ended;
+}
+
+// Plays the program in the open window, recording the keys when a file or the
+// hall of fame asks for them; the program's exit code, or kOutputFailed when
+// the recording could not be written.
+int PlayInWindow(WindowScreen& screen, const Options& options, const WindowConfig& config,
+                 RunStart& start, DesktopSession* session) {
+  KeyRecorder recorder;
+  std::optional<HallOffer> hall;
+  if (!config.hallOfFame.empty()) {
+    recorder.KeepText();
+    hall.emplace(config.hallOfFame, recorder,
+                 RecordingsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+  }
+  const RecordingStart recording{std::string(ProgramVersion()), start.seed, options.framesPerSecond,
+                                 ReadHighDat(options), config.pace};
+  if (options.recordFile.empty() && hall) recorder.Start(recording);
+  if (!options.recordFile.empty() && !recorder.Open(options.recordFile, recording)) {
+    std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
+              << "\n";
+    return exit_code::kOutputFailed;
+  }
+  AudioOut audio(config.volume, config.mute,
+                 config.pace);  // opened once the first picture is shown
+  SdlHost host(config, screen, audio, recorder, std::move(start.script));
+  if (hall) host.OfferGames(&*hall);
+  if (session && !session->Notice().empty())
+    host.ShowNotice(session->Notice(), kStartNoticeSeconds);
+  // The recording ends where the run did, so that its replay ends there too.
+  int code = RunGame(
+      host, options, start.seed,
+      [&](Game& game) {
+        game.machine.trackChanges = true;
+        host.Start(game);
+      },
+      [&](Game& game, int) {
+        recorder.End(EndOf(game));
+        host.ShowLastWords(game.machine);
+      });
+  // A recording that could not be written whole was reported when it failed.
+  if (!recorder.Close()) code = exit_code::kOutputFailed;
+  if (session) session->End(config, AsLeft(config, screen, audio, host), std::cerr);
+  return code;
+}
+
 }  // namespace
 
 int RunWindow(const Options& given, const std::string& startDirectory) {
@@ -118,16 +188,7 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
   WindowSettings settings = options.window;
   if (options.directory.empty()) settings = session.emplace().Begin(options, std::cerr);
   WindowConfig config = WindowConfigOf(settings);
-  std::error_code ignored;
-  const std::string dataDirectory = std::filesystem::current_path(ignored).string();
-  config.screenshotDirectories.push_back(ScreenshotDirectory(startDirectory, dataDirectory));
-  const std::string pictures = PicturesDirectory(
-      std::getenv("XDG_PICTURES_DIR"),
-      XdgBaseDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config") +
-          "/user-dirs.dirs",
-      std::getenv("HOME"));
-  if (!pictures.empty()) config.screenshotDirectories.push_back(pictures);
-  config.screenshotDirectories.push_back(dataDirectory);
+  AddScreenshotDirectories(config, startDirectory);
 
   if (const int code = Prepare(options, start)) {
     SDL_Quit();
@@ -143,49 +204,7 @@ int RunWindow(const Options& given, const std::string& startDirectory) {
       return NoWindow(error);
     }
     LetLateWakeupsPass(screen.Window());
-    KeyRecorder recorder;
-    std::optional<HallOffer> hall;
-    if (!config.hallOfFame.empty()) {
-      recorder.KeepText();
-      hall.emplace(config.hallOfFame, recorder,
-                   RecordingsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
-    }
-    const RecordingStart recording{std::string(ProgramVersion()), start.seed,
-                                   options.framesPerSecond, ReadHighDat(options), config.pace};
-    if (options.recordFile.empty() && hall) recorder.Start(recording);
-    if (!options.recordFile.empty() && !recorder.Open(options.recordFile, recording)) {
-      std::cerr << "zizuvu: cannot write '" << options.recordFile << "': " << recorder.Error()
-                << "\n";
-      code = exit_code::kOutputFailed;
-    } else {
-      AudioOut audio(config.volume, config.mute,
-                     config.pace);  // opened once the first picture is shown
-      SdlHost host(config, screen, audio, recorder, std::move(start.script));
-      if (hall) host.OfferGames(&*hall);
-      if (session && !session->Notice().empty())
-        host.ShowNotice(session->Notice(), kStartNoticeSeconds);
-      // The recording ends where the run did, so that its replay ends there too.
-      code = RunGame(
-          host, options, start.seed,
-          [&](Game& game) {
-            game.machine.trackChanges = true;
-            host.Start(game);
-          },
-          [&](Game& game, int) {
-            recorder.End(EndOf(game));
-            host.ShowLastWords(game.machine);
-          });
-      // A recording that could not be written whole was reported when it failed.
-      if (!recorder.Close()) code = exit_code::kOutputFailed;
-      if (session) {
-        WindowConfig ended = config;
-        ended.fullscreen = screen.Fullscreen();
-        ended.mute = audio.Muted();
-        ended.crt = screen.Crt();
-        ended.mousePaddle = host.MousePaddle();
-        session->End(config, ended, std::cerr);
-      }
-    }
+    code = PlayInWindow(screen, options, config, start, session ? &*session : nullptr);
   }
   SettleLateWakeups();
   SDL_Quit();

@@ -96,7 +96,7 @@ void SdlHost::WriteStdout(std::string_view text) {
   lastWords_ = !core_.Keys().BreakDelivered();
 }
 
-void SdlHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
+void SdlHost::FeedSoundAndShow(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) {
   audio_.Feed(sound_us, wall);
   if (audio_.IsOpen()) log_.Audio(wall, audio_.Queued());
   if (hall_) {

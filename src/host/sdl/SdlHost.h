@@ -67,7 +67,7 @@ class SdlHost : public Host, private PacedCore::Platform, private KeyQueue::List
   void Pump(Machine& machine) override;
   void Wait(Machine& machine, std::uint64_t microseconds) override;
   void WaitWhilePaused(Machine& machine) override;
-  void Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) override;
+  void FeedSoundAndShow(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) override;
   std::optional<std::uint64_t> NextShowing(const Machine& machine) const override;
   void KeysDue() override { screen_.Hurry(); }
   void PauseChanged(bool paused) override { audio_.SetPaused(paused); }

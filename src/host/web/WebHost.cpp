@@ -184,7 +184,7 @@ void WebHost::WriteStdout(std::string_view text) {
   std::fflush(stdout);
 }
 
-void WebHost::Service(Machine& machine, std::uint64_t sound_us, std::uint64_t) {
+void WebHost::FeedSoundAndShow(Machine& machine, std::uint64_t sound_us, std::uint64_t) {
   FeedSound(sound_us);
   // Pictures at the page's own pace, however fast a replay runs.
   screen_.Present(machine, core_.CursorVisible(machine), PageNow());

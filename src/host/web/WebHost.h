@@ -97,7 +97,7 @@ class WebHost : public Host,
   void Pump(Machine& machine) override;
   void Wait(Machine& machine, std::uint64_t microseconds) override;
   void WaitWhilePaused(Machine& machine) override;
-  void Service(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) override;
+  void FeedSoundAndShow(Machine& machine, std::uint64_t sound_us, std::uint64_t wall) override;
   void AfterStep(Machine& machine) override;
   void PauseChanged(bool paused) override;
 
