@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/shared/KeyTable.h"
+#include "host/keys/KeyTable.h"
 #include "platform/KeyCodes.h"
 
 namespace zizuvu {
