@@ -3,8 +3,9 @@
 // terms (numbers, text, bytes), and never reaches into the program itself.
 let program = null; // the emscripten module, once created
 
-// The program as emscripten creates it from `settings` (its arguments,
-// output, sample rate and the calls its host makes into the page).
+// The object emscripten creates the program on (start.js hands it its
+// arguments, output, sample rate and the calls its host makes into the
+// page), which holds the program's exports once it is up.
 export function attach(module) {
   program = module;
 }
