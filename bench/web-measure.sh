@@ -15,7 +15,7 @@ site=build-web
 export NODE_PATH=/usr/share/nodejs
 
 echo "== size (what a visit loads; load $(cut -d' ' -f1 /proc/loadavg))"
-files="index.html zizuvu.js zizuvu.wasm service-worker.js zizuvu.webmanifest icons/32.png"
+files="index.html $(cd "$site" && echo page/*.js) zizuvu.js zizuvu.wasm service-worker.js zizuvu.webmanifest icons/32.png"
 raw=0 packed=0
 for f in $files; do
   r=$(stat -c %s "$site/$f") g=$(gzip -9c "$site/$f" | wc -c)

@@ -3,7 +3,7 @@
 // phone held either way, and a page that says what it is and how to play.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openPage, pageAddress, useSiteAndBrowser } from './site.mjs';
+import { measurePictures, openPage, pageAddress, useSiteAndBrowser } from './site.mjs';
 
 let site, browser;
 useSiteAndBrowser((served, launched) => {
@@ -20,28 +20,17 @@ const titleShown = () => {
 // The pixels of a PNG whose channels are not all EGA levels (0, 55, AA, FF):
 // blends the browser made in scaling.
 function blendedPixels(page, png) {
-  return page.evaluate(
-    async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      const data = context.getImageData(0, 0, image.width, image.height).data;
-      let blended = 0,
-        lit = 0;
-      for (let i = 0; i < data.length; i += 4) {
-        const channels = [data[i], data[i + 1], data[i + 2]];
-        if (channels.some((c) => c % 0x55 !== 0)) ++blended;
-        if (channels.some((c) => c !== 0)) ++lit;
-      }
-      return { blended, lit, width: image.width, height: image.height };
-    },
-    'data:image/png;base64,' + png.toString('base64'),
-  );
+  return measurePictures(page, ['data:image/png;base64,' + png.toString('base64')], (picture) => {
+    const data = picture.data;
+    let blended = 0,
+      lit = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const channels = [data[i], data[i + 1], data[i + 2]];
+      if (channels.some((c) => c % 0x55 !== 0)) ++blended;
+      if (channels.some((c) => c !== 0)) ++lit;
+    }
+    return { blended, lit, width: picture.width, height: picture.height };
+  });
 }
 
 const SIZES = [

@@ -4,7 +4,15 @@
 // what the page shows while the game's own picture stays the same.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { differentPixels, openPage, pageAddress, useSiteAndBrowser, verifyNative, waitFor } from './site.mjs';
+import {
+  differentPixels,
+  measurePictures,
+  openPage,
+  pageAddress,
+  useSiteAndBrowser,
+  verifyNative,
+  waitFor,
+} from './site.mjs';
 
 let site, browser;
 useSiteAndBrowser((served, launched) => {
@@ -82,26 +90,17 @@ test('the pace setting takes 50..100 and keeps it', async () => {
 
 // Each row's brightness in a PNG (a data URL), decoded by the page.
 function rowSums(page, url) {
-  return page.evaluate(async (source) => {
-    const image = new Image();
-    image.src = source;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const data = context.getImageData(0, 0, image.width, image.height).data;
+  return measurePictures(page, [url], ({ width, height, data }) => {
     const sums = [];
-    for (let y = 0; y < image.height; ++y) {
+    for (let y = 0; y < height; ++y) {
       let sum = 0;
-      for (let i = y * image.width * 4; i < (y + 1) * image.width * 4; i += 4) {
+      for (let i = y * width * 4; i < (y + 1) * width * 4; i += 4) {
         sum += data[i] + data[i + 1] + data[i + 2];
       }
       sums.push(sum);
     }
     return sums;
-  }, url);
+  });
 }
 
 test("Alt+C lays scanlines over the page and never over the game's picture", async () => {

@@ -124,11 +124,14 @@ export function verifyNative(recording) {
   });
 }
 
-// How many pixels of two pictures (data URLs) differ, decoded by the page.
-export function differentPixels(page, first, second) {
+// What `measure(...pictures)` makes of PNGs (data URLs), run in the page on
+// the pictures as the page decodes them: each { width, height, data } with
+// data RGBA bytes. `measure` is sent as its source, so it uses nothing but
+// its arguments.
+export function measurePictures(page, urls, measure) {
   return page.evaluate(
-    async ([a, b]) => {
-      const pixels = async (url) => {
+    async ([sources, measureSource]) => {
+      const decode = async (url) => {
         const image = new Image();
         image.src = url;
         await image.decode();
@@ -143,17 +146,25 @@ export function differentPixels(page, first, second) {
           data: context.getImageData(0, 0, image.width, image.height).data,
         };
       };
-      const [x, y] = [await pixels(a), await pixels(b)];
-      if (x.width !== y.width || x.height !== y.height) return -1;
-      let differ = 0;
-      for (let i = 0; i < x.data.length; i += 4) {
-        if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2])
-          ++differ;
-      }
-      return differ;
+      const pictures = [];
+      for (const source of sources) pictures.push(await decode(source));
+      return eval(`(${measureSource})`)(...pictures);
     },
-    [first, second],
+    [urls, measure.toString()],
   );
+}
+
+// How many pixels of two pictures (data URLs) differ, decoded by the page.
+export function differentPixels(page, first, second) {
+  return measurePictures(page, [first, second], (x, y) => {
+    if (x.width !== y.width || x.height !== y.height) return -1;
+    let differ = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2])
+        ++differ;
+    }
+    return differ;
+  });
 }
 
 // A table any score beats, as the tests of name entry use.

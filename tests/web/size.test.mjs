@@ -1,7 +1,8 @@
-// What a visit to the site loads stays small: the files of the page, its
-// program and its service worker, raw and as a server sends them packed.
+// What a visit to the site loads stays small: the files of the page (its
+// modules among them), its program and its service worker, raw and as a
+// server sends them packed.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { gzipSync } from 'node:zlib';
@@ -14,11 +15,14 @@ const FILES = [
   'service-worker.js',
   'zizuvu.webmanifest',
   'icons/32.png',
+  ...readdirSync(join(SITE, 'page'))
+    .filter((file) => file.endsWith('.js'))
+    .map((file) => `page/${file}`),
 ];
 // Ceilings a little above the site as it is: a growth past them is a choice
 // to make on purpose, here.
 const MOST_RAW = 458 * 1024;
-const MOST_PACKED = 158 * 1024;
+const MOST_PACKED = 161 * 1024;
 
 test("a visit loads at most the site's budget of bytes", () => {
   let raw = 0,

@@ -7,19 +7,24 @@ import globals from 'globals';
 export default [
   js.configs.recommended,
   {
-    // The page's parts are plain scripts joined into the program's
-    // JavaScript, where emscripten's runtime is in scope.
-    files: ['src/host/web/page/*.js', 'src/host/web/library.js'],
+    // The page's parts are ES modules in the browser, each importing what
+    // it uses.
+    files: ['src/host/web/page/*.js'],
+    languageOptions: { sourceType: 'module', globals: globals.browser },
+  },
+  {
+    // The calls the program makes into the page, joined into the program's
+    // JavaScript by emscripten, where its runtime is in scope.
+    files: ['src/host/web/library.js'],
     languageOptions: {
       sourceType: 'script',
-      globals: {
-        ...globals.browser,
-        Module: 'writable', HEAPU8: 'readonly', HEAP16: 'readonly', FS: 'readonly',
-        addRunDependency: 'readonly', removeRunDependency: 'readonly',
-        LibraryManager: 'readonly', mergeInto: 'readonly', UTF8ToString: 'readonly',
-        Asyncify: 'readonly',
-      },
+      globals: { Module: 'readonly', LibraryManager: 'readonly', mergeInto: 'readonly', Asyncify: 'readonly' },
     },
+  },
+  {
+    // The web build's script that minifies the page's modules, under node.
+    files: ['src/host/web/minify-module.js'],
+    languageOptions: { sourceType: 'commonjs', globals: globals.node },
   },
   {
     files: ['src/host/web/service-worker.js'],
@@ -28,7 +33,7 @@ export default [
   {
     // The tests and benchmarks run under node and hand functions to the page
     // to run there.
-    files: ['tests/web/*.mjs', 'tests/hall/*.mjs', 'bench/*.mjs'],
+    files: ['tests/web/*.mjs', 'tests/web/unit/*.mjs', 'tests/hall/*.mjs', 'bench/*.mjs'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {

@@ -2,109 +2,103 @@
 // the picture offers the game's recording to it while play goes on; only
 // the player's click sends it. Alt+H takes the keyboard to the bar, Esc
 // back to the game. What the server says is shown as text, never as markup.
-(function (parts) {
-  'use strict';
-  const { canvas } = parts.picture;
-  const { textAt } = parts.memory;
-  const { server } = parts.hall;
-  const SEND_SECONDS = 60;
-  const bar = document.getElementById('hall');
-  const text = document.getElementById('hall-text');
-  const links = document.getElementById('hall-links');
-  const submitButton = document.getElementById('hall-submit');
-  const closeButton = document.getElementById('hall-close');
-  let recording = null; // the game on offer
-  let sentTo = null; // the hall it went to
+import { hallServer as server } from './hall.js';
+import { canvas } from './picture.js';
 
-  function show(message, bad) {
-    text.textContent = message;
-    text.className = bad ? 'bad' : '';
-  }
-  // A link to an address the server gave, when it is an http(s) one.
-  function link(label, address) {
-    let url;
-    try {
-      url = new URL(address, sentTo + '/');
-    } catch (error) {
-      return;
-    }
-    if (url.protocol !== 'http:' && url.protocol !== 'https:') return;
-    const anchor = document.createElement('a');
-    anchor.textContent = label;
-    anchor.href = url.href;
-    anchor.target = '_blank';
-    anchor.rel = 'noopener';
-    links.append(anchor);
-  }
-  function close() {
-    bar.hidden = true;
-    recording = null;
-    canvas.focus();
-  }
+const SEND_SECONDS = 60;
+const bar = document.getElementById('hall');
+const text = document.getElementById('hall-text');
+const links = document.getElementById('hall-links');
+const submitButton = document.getElementById('hall-submit');
+const closeButton = document.getElementById('hall-close');
+let recording = null; // the game on offer
+let sentTo = null; // the hall it went to
 
-  // From the host: `pointer` holds the recording cut at the game's end.
-  function gameOver(pointer) {
-    if (!server()) return;
-    recording = textAt(pointer);
-    show('Submit this game to the hall of fame?');
-    links.replaceChildren();
-    submitButton.hidden = false;
-    closeButton.textContent = 'Not now';
-    bar.hidden = false;
+function show(message, bad) {
+  text.textContent = message;
+  text.className = bad ? 'bad' : '';
+}
+// A link to an address the server gave, when it is an http(s) one.
+function link(label, address) {
+  let url;
+  try {
+    url = new URL(address, sentTo + '/');
+  } catch (error) {
+    return;
   }
+  if (url.protocol !== 'http:' && url.protocol !== 'https:') return;
+  const anchor = document.createElement('a');
+  anchor.textContent = label;
+  anchor.href = url.href;
+  anchor.target = '_blank';
+  anchor.rel = 'noopener';
+  links.append(anchor);
+}
+function close() {
+  bar.hidden = true;
+  recording = null;
+  canvas.focus();
+}
 
-  function told(status, body) {
-    if ((status === 200 || status === 201) && body) {
-      show(
-        typeof body.rank !== 'number'
-          ? 'Sent; no game in it was ranked.'
-          : `Rank ${body.rank} on the board \u2014 score ${body.score}`,
-      );
-      link('The board', sentTo + '/');
-      if (typeof body.url === 'string') link('This run', body.url);
-      return;
-    }
-    const why =
-      body && typeof body.message === 'string' ? body.message : `the hall of fame answered ${status}`;
-    show(`Not ranked: ${why}`, true);
+// From the host: `text` is the recording cut at the game's end.
+export function gameOver(text) {
+  if (!server()) return;
+  recording = text;
+  show('Submit this game to the hall of fame?');
+  links.replaceChildren();
+  submitButton.hidden = false;
+  closeButton.textContent = 'Not now';
+  bar.hidden = false;
+}
+
+function told(status, body) {
+  if ((status === 200 || status === 201) && body) {
+    show(
+      typeof body.rank !== 'number'
+        ? 'Sent; no game in it was ranked.'
+        : `Rank ${body.rank} on the board \u2014 score ${body.score}`,
+    );
+    link('The board', sentTo + '/');
+    if (typeof body.url === 'string') link('This run', body.url);
+    return;
   }
+  const why = body && typeof body.message === 'string' ? body.message : `the hall of fame answered ${status}`;
+  show(`Not ranked: ${why}`, true);
+}
 
-  async function submit(event) {
-    const sent = recording;
-    if (sent === null) return;
-    recording = null;
-    sentTo = server();
-    submitButton.hidden = true;
-    closeButton.textContent = 'Close';
-    show('Sending\u2026');
-    try {
-      const response = await fetch(sentTo + '/api/v1/runs', {
-        method: 'POST',
-        body: sent,
-        headers: { 'Content-Type': 'text/plain' },
-        signal: AbortSignal.timeout(SEND_SECONDS * 1000),
-      });
-      const body = await response.json().catch(() => null);
-      told(response.status, body);
-    } catch (error) {
-      show(`The hall of fame did not answer: ${error.message}`, true);
-    }
-    // A click with the mouse leaves the keys to the game; from the keyboard,
-    // the keyboard stays in the bar.
-    (event.detail === 0 ? closeButton : canvas).focus();
+async function submit(event) {
+  const sent = recording;
+  if (sent === null) return;
+  recording = null;
+  sentTo = server();
+  submitButton.hidden = true;
+  closeButton.textContent = 'Close';
+  show('Sending\u2026');
+  try {
+    const response = await fetch(sentTo + '/api/v1/runs', {
+      method: 'POST',
+      body: sent,
+      headers: { 'Content-Type': 'text/plain' },
+      signal: AbortSignal.timeout(SEND_SECONDS * 1000),
+    });
+    const body = await response.json().catch(() => null);
+    told(response.status, body);
+  } catch (error) {
+    show(`The hall of fame did not answer: ${error.message}`, true);
   }
+  // A click with the mouse leaves the keys to the game; from the keyboard,
+  // the keyboard stays in the bar.
+  (event.detail === 0 ? closeButton : canvas).focus();
+}
 
-  // Alt+H, which the game ignores, takes the keyboard to the bar.
-  window.addEventListener('keydown', (event) => {
-    if (bar.hidden || !event.altKey || event.ctrlKey || event.code !== 'KeyH') return;
-    event.preventDefault();
-    (submitButton.hidden ? closeButton : submitButton).focus();
-  });
-  submitButton.addEventListener('click', submit);
-  closeButton.addEventListener('click', close);
-  bar.addEventListener('keydown', (event) => {
-    if (event.code === 'Escape') close();
-  });
-
-  parts.offer = { gameOver };
-})((Module.pageParts = Module.pageParts || {}));
+// Alt+H, which the game ignores, takes the keyboard to the bar.
+window.addEventListener('keydown', (event) => {
+  if (bar.hidden || !event.altKey || event.ctrlKey || event.code !== 'KeyH') return;
+  event.preventDefault();
+  (submitButton.hidden ? closeButton : submitButton).focus();
+});
+submitButton.addEventListener('click', submit);
+closeButton.addEventListener('click', close);
+bar.addEventListener('keydown', (event) => {
+  if (event.code === 'Escape') close();
+});

@@ -1,35 +1,35 @@
 // The practice pace in the settings: game time at 50..100 % of real time,
 // kept in the browser's storage. A new pace starts the program again at it.
-(function (parts) {
-  'use strict';
-  const { pace, PACE_KEY, validPace } = parts.options;
-  const { canvas } = parts.picture;
-  const { say } = parts.status;
-  const { restart, hasStarted } = parts.program;
-  const field = document.getElementById('pace');
+import { pace } from './options.js';
+import { validPace } from './pacecheck.js';
+import { canvas } from './picture.js';
+import { hasStarted, restart } from './program.js';
+import { KEYS, keep } from './settings.js';
+import { say } from './status.js';
+import { setPace as tellProgram } from './wasm.js';
 
-  function setPace() {
-    const value = field.value.trim();
-    const chosen = validPace(value);
-    field.setAttribute('aria-invalid', String(chosen === null));
-    if (chosen === null) {
-      say(`"${value}" is no pace (a whole number 50..100); the pace is unchanged.`, true);
-      return;
-    }
-    try {
-      localStorage.setItem(PACE_KEY, String(chosen));
-    } catch (error) {
-      say('The browser would not keep the pace: ' + error.message, true);
-      return;
-    }
-    Module._zz_pace(chosen);
-    if (hasStarted()) restart();
-    say(`Pace ${chosen} %: the program starts again at it.`);
+const field = document.getElementById('pace');
+
+function setPace() {
+  const value = field.value.trim();
+  const chosen = validPace(value);
+  field.setAttribute('aria-invalid', String(chosen === null));
+  if (chosen === null) {
+    say(`"${value}" is no pace (a whole number 50..100); the pace is unchanged.`, true);
+    return;
   }
+  const refused = keep(KEYS.pace, String(chosen));
+  if (refused !== null) {
+    say('The browser would not keep the pace: ' + refused, true);
+    return;
+  }
+  tellProgram(chosen);
+  if (hasStarted()) restart();
+  say(`Pace ${chosen} %: the program starts again at it.`);
+}
 
-  field.value = validPace(pace) === null ? '100' : pace;
-  field.addEventListener('change', setPace);
-  field.addEventListener('keydown', (event) => {
-    if (event.code === 'Escape' || event.code === 'Enter') canvas.focus();
-  });
-})((Module.pageParts = Module.pageParts || {}));
+field.value = validPace(pace) === null ? '100' : pace;
+field.addEventListener('change', setPace);
+field.addEventListener('keydown', (event) => {
+  if (event.code === 'Escape' || event.code === 'Enter') canvas.focus();
+});

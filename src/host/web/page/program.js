@@ -1,57 +1,49 @@
 // The program's life in the page: started once its runtime is up, running
 // until it ends, started again by the "Start again" button or a new table;
 // and told whether the page is in front.
-(function (parts) {
-  'use strict';
-  const { canvas } = parts.picture;
-  const { wakeForKey } = parts.wait;
-  const endedBox = document.getElementById('ended');
-  const restartButton = document.getElementById('restart');
-  let running = false;
-  let started = false; // the program has started: its functions may be called
-  let resolveEnded;
-  const ended = new Promise((resolve) => {
-    resolveEnded = resolve;
-  });
+import { canvas } from './picture.js';
+import { wakeForKey } from './wait.js';
+import * as wasm from './wasm.js';
 
-  function begin() {
-    running = true;
-    started = true;
-    setActive();
-  }
+const endedBox = document.getElementById('ended');
+const restartButton = document.getElementById('restart');
+let running = false;
+let started = false; // the program has started: its functions may be called
+let resolveEnded;
+// The program's exit code, once it has ended.
+export const ended = new Promise((resolve) => {
+  resolveEnded = resolve;
+});
 
-  function onEnded(code) {
-    running = false;
-    resolveEnded(code);
-    endedBox.hidden = false;
-    restartButton.focus();
-  }
+export function begin() {
+  running = true;
+  started = true;
+  setActive();
+}
 
-  function restart() {
-    endedBox.hidden = true;
-    running = true;
-    canvas.focus();
-    Module._zz_restart();
-    wakeForKey();
-  }
+export function onEnded(code) {
+  running = false;
+  resolveEnded(code);
+  endedBox.hidden = false;
+  restartButton.focus();
+}
 
-  function setActive() {
-    if (started) {
-      Module._zz_active(document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0);
-    }
-  }
+export function restart() {
+  endedBox.hidden = true;
+  running = true;
+  canvas.focus();
+  wasm.restart();
+  wakeForKey();
+}
 
-  window.addEventListener('focus', setActive);
-  window.addEventListener('blur', setActive);
-  document.addEventListener('visibilitychange', setActive);
-  restartButton.addEventListener('click', restart);
+function setActive() {
+  if (started) wasm.setActive(document.visibilityState === 'visible' && document.hasFocus());
+}
 
-  parts.program = {
-    ended,
-    begin,
-    onEnded,
-    restart,
-    isRunning: () => running,
-    hasStarted: () => started,
-  };
-})((Module.pageParts = Module.pageParts || {}));
+export const isRunning = () => running;
+export const hasStarted = () => started;
+
+window.addEventListener('focus', setActive);
+window.addEventListener('blur', setActive);
+document.addEventListener('visibilitychange', setActive);
+restartButton.addEventListener('click', restart);

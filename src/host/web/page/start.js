@@ -1,39 +1,49 @@
-// The start: the program's arguments and output, the calls its host makes
-// into the page (library.js), and its directory set up once its runtime is.
-(function (parts) {
-  'use strict';
-  const { args, writeScript } = parts.options;
-  const { fit, draw } = parts.picture;
-  const { wait } = parts.wait;
-  const { begin, onEnded } = parts.program;
-  const { play } = parts.sound;
-  const { TABLE, placeTable, saved } = parts.storage;
-  const { fetchRecording, prepare } = parts.replay;
-  const { gameOver } = parts.offer;
-  const { start: startKeyChoice } = parts.keyChoice;
+// The start: the program created with its arguments and output, the calls
+// its host makes into the page (library.js), and its directory set up once
+// its runtime is. The page's parts come in here, each with what it uses.
+import createProgram from '../zizuvu.js';
+import { startKeyChoice } from './keychoice.js';
+import { gameOver } from './offer.js';
+import { args, fast, writeScript } from './options.js';
+import { draw, fit } from './picture.js';
+import { begin, onEnded } from './program.js';
+import { fetchRecording, prepare } from './replay.js';
+import { play, sampleRate } from './sound.js';
+import { TABLE, placeTable, saved } from './storage.js';
+import { wait } from './wait.js';
+import { attach, textAt } from './wasm.js';
+import './gamepad.js';
+import './pace.js';
+import './panels.js';
+import './pointer.js';
+import './testing.js';
 
-  Module.arguments = args;
-  Module.print = (text) => console.log(text);
-  Module.printErr = (text) => console.warn(text);
-  Module.page = { draw, play, wait, saved, gameOver, ended: onEnded };
-  (Module.preRun = Module.preRun || []).push(fetchRecording);
-  Module.onRuntimeInitialized = () => {
+const settings = {
+  arguments: args,
+  sampleRate,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  page: { draw, play, wait, saved, gameOver: (pointer) => gameOver(textAt(pointer)), ended: onEnded },
+  preRun: [fetchRecording],
+  onRuntimeInitialized: () => {
     placeTable();
     prepare(TABLE);
     writeScript();
     startKeyChoice();
     begin();
-  };
+  },
+};
+attach(settings);
+createProgram(settings);
 
-  // The first fit, once the touch controls have taken their room or not.
-  fit();
+// The first fit, once the touch controls have taken their room or not.
+fit();
 
-  // The site is kept for playing offline, by a worker that comes once the
-  // page has loaded, so that it never holds up the first picture; automation
-  // runs leave no worker.
-  if ('serviceWorker' in navigator && !parts.options.fast) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('service-worker.js').catch(() => {});
-    });
-  }
-})((Module.pageParts = Module.pageParts || {}));
+// The site is kept for playing offline, by a worker that comes once the
+// page has loaded, so that it never holds up the first picture; automation
+// runs leave no worker.
+if ('serviceWorker' in navigator && !fast) {
+  window.addEventListener('load', () => {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  });
+}
