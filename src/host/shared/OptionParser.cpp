@@ -1,6 +1,6 @@
 #include "host/shared/OptionParser.h"
 
-#include <optional>
+#include "host/shared/ReadOptions.h"
 
 namespace zizuvu {
 
@@ -78,11 +78,6 @@ bool Conflict(Request before, Request after) {
          (before == Request::Submit && after == Request::Verify);
 }
 
-std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
-  return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
-         std::string(wanted) + ")";
-}
-
 }  // namespace
 
 std::string_view HelpText(Program program) {
@@ -101,59 +96,27 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
   std::string_view headlessOnly;  // the first option given that only a headless run uses
   std::string_view windowOnly;    // and the first that only the window uses
   std::string_view verifyOnly;    // and the first that only --verify uses
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view name = args[i];
-    std::optional<std::string_view> inlineValue;
-    if (name.starts_with("--")) {
-      if (const auto equals = name.find('='); equals != std::string_view::npos) {
-        inlineValue = name.substr(equals + 1);
-        name = name.substr(0, equals);
-      }
-    }
-    const OptionSpec* option = FindOption(name);
-    const RunKind run = option ? option->run : RunKind::Any;
-    if (run == RunKind::Headless && headlessOnly.empty()) headlessOnly = name;
-    if (run == RunKind::Window && windowOnly.empty()) windowOnly = name;
-    if (run == RunKind::Verify && verifyOnly.empty()) verifyOnly = name;
-    if (option && option->takesValue) {
-      std::string_view value;
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = "option " + std::string(name) + " needs a value";
-        return false;
-      }
-      const Request before = request;
-      if (!option->apply(value, options, request)) {
-        error = BadValue(name, value, option->wanted);
-        return false;
-      }
-      if (Conflict(before, request)) {
-        error = kVerifyOrSubmit;
-        return false;
-      }
-      continue;
-    }
-    if (inlineValue) {
-      error = "option " + std::string(name) + " takes no value";
-      return false;
-    }
-    if (option) {
-      const Request before = request;
-      option->apply({}, options, request);
-      if (Conflict(before, request)) {
-        error = kVerifyOrSubmit;
-        return false;
-      }
-    } else if (!name.starts_with('-') && !name.empty()) {
-      options.recordingFiles.emplace_back(name);
-    } else {
-      error = "unknown option '" + std::string(args[i]) + "'";
-      return false;
-    }
-  }
+  Request before = request;
+  const OptionReading<OptionSpec> reading{
+      // Besides options, the files of --verify and --submit; an unknown
+      // --name=value is refused for its value.
+      .other = [&options](std::string_view argument, std::string_view name,
+                          bool hasValue) -> std::string {
+        if (hasValue) return TakesNoValue(name);
+        if (argument.starts_with('-') || argument.empty()) return UnknownOption(argument);
+        options.recordingFiles.emplace_back(argument);
+        return {};
+      },
+      .applied = [&](const OptionSpec& option, std::string_view name) -> std::string {
+        if (option.run == RunKind::Headless && headlessOnly.empty()) headlessOnly = name;
+        if (option.run == RunKind::Window && windowOnly.empty()) windowOnly = name;
+        if (option.run == RunKind::Verify && verifyOnly.empty()) verifyOnly = name;
+        const bool conflict = Conflict(before, request);
+        before = request;
+        return conflict ? kVerifyOrSubmit : "";
+      },
+  };
+  if (!ReadOptions(OptionTable(), args, reading, error, options, request)) return false;
   const bool takesFiles = request == Request::Verify || request == Request::Submit;
   if (takesFiles && options.recordingFiles.empty()) {
     error = request == Request::Verify ? "--verify needs the recordings to verify"
