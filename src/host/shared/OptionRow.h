@@ -22,7 +22,8 @@ struct OptionRow {
   // "" when nothing does.
   std::string_view valueName{};
   // The option takes a value: the next argument, or after "=" in --name=value.
-  // (--verify takes none: its files are the arguments that are no option.)
+  // (zizuvu's --verify takes none: its files are the arguments that are no
+  // option.)
   bool takesValue = false;
   // Given apart from its name, the value is followed by more, up to the next
   // argument that begins with '-': each is applied in turn.

@@ -31,6 +31,36 @@ struct OptionReading {
   std::function<std::string(const Row& option, std::string_view name)> applied;
 };
 
+// Applies `option`, given as `name`, with its value: `inlineValue` (from
+// --name=value), else the argument after args[i], and the arguments after
+// that where the option takes them, `i` moved past what it took.
+template <typename Row, typename... Targets>
+bool ApplyWithValues(const Row& option, std::string_view name,
+                     std::optional<std::string_view> inlineValue,
+                     std::span<const std::string_view> args, std::size_t& i, std::string& error,
+                     Targets&... targets) {
+  std::string_view value;
+  if (inlineValue) {
+    value = *inlineValue;
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    error = NeedsAValue(name);
+    return false;
+  }
+  for (;;) {
+    if (!option.apply(value, targets...)) {
+      error = BadValue(name, value, option.wanted);
+      return false;
+    }
+    if (inlineValue || !option.takesValuesThatFollow || i + 1 == args.size() ||
+        args[i + 1].starts_with('-')) {
+      return true;
+    }
+    value = args[++i];
+  }
+}
+
 // Reads the command line `args` (without the program name) by `table`,
 // applying each option to `targets` in the order given. On an argument it
 // cannot read it returns false with a one-line `error` naming it.
@@ -55,33 +85,13 @@ bool ReadOptions(std::span<const OptionRow<Kind, Targets...>> table,
       if (!error.empty()) return false;
       continue;
     }
-    if (!option->takesValue && inlineValue) {
+    if (option->takesValue) {
+      if (!ApplyWithValues(*option, name, inlineValue, args, i, error, targets...)) return false;
+    } else if (inlineValue) {
       error = TakesNoValue(name);
       return false;
-    }
-    if (!option->takesValue) {
-      option->apply({}, targets...);
     } else {
-      std::string_view value;
-      if (inlineValue) {
-        value = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = NeedsAValue(name);
-        return false;
-      }
-      for (;;) {
-        if (!option->apply(value, targets...)) {
-          error = BadValue(name, value, option->wanted);
-          return false;
-        }
-        if (inlineValue || !option->takesValuesThatFollow || i + 1 == args.size() ||
-            args[i + 1].starts_with('-')) {
-          break;
-        }
-        value = args[++i];
-      }
+      option->apply({}, targets...);  // without a value, there is none to be bad
     }
     if (reading.applied) {
       error = reading.applied(*option, name);
