@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "host/server/ServerOptionTable.h"
 
 namespace zizuvu {
 namespace {
@@ -106,6 +109,43 @@ TEST(ServerOptions, HelpNamesEveryOption) {
         "--trusted-proxy ADDR...", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
   }
+}
+
+// The table reads every option it lists, with a good value where it takes one.
+TEST(ServerOptions, ReadsEveryOptionOfTheTable) {
+  for (const ServerOptionSpec& option : ServerOptionTable()) {
+    std::vector<std::string_view> args{option.name};
+    if (option.takesValue) {
+      args.push_back(option.name == "--listen"          ? "127.0.0.1:1"
+                     : option.name == "--trusted-proxy" ? "::1"
+                     : option.valueName == "N"          ? "2"
+                                                        : "x");
+    }
+    ServerOptions options;
+    std::string error;
+    EXPECT_TRUE(Parse(args, options, error)) << option.name << ": " << error;
+    EXPECT_EQ(FindOption(ServerOptionTable(), option.name), &option) << option.name;
+  }
+}
+
+// Each option at the start of a line with its text, all the texts from one
+// column on, and no line wider than a terminal's 80 columns.
+TEST(ServerOptions, HelpGivesEachOptionItsText) {
+  const std::string help(ServerHelpText());
+  std::set<std::size_t> columns;
+  for (const ServerOptionSpec& option : ServerOptionTable()) {
+    const std::string_view text = option.help.substr(0, option.help.find('\n'));
+    const std::string names = "\n  " + Synopsis(option) + " ";
+    const auto at = help.find(names);
+    ASSERT_NE(at, std::string::npos) << option.name;
+    const auto textAt = help.find_first_not_of(' ', at + names.size());
+    EXPECT_EQ(help.substr(textAt, text.size() + 1), std::string(text) + "\n") << option.name;
+    columns.insert(textAt - at - 1);
+  }
+  EXPECT_EQ(columns.size(), 1u) << "the texts start in different columns";
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
 TEST(ServerOptions, HelpNamesEveryExitCode) {

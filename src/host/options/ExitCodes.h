@@ -15,5 +15,6 @@ inline constexpr int kMismatch = 1;       // --verify: a recording did not repla
 inline constexpr int kRefused = 1;        // --submit: the hall of fame refused a recording
 inline constexpr int kNoInput = 66;       // --submit: a recording could not be read
 inline constexpr int kUnavailable = 69;   // --submit: no hall of fame; the server: no replay
+inline constexpr int kCannotServe = 1;    // the server cannot listen or open its database
 
 }  // namespace zizuvu::exit_code

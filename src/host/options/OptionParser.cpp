@@ -1,6 +1,6 @@
 #include "host/options/OptionParser.h"
 
-#include <optional>
+#include "host/options/ReadOptions.h"
 
 namespace zizuvu {
 
@@ -83,11 +83,6 @@ bool OneRequest(Request before, Request after, std::string& error) {
   return true;
 }
 
-std::string BadValue(std::string_view option, std::string_view value, std::string_view wanted) {
-  return "bad value '" + std::string(value) + "' for " + std::string(option) + " (" +
-         std::string(wanted) + ")";
-}
-
 // The first option given of each kind that only one kind of run takes.
 struct RunOnlyOptions {
   std::string_view headless;
@@ -100,54 +95,6 @@ struct RunOnlyOptions {
     if (run == RunKind::Verify && verify.empty()) verify = name;
   }
 };
-
-// Reads the argument at `i` into `options`: an option, with its value (then
-// `i` is left on the value when it is the next argument), or a file.
-bool ParseArgument(std::span<const std::string_view> args, std::size_t& i, Options& options,
-                   Request& request, RunOnlyOptions& runOnly, std::string& error) {
-  std::string_view name = args[i];
-  std::optional<std::string_view> inlineValue;
-  if (name.starts_with("--")) {
-    if (const auto equals = name.find('='); equals != std::string_view::npos) {
-      inlineValue = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-  }
-  const OptionSpec* option = FindOption(name);
-  runOnly.Note(name, option ? option->run : RunKind::Any);
-  if (option && option->takesValue) {
-    std::string_view value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = "option " + std::string(name) + " needs a value";
-      return false;
-    }
-    const Request before = request;
-    if (!option->apply(value, options, request)) {
-      error = BadValue(name, value, option->wanted);
-      return false;
-    }
-    return OneRequest(before, request, error);
-  }
-  if (inlineValue) {
-    error = "option " + std::string(name) + " takes no value";
-    return false;
-  }
-  if (option) {
-    const Request before = request;
-    option->apply({}, options, request);
-    return OneRequest(before, request, error);
-  }
-  if (!name.starts_with('-') && !name.empty()) {
-    options.recordingFiles.emplace_back(name);
-    return true;
-  }
-  error = "unknown option '" + std::string(args[i]) + "'";
-  return false;
-}
 
 // Whether the files and the options given go with the request and with each
 // other.
@@ -204,9 +151,26 @@ bool ParseOptions(std::span<const std::string_view> args, Options& options, Requ
                   std::string& error) {
   request = Request::Run;
   RunOnlyOptions runOnly;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!ParseArgument(args, i, options, request, runOnly, error)) return false;
-  }
+  Request before = request;
+  const OptionReading<OptionSpec> reading{
+      // Besides options, the files of --verify and --submit; an unknown
+      // --name=value is refused for its value.
+      .other = [&options](std::string_view argument, std::string_view name,
+                          bool hasValue) -> std::string {
+        if (hasValue) return TakesNoValue(name);
+        if (argument.starts_with('-') || argument.empty()) return UnknownOption(argument);
+        options.recordingFiles.emplace_back(argument);
+        return {};
+      },
+      .applied = [&](const OptionSpec& option, std::string_view name) -> std::string {
+        runOnly.Note(name, option.run);
+        std::string conflict;
+        if (!OneRequest(before, request, conflict)) return conflict;
+        before = request;
+        return {};
+      },
+  };
+  if (!ReadOptions(OptionTable(), args, reading, error, options, request)) return false;
   return FitTogether(options, request, runOnly, error);
 }
 

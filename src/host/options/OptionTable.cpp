@@ -332,19 +332,7 @@ std::span<const OptionSpec> OptionTable() {
 }
 
 const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
-    if (name == option.name || (!option.shortName.empty() && name == option.shortName))
-      return &option;
-  }
-  return nullptr;
-}
-
-std::string Synopsis(const OptionSpec& option) {
-  std::string text;
-  if (!option.shortName.empty()) text.append(option.shortName).append(", ");
-  text.append(option.name);
-  if (!option.valueName.empty()) text.append(" ").append(option.valueName);
-  return text;
+  return FindOption(OptionTable(), name);
 }
 
 bool Takes(Program program, const OptionSpec& option) {
@@ -353,22 +341,8 @@ bool Takes(Program program, const OptionSpec& option) {
 }
 
 std::string OptionsHelp(Program program) {
-  std::string help;
-  for (const OptionSpec& option : kOptions) {
-    if (!Takes(program, option)) continue;
-    // Long names line up whether or not a short one comes first.
-    std::string line = (option.shortName.empty() ? "      " : "  ") + Synopsis(option);
-    line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 2, ' ');
-    std::string_view text = option.help;
-    for (;;) {
-      const auto end = text.find('\n');
-      help.append(line).append(text.substr(0, end)).push_back('\n');
-      if (end == std::string_view::npos) break;
-      text.remove_prefix(end + 1);
-      line.assign(kHelpColumn, ' ');
-    }
-  }
-  return help;
+  return OptionsHelp(OptionTable(), kHelpColumn,
+                     [program](const OptionSpec& option) { return Takes(program, option); });
 }
 
 }  // namespace zizuvu

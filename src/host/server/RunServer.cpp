@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/hall/Hall.h"
 #include "host/hall/ServerLog.h"
 #include "host/options/ExitCodes.h"
+#include "host/options/ReadOptions.h"
 #include "host/replay/ReplayChild.h"
 #include "host/replay/ReplayCutoff.h"
 #include "host/server/HttpServer.h"
@@ -62,10 +64,9 @@ void Serve(net::io_context& context) {
   }
 }
 
-}  // namespace
-
-int RunServer(std::span<const std::string_view> args) {
-  ServerOptions options;
+// Reads the command line into `options`, over the server's defaults. The
+// exit code when the run ends there: a bad command line, --help, --version.
+std::optional<int> ReadCommandLine(std::span<const std::string_view> args, ServerOptions& options) {
 #ifdef ZIZUVU_SITE_DIR
   options.site = ZIZUVU_SITE_DIR;
 #endif
@@ -75,49 +76,121 @@ int RunServer(std::span<const std::string_view> args) {
     std::cerr << "zizuvu-server: " << error << " (try --help)\n";
     return exit_code::kUsage;
   }
-  if (options.help || options.version) {
-    const std::string_view text =
-        options.help ? ServerHelpText() : "zizuvu-server " ZIZUVU_VERSION "\n";
-    return WriteStandardOutput(text) ? 0 : exit_code::kOutputFailed;
-  }
+  if (!options.help && !options.version) return std::nullopt;
+  const std::string_view text =
+      options.help ? ServerHelpText() : "zizuvu-server " ZIZUVU_VERSION "\n";
+  return WriteStandardOutput(text) ? exit_code::kSuccess : exit_code::kOutputFailed;
+}
+
+// The address to listen on and the database's place, from the command line
+// and the environment; false, once it has said why, when either is none.
+bool FindPlaces(const ServerOptions& options, net::ip::address& address, std::string& database) {
   boost::system::error_code bad;
-  const auto address = net::ip::make_address(options.address, bad);
+  address = net::ip::make_address(options.address, bad);
   if (bad) {
-    std::cerr << "zizuvu-server: bad value '" << options.address
-              << "' for --listen (an IPv4 or IPv6 address)\n";
-    return exit_code::kUsage;
+    std::cerr << "zizuvu-server: "
+              << BadValue("--listen", options.address, "an IPv4 or IPv6 address") << "\n";
+    return false;
   }
-  const std::string where = DatabaseFor(options);
-  if (where.empty()) {
+  database = DatabaseFor(options);
+  if (database.empty()) {
     std::cerr << "zizuvu-server: no data directory (set STATE_DIRECTORY, XDG_DATA_HOME or "
                  "HOME, or give --db)\n";
-    return exit_code::kUsage;
+    return false;
   }
+  return true;
+}
+
+// What keeps the server from replaying, "" when nothing does: it finds the
+// user replays run as and their scratch root, and starts the replaying
+// program once to see that it replays.
+std::string ReplayProblem(const std::string& replayer, ReplayLimits& limits) {
+  if (!FindReplayUser(limits.user))
+    return "run as root, it replays as \"nobody\", and there is no such user";
+  if (const std::string why = PrepareScratchRoot(); !why.empty())
+    return "no scratch directory for replays: " + why;
+  if (const std::string why = CheckReplayProgram(replayer, limits); !why.empty())
+    return "cannot replay submissions: " + why;
+  return {};
+}
+
+// The store at `where`, or null once it has said why it cannot be opened.
+std::unique_ptr<Store> OpenStoreAt(const std::string& where) {
+  try {
+    return OpenStore(where);
+  } catch (const StoreUnavailable& failed) {
+    std::cerr << "zizuvu-server: cannot open the database: " << failed.what() << "\n";
+    return nullptr;
+  }
+}
+
+// The server listening where the command line says, or nothing once it has
+// said why it cannot.
+std::optional<HttpServer> Listen(net::io_context& context, const net::ip::address& address,
+                                 const ServerOptions& options, Hall& hall) {
+  try {
+    return std::optional<HttpServer>(std::in_place, context,
+                                     net::ip::tcp::endpoint(address, options.port), hall,
+                                     HttpLimits{.mostConnections = options.connections,
+                                                .connectionsPerAddress = options.addressConnections,
+                                                .trustedProxies = options.trustedProxies});
+  } catch (const boost::system::system_error& failed) {
+    std::cerr << "zizuvu-server: cannot listen on " << options.address << ":" << options.port
+              << ": " << failed.code().message() << "\n";
+    return std::nullopt;
+  }
+}
+
+// Says where the server listens, on standard output, for whoever started it.
+void Announce(const net::ip::tcp::endpoint& bound) {
+  const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]"
+                                                   : bound.address().to_string();
+  std::cout << "zizuvu-server listening on http://" << host << ":" << bound.port() << "/"
+            << std::endl;
+}
+
+// Serves on two threads (one on a single processor) until SIGTERM or SIGINT
+// stops the server, the hall and the replays running, and every thread has
+// finished what it had.
+void ServeUntilStopped(net::io_context& context, HttpServer& server, Hall& hall,
+                       ReplayCutoff& cutoff) {
+  // Caught before the address is announced: whoever reads it may stop us at once.
+  net::signal_set signals(context, SIGINT, SIGTERM);
+  signals.async_wait([&](boost::system::error_code failed, int) {
+    if (failed) return;
+    server.Stop();
+    hall.Stop();
+    cutoff.Stop();
+  });
+  Announce(server.LocalEndpoint());
+  const unsigned threads = std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> more;
+  for (unsigned i = 1; i < threads; ++i)
+    more.emplace_back([&] { Serve(context); });
+  Serve(context);
+  for (std::thread& thread : more)
+    thread.join();
+}
+
+}  // namespace
+
+int RunServer(std::span<const std::string_view> args) {
+  ServerOptions options;
+  if (const std::optional<int> ended = ReadCommandLine(args, options)) return *ended;
+  net::ip::address address;
+  std::string where;
+  if (!FindPlaces(options, address, where)) return exit_code::kUsage;
   std::signal(SIGPIPE, SIG_IGN);
   RaiseOpenFileLimit();
 
   const std::string replayer = FindReplayProgram();
   ReplayLimits limits;
-  if (!FindReplayUser(limits.user)) {
-    std::cerr
-        << "zizuvu-server: run as root, it replays as \"nobody\", and there is no such user\n";
+  if (const std::string why = ReplayProblem(replayer, limits); !why.empty()) {
+    std::cerr << "zizuvu-server: " << why << "\n";
     return exit_code::kUnavailable;
   }
-  if (const std::string why = PrepareScratchRoot(); !why.empty()) {
-    std::cerr << "zizuvu-server: no scratch directory for replays: " << why << "\n";
-    return exit_code::kUnavailable;
-  }
-  if (const std::string why = CheckReplayProgram(replayer, limits); !why.empty()) {
-    std::cerr << "zizuvu-server: cannot replay submissions: " << why << "\n";
-    return exit_code::kUnavailable;
-  }
-  std::unique_ptr<Store> store;
-  try {
-    store = OpenStore(where);
-  } catch (const StoreUnavailable& failed) {
-    std::cerr << "zizuvu-server: cannot open the database: " << failed.what() << "\n";
-    return 1;
-  }
+  const std::unique_ptr<Store> store = OpenStoreAt(where);
+  if (!store) return exit_code::kCannotServe;
   // What a replay running at SIGTERM may take to finish, well within the
   // service manager's patience.
   ReplayCutoff cutoff(std::chrono::seconds(10));
@@ -130,39 +203,10 @@ int RunServer(std::span<const std::string_view> args) {
               return ReplayInChild(replayer, text, limits, &cutoff);
             });
   net::io_context context;
-  std::optional<HttpServer> server;
-  try {
-    server.emplace(context, net::ip::tcp::endpoint(address, options.port), hall,
-                   HttpLimits{.mostConnections = options.connections,
-                              .connectionsPerAddress = options.addressConnections,
-                              .trustedProxies = options.trustedProxies});
-  } catch (const boost::system::system_error& failed) {
-    std::cerr << "zizuvu-server: cannot listen on " << options.address << ":" << options.port
-              << ": " << failed.code().message() << "\n";
-    return 1;
-  }
-  // Caught before the address is announced: whoever reads it may stop us at once.
-  net::signal_set signals(context, SIGINT, SIGTERM);
-  signals.async_wait([&](boost::system::error_code failed, int) {
-    if (failed) return;
-    server->Stop();
-    hall.Stop();
-    cutoff.Stop();
-  });
-  const auto bound = server->LocalEndpoint();
-  const std::string host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]"
-                                                   : bound.address().to_string();
-  std::cout << "zizuvu-server listening on http://" << host << ":" << bound.port() << "/"
-            << std::endl;
-
-  const unsigned threads = std::min(2u, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> more;
-  for (unsigned i = 1; i < threads; ++i)
-    more.emplace_back([&] { Serve(context); });
-  Serve(context);
-  for (std::thread& thread : more)
-    thread.join();
-  return 0;
+  std::optional<HttpServer> server = Listen(context, address, options, hall);
+  if (!server) return exit_code::kCannotServe;
+  ServeUntilStopped(context, *server, hall, cutoff);
+  return exit_code::kSuccess;
 }
 
 }  // namespace zizuvu

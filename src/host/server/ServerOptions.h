@@ -23,9 +23,9 @@ struct ServerOptions {
   bool version = false;
 };
 
-// Reads zizuvu-server's command line (without the program name) over the
-// defaults already in `options`. On a bad option or value it returns false
-// with a one-line `error` naming it.
+// Reads zizuvu-server's command line (without the program name) by its
+// option table, over the defaults already in `options`. On a bad option or
+// value it returns false with a one-line `error` naming it.
 bool ParseServerOptions(std::span<const std::string_view> args, ServerOptions& options,
                         std::string& error);
 
