@@ -77,7 +77,7 @@ test('a full disk under SQLite is a 503 with Retry-After, and health says so unt
     const refused = await submit(server, recordings[0]);
     assert.equal(refused.status, 503, refused.text);
     assert.ok(Number(refused.headers.get('retry-after')) > 0);
-    assert.match(server.log(), /the store failed/);
+    await waitFor('the log line', () => /the store failed/.test(server.log()));
     const sick = await get(server, '/api/v1/health');
     assert.equal(sick.status, 503);
     assert.match(JSON.parse(sick.text).problem, /database/);
