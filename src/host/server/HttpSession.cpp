@@ -62,6 +62,14 @@ http::response<http::string_body> Response(Reply& reply, unsigned version, bool 
   return response;
 }
 
+// The errors of a read that mean the client is gone or went quiet between
+// requests: nothing to answer, only to close.
+bool PeerWentAway(beast::error_code error) {
+  return error == http::error::end_of_stream || error == net::error::operation_aborted ||
+         error == net::error::connection_reset || error == http::error::partial_message ||
+         error == net::error::eof;
+}
+
 }  // namespace
 
 HttpSession::HttpSession(net::ip::tcp::socket socket, HttpServer& server,
@@ -117,11 +125,7 @@ void HttpSession::OnHeader(beast::error_code error) {
   if (error == http::error::body_limit)
     return Refuse(413, "too large", "a recording holds at most 1 MiB");
   if (error == beast::error::timeout) return OnTimeout(false);
-  if (error == http::error::end_of_stream || error == net::error::operation_aborted ||
-      error == net::error::connection_reset || error == http::error::partial_message ||
-      error == net::error::eof) {
-    return Close();
-  }
+  if (PeerWentAway(error)) return Close();
   if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
   const auto& request = parser_->get();
   method_ = std::string(request.method_string());
@@ -236,11 +240,7 @@ void HttpSession::OnBody(beast::error_code error) {
   if (error == http::error::buffer_overflow)
     return Refuse(431, "too large", "the request's trailers or chunk lines are too large");
   if (error == beast::error::timeout) return OnTimeout(true);
-  if (error == net::error::operation_aborted || error == net::error::connection_reset ||
-      error == http::error::partial_message || error == http::error::end_of_stream ||
-      error == net::error::eof) {
-    return Close();
-  }
+  if (PeerWentAway(error)) return Close();
   if (error) return Refuse(400, "bad request", "that is no HTTP/1.1 request");
   auto& request = parser_->get();
   busy_ = true;
