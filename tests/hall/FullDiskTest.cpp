@@ -13,6 +13,7 @@
 #include "host/ScratchDirectory.h"
 #include "host/hall/ReplayReport.h"
 #include "host/hall/ScratchSpace.h"
+#include "host/headless/ScratchDirectory.h"
 
 namespace zizuvu {
 namespace {

@@ -21,8 +21,8 @@
 #include "host/hall/Confinement.h"
 #include "host/hall/Landlock.h"
 #include "host/hall/ReplayChild.h"
-#include "host/hall/ReplayCutoff.h"
 #include "host/hall/ReportCheck.h"
+#include "host/headless/ReplayCutoff.h"
 #include "host/shared/RecordingChecks.h"
 
 namespace zizuvu {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/hall/ReplayCutoff.h"
 #include "host/hall/ReplayReport.h"
-#include "host/hall/ScratchDirectory.h"
+#include "host/headless/ReplayCutoff.h"
+#include "host/headless/ScratchDirectory.h"
 
 namespace zizuvu {
 

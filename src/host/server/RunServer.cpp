@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "host/hall/ReplayChild.h"
-#include "host/hall/ReplayCutoff.h"
+#include "host/hall/ScratchRoot.h"
+#include "host/headless/ReplayCutoff.h"
 #include "host/server/FaultLog.h"
 #include "host/server/Hall.h"
 #include "host/server/HttpServer.h"

@@ -2,8 +2,8 @@
 
 #include "host/hall/GameDigest.h"
 #include "host/hall/GameText.h"
-#include "host/hall/ScratchDirectory.h"
 #include "host/hall/ScratchSpace.h"
+#include "host/headless/ScratchDirectory.h"
 #include "host/server/RunJson.h"
 #include "host/server/ServerLog.h"
 #include "host/shared/RecordingChecks.h"
