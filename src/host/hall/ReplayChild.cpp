@@ -26,14 +26,14 @@ namespace {
 // (1 MiB); no replay within its time limits comes near this.
 constexpr std::size_t kLongestReport = std::size_t{12} << 20;
 
-ReplayReport Failed(const std::string& why) {
+ReplayReport FailedReplay(const std::string& why) {
   ReplayReport report;
   report.verdict = {Verdict::Kind::Mismatch, "mismatch replay: " + why};
   report.field = "replay";
   return report;
 }
 
-ChildReplay Told(ReplayReport report, std::string fault = {}) {
+ChildReplay ChildReplayOf(ReplayReport report, std::string fault = {}) {
   ChildReplay replay;
   replay.report = std::move(report);
   replay.fault = std::move(fault);
@@ -49,40 +49,40 @@ ChildReplay Unavailable() {
 // What the child's end and answer tell of the replay of `text`.
 ChildReplay ReportOfChild(const ReplayEnd& end, std::string_view text) {
   if (end.how == ReplayEnd::How::PastDeadline)
-    return Told(Failed("it ran past its limit of wall-clock time"));
+    return ChildReplayOf(FailedReplay("it ran past its limit of wall-clock time"));
   const int status = end.status;
   const std::string& answer = end.answer;
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     if (signal == SIGXCPU || signal == SIGKILL) {
-      return Told(Failed("it ran past its limit of processor time"));
+      return ChildReplayOf(FailedReplay("it ran past its limit of processor time"));
     }
     // No replay writes near the file size limit; a disk limited below it is ours.
     if (signal == SIGXFSZ) {
       ReplayReport unable;
       unable.verdict = {Verdict::Kind::Unable, "unable: the scratch directory's file size limit"};
-      return Told(std::move(unable));
+      return ChildReplayOf(std::move(unable));
     }
     if (signal == SIGSYS) {
       const std::string why = "it made a system call outside its list";
-      return Told(Failed(why), why);
+      return ChildReplayOf(FailedReplay(why), why);
     }
-    return Told(Failed("it ended by signal " + std::to_string(signal)));
+    return ChildReplayOf(FailedReplay("it ended by signal " + std::to_string(signal)));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return Told(Failed("it ended without a report"));
+    return ChildReplayOf(FailedReplay("it ended without a report"));
   }
   if (const std::string version = ReportVersion(answer); version != ProgramVersion()) {
-    return Told(Failed("the replaying program is version " +
-                       (version.empty() ? "unknown" : version) + ", not " +
-                       std::string(ProgramVersion())));
+    return ChildReplayOf(FailedReplay("the replaying program is version " +
+                                      (version.empty() ? "unknown" : version) + ", not " +
+                                      std::string(ProgramVersion())));
   }
   std::optional<ReplayReport> report = ReadReport(answer);
-  if (!report) return Told(Failed("its report was unreadable"));
+  if (!report) return ChildReplayOf(FailedReplay("its report was unreadable"));
   if (const std::string doubt = ReportDoubt(*report, text); !doubt.empty()) {
-    return Told(Failed(doubt), "its report cannot be true: " + doubt);
+    return ChildReplayOf(FailedReplay(doubt), "its report cannot be true: " + doubt);
   }
-  return Told(std::move(*report));
+  return ChildReplayOf(std::move(*report));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ pid_t StartChild(ChildSetup& setup) {
   return pid;
 }
 
-double Seconds(const timeval& time) {
+double SecondsOf(const timeval& time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
@@ -210,7 +210,7 @@ ReplayEnd ReplayProcess::Finish(ReplayEnd::How how) {
   }
   pid_ = -1;
   end.answer = std::move(answer_);
-  end.processorSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  end.processorSeconds = SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
   return end;
 }
 

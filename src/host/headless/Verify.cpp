@@ -130,14 +130,15 @@ Verdict VerdictOfChild(const ReplayEnd& end) {
   return {static_cast<Verdict::Kind>(message[0] - '0'), message.substr(1)};
 }
 
-struct Replay {
+struct RunningReplay {
   std::size_t file;
   std::unique_ptr<ReplayProcess> process;
 };
 
 // Starts the replay of file `index`; a verdict at once when it cannot start.
-std::optional<Verdict> Start(std::size_t index, const Options& options,
-                             const VerifySignals& signals, std::vector<Replay>& running) {
+std::optional<Verdict> StartReplay(std::size_t index, const Options& options,
+                                   const VerifySignals& signals,
+                                   std::vector<RunningReplay>& running) {
   // The child reads the file from inside its scratch directory.
   std::error_code failed;
   std::string path = std::filesystem::absolute(options.recordingFiles[index], failed).string();
@@ -167,7 +168,7 @@ std::optional<Verdict> Start(std::size_t index, const Options& options,
 
 // Waits until a replay has answered or a signal has come: false for a signal.
 // The verdicts of the replays that answered are in `verdicts`.
-bool AwaitVerdicts(const VerifySignals& signals, std::vector<Replay>& running,
+bool AwaitVerdicts(const VerifySignals& signals, std::vector<RunningReplay>& running,
                    std::vector<std::optional<Verdict>>& verdicts) {
   // A verification feeds its children nothing: each needs its output watched alone.
   std::vector<pollfd> watched(running.size() + 1);
@@ -201,12 +202,12 @@ int Verify(const Options& options) {
   const VerifySignals signals;
   std::vector<std::optional<Verdict>> verdicts(files.size());
   // Ended, with their scratch directories removed, when they go.
-  std::vector<Replay> running;
+  std::vector<RunningReplay> running;
   std::size_t next = 0, printed = 0;
   bool mismatch = false, notARecording = false, unable = false;
   while (printed < files.size()) {
     while (next < files.size() && running.size() < jobs) {
-      verdicts[next] = Start(next, options, signals, running);
+      verdicts[next] = StartReplay(next, options, signals, running);
       ++next;
     }
     if (!running.empty() && !AwaitVerdicts(signals, running, verdicts)) return exit_code::kBreak;

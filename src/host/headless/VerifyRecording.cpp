@@ -60,7 +60,7 @@ bool DiskFailed(int exitCode) {
   return std::find(std::begin(kFailures), std::end(kFailures), exitCode) != std::end(kFailures);
 }
 
-std::string Seconds(std::uint64_t t_us) {
+std::string SecondsText(std::uint64_t t_us) {
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(t_us) / 1e6,
                                  std::chars_format::fixed, 6)
@@ -68,7 +68,7 @@ std::string Seconds(std::uint64_t t_us) {
   return std::string(buffer, end) + " s";
 }
 
-std::string Hex(std::uint64_t value) {
+std::string HexText(std::uint64_t value) {
   char buffer[17];
   const auto end = std::to_chars(buffer, buffer + 16, value, 16).ptr;
   return std::string(16 - static_cast<std::size_t>(end - buffer), '0') + std::string(buffer, end);
@@ -83,8 +83,8 @@ bool IsText(std::string_view text) {
 
 // The first field in which the replay's end differs from the recorded one;
 // when none does, what the recording's games ended with.
-Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
-                const std::vector<int>& scores) {
+Verdict CompareEnds(const RecordingEnd& recorded, const RecordingEnd& replayed,
+                    const std::vector<int>& scores) {
   auto both = [](const std::string& a, const std::string& b) {
     return "recorded " + a + ", replayed " + b;
   };
@@ -92,12 +92,12 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
     return Mismatch("score", both(std::to_string(recorded.score), std::to_string(replayed.score)));
   }
   if (recorded.t_us != replayed.t_us) {
-    return Mismatch("time", both(Seconds(recorded.t_us), Seconds(replayed.t_us)));
+    return Mismatch("time", both(SecondsText(recorded.t_us), SecondsText(replayed.t_us)));
   }
   if (recorded.digest != replayed.digest) {
-    return Mismatch("digest", both(Hex(recorded.digest), Hex(replayed.digest)));
+    return Mismatch("digest", both(HexText(recorded.digest), HexText(replayed.digest)));
   }
-  return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + Seconds(replayed.t_us)};
+  return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + SecondsText(replayed.t_us)};
 }
 
 // Why a replay that gave up stopped where it did.
@@ -239,12 +239,12 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
                   std::to_string(replayed.programCode) + ")");
   if (replayed.hostCode == exit_code::kGaveUp) {
     return Mismatch("time",
-                    "recorded " + Seconds(recorded.t_us) + ", the replay gave up " +
+                    "recorded " + SecondsText(recorded.t_us) + ", the replay gave up " +
                         GaveUpBecause(host, replayed.end.t_us, *replay.maxSeconds, processorSeconds,
                                       budget.framesAfterLastKey.value_or(0)) +
-                        " after " + Seconds(replayed.end.t_us));
+                        " after " + SecondsText(replayed.end.t_us));
   }
-  Verdict verdict = Compare(recorded, replayed.end, replayed.scores);
+  Verdict verdict = CompareEnds(recorded, replayed.end, replayed.scores);
   // A practice pace changes nothing in the replay; the line says it was played at one.
   if (verdict.kind == Verdict::Kind::Ok && checks.pace < kFullPace)
     verdict.text += " pace " + std::to_string(checks.pace);
