@@ -42,7 +42,7 @@ struct ReplayEnd {
   enum class How { Answered, PastDeadline, Stopped };
   How how = How::Answered;
   int status = 0;               // the child's, as waitpid tells it
-  std::string answer;           // what it wrote, at most the longest answer and a read more
+  std::string answer;           // what it wrote, at most the longest answer
   double processorSeconds = 0;  // what it spent, user and system
 };
 
@@ -69,10 +69,11 @@ class ReplayProcess {
   void Watch(pollfd& output, pollfd& input) const;
   // Feeds and reads what poll found ready. True once the answer is whole:
   // the child closed its output, or it wrote more than the longest answer,
-  // or its output could not be read.
+  // or its output could not be read. Feeding a child that has ended raises
+  // SIGPIPE, which the caller ignores.
   bool FeedAndRead(const pollfd& output, const pollfd& input);
-  // Stops feeding and reading, kills the child unless it ended as `how`
-  // says it answered, and waits for its end.
+  // Stops feeding and reading, kills the child unless `how` is Answered,
+  // and waits for its end: once, for a process that started.
   ReplayEnd Finish(ReplayEnd::How how);
 
  private:
