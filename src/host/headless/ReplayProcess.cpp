@@ -95,6 +95,32 @@ pid_t StartChild(ChildSetup& setup) {
   return pid;
 }
 
+// Whether the child that `ready` hears from became the replay: one that
+// cannot writes its errno there and ends. A program's child has run it or
+// given up by the time clone returns; the work's tells when it is ready by
+// closing its end.
+bool BecameReplay(const FileDescriptor& ready, bool program) {
+  if (program) fcntl(ready.Get(), F_SETFL, O_NONBLOCK);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(ready.Get(), &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  return got <= 0;
+}
+
+// A pipe's two ends, each closed when it goes.
+struct Pipe {
+  FileDescriptor readEnd, writeEnd;
+
+  bool Open() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    readEnd.Reset(ends[0]);
+    writeEnd.Reset(ends[1]);
+    return true;
+  }
+};
+
 double SecondsOf(const timeval& time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
@@ -109,60 +135,39 @@ ReplayProcess::ReplayProcess(const ReplayStart& start)
     failure_ = Failure::NoScratchDirectory;
     return;
   }
-  int input[2], output[2], ready[2];
-  if (pipe2(input, O_CLOEXEC) != 0) {
-    failure_ = Failure::NoProcess;
-    return;
-  }
-  FileDescriptor childInput(input[0]);
-  toChild_.Reset(input[1]);
-  if (pipe2(output, O_CLOEXEC) != 0) {
-    failure_ = Failure::NoProcess;
-    return;
-  }
-  FileDescriptor childOutput(output[1]);
-  fromChild_.Reset(output[0]);
-  if (pipe2(ready, O_CLOEXEC) != 0) {
-    failure_ = Failure::NoProcess;
-    return;
-  }
-  const FileDescriptor readyIn(ready[0]);
-  FileDescriptor readyOut(ready[1]);
+  failure_ = Start(start);
+  if (failure_ != Failure::None) return;
+  fcntl(toChild_.Get(), F_SETFL, O_NONBLOCK);
+  if (input_.empty()) toChild_.Close();
+}
+
+ReplayProcess::Failure ReplayProcess::Start(const ReplayStart& start) {
+  Pipe input, output, ready;
+  if (!input.Open() || !output.Open() || !ready.Open()) return Failure::NoProcess;
   std::string argument = start.argument;
   char* const argv[] = {const_cast<char*>(start.program.c_str()), argument.data(), nullptr};
   ChildSetup setup{start,
                    start.program.empty() ? nullptr : start.program.c_str(),
                    argv,
                    scratch_.Path().c_str(),
-                   childInput.Get(),
-                   childOutput.Get(),
-                   readyOut.Get(),
+                   input.readEnd.Get(),
+                   output.writeEnd.Get(),
+                   ready.writeEnd.Get(),
                    start.user ? &*start.user : nullptr,
                    getpid()};
   pid_ = StartChild(setup);
-  childInput.Close();
-  childOutput.Close();
-  readyOut.Close();
-  if (pid_ < 0) {
-    failure_ = Failure::NoProcess;
-    return;
+  // The child's ends are its own.
+  input.readEnd.Close();
+  output.writeEnd.Close();
+  ready.writeEnd.Close();
+  toChild_.Reset(input.writeEnd.Release());
+  fromChild_.Reset(output.readEnd.Release());
+  if (pid_ < 0) return Failure::NoProcess;
+  if (BecameReplay(ready.readEnd, setup.program != nullptr)) return Failure::None;
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
-  // A program's child has run it or given up by the time clone returns;
-  // the work's tells when it is ready by closing its end.
-  if (setup.program) fcntl(readyIn.Get(), F_SETFL, O_NONBLOCK);
-  int error = 0;
-  ssize_t got;
-  while ((got = read(readyIn.Get(), &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  if (got > 0) {
-    failure_ = Failure::NotReady;
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return;
-  }
-  fcntl(toChild_.Get(), F_SETFL, O_NONBLOCK);
-  if (input_.empty()) toChild_.Close();
+  pid_ = -1;
+  return Failure::NotReady;
 }
 
 ReplayProcess::~ReplayProcess() {

@@ -77,6 +77,9 @@ class ReplayProcess {
   ReplayEnd Finish(ReplayEnd::How how);
 
  private:
+  // Starts the child in the scratch directory, with pipes to and from it.
+  Failure Start(const ReplayStart& start);
+
   ScratchDirectory scratch_;
   std::string_view input_;
   std::size_t longestAnswer_;
