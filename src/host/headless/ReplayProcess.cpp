@@ -26,7 +26,7 @@ struct ChildSetup {
   const char* directory;
   int input;
   int output;
-  int ready;  // the child's errno goes here when it cannot become the replay
+  int ready;  // written to when the child cannot become the replay
   const ChildUser* user;
   pid_t parent;
 };
@@ -55,10 +55,9 @@ bool Prepare(const ChildSetup& setup) {
          prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == setup.parent;
 }
 
-// Tells the parent why the child cannot become the replay, and ends it.
+// Tells the parent that the child cannot become the replay, and ends it.
 [[noreturn]] void GiveUp(int ready) {
-  const int error = errno == 0 ? ECHILD : errno;
-  [[maybe_unused]] const ssize_t wrote = write(ready, &error, sizeof error);
+  [[maybe_unused]] const ssize_t wrote = write(ready, "!", 1);
   _exit(127);
 }
 
@@ -96,14 +95,14 @@ pid_t StartChild(ChildSetup& setup) {
 }
 
 // Whether the child that `ready` hears from became the replay: one that
-// cannot writes its errno there and ends. A program's child has run it or
+// cannot writes there and ends. A program's child has run it or
 // given up by the time clone returns; the work's tells when it is ready by
 // closing its end.
 bool BecameReplay(const FileDescriptor& ready, bool program) {
   if (program) fcntl(ready.Get(), F_SETFL, O_NONBLOCK);
-  int error = 0;
+  char told;
   ssize_t got;
-  while ((got = read(ready.Get(), &error, sizeof error)) < 0 && errno == EINTR) {
+  while ((got = read(ready.Get(), &told, 1)) < 0 && errno == EINTR) {
   }
   return got <= 0;
 }
