@@ -97,8 +97,10 @@ TEST(ReplayProcess, SaysWhyItCouldNotStart) {
       {.scratchPattern = "/nonexistent/zizuvu-runner-XXXXXX", .work = [] { return 0; }});
   EXPECT_EQ(noDirectory.Failed(), ReplayProcess::Failure::NoScratchDirectory);
   EXPECT_EQ(noDirectory.ScratchError(), ENOENT);
-  ReplayProcess noProgram({.scratchPattern = Pattern(), .program = "/nonexistent/program"});
-  EXPECT_EQ(noProgram.Failed(), ReplayProcess::Failure::NotReady);
+  const ReplayEnd noProgram =
+      RunToEnd({.scratchPattern = Pattern(), .program = "/nonexistent/program"});
+  EXPECT_FALSE(noProgram.becameReplay);
+  EXPECT_EQ(noProgram.answer, "");
 }
 
 // A child still running at its deadline, or once a cutoff has stopped with

@@ -111,6 +111,7 @@ ChildReplay ReplayInChild(const std::string& program, std::string_view text,
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(limits.wallSeconds));
   const ReplayEnd end = FeedAndReadToEnd(process, deadline, cutoff);
+  if (!end.becameReplay) return Unavailable();
   ChildReplay replay;
   if (end.how == ReplayEnd::How::Stopped) {
     replay.stopped = true;

@@ -24,9 +24,9 @@ struct ChildSetup {
   const char* program;  // none for the work
   char* const* argv;
   const char* directory;
-  int input;
+  int input;  // none: the null device
   int output;
-  int ready;  // written to when the child cannot become the replay
+  int gaveUp;  // written to when the child cannot become the replay
   const ChildUser* user;
   pid_t parent;
 };
@@ -46,9 +46,9 @@ bool Prepare(const ChildSetup& setup) {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   const ChildUser* user = setup.user;
-  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  return nothing >= 0 && dup2(setup.input, 0) == 0 && dup2(setup.output, 1) == 1 &&
-         dup2(nothing, 2) == 2 && chdir(setup.directory) == 0 &&
+  const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+  return nothing >= 0 && dup2(setup.input >= 0 ? setup.input : nothing, 0) == 0 &&
+         dup2(setup.output, 1) == 1 && dup2(nothing, 2) == 2 && chdir(setup.directory) == 0 &&
          (!user || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
                     syscall(SYS_setresgid, user->gid, user->gid, user->gid) == 0 &&
                     syscall(SYS_setresuid, user->uid, user->uid, user->uid) == 0)) &&
@@ -56,20 +56,19 @@ bool Prepare(const ChildSetup& setup) {
 }
 
 // Tells the parent that the child cannot become the replay, and ends it.
-[[noreturn]] void GiveUp(int ready) {
-  [[maybe_unused]] const ssize_t wrote = write(ready, "!", 1);
+[[noreturn]] void GiveUp(int gaveUp) {
+  [[maybe_unused]] const ssize_t wrote = write(gaveUp, "!", 1);
   _exit(127);
 }
 
 int BecomeReplay(void* argument) {
   const auto& setup = *static_cast<const ChildSetup*>(argument);
-  if (!Prepare(setup)) GiveUp(setup.ready);
+  if (!Prepare(setup)) GiveUp(setup.gaveUp);
   if (setup.program) {
     char* const environment[] = {nullptr};
     execve(setup.program, setup.argv, environment);
-    GiveUp(setup.ready);
+    GiveUp(setup.gaveUp);
   }
-  // The ready pipe goes too: its end of file tells the parent the child is ready.
   close_range(3, ~0U, 0);
   _exit(setup.start.work());
 }
@@ -92,19 +91,6 @@ pid_t StartChild(ChildSetup& setup) {
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return pid;
-}
-
-// Whether the child that `ready` hears from became the replay: one that
-// cannot writes there and ends. A program's child has run it or
-// given up by the time clone returns; the work's tells when it is ready by
-// closing its end.
-bool BecameReplay(const FileDescriptor& ready, bool program) {
-  if (program) fcntl(ready.Get(), F_SETFL, O_NONBLOCK);
-  char told;
-  ssize_t got;
-  while ((got = read(ready.Get(), &told, 1)) < 0 && errno == EINTR) {
-  }
-  return got <= 0;
 }
 
 // A pipe's two ends, each closed when it goes.
@@ -136,13 +122,17 @@ ReplayProcess::ReplayProcess(const ReplayStart& start)
   }
   failure_ = Start(start);
   if (failure_ != Failure::None) return;
-  fcntl(toChild_.Get(), F_SETFL, O_NONBLOCK);
-  if (input_.empty()) toChild_.Close();
+  // A program's child has run it or given up by the time clone returns:
+  // one that gave up is fed nothing.
+  if (GaveUp()) toChild_.Close();
+  if (toChild_.IsOpen()) fcntl(toChild_.Get(), F_SETFL, O_NONBLOCK);
 }
 
 ReplayProcess::Failure ReplayProcess::Start(const ReplayStart& start) {
-  Pipe input, output, ready;
-  if (!input.Open() || !output.Open() || !ready.Open()) return Failure::NoProcess;
+  Pipe input, output, gaveUp;
+  if ((!input_.empty() && !input.Open()) || !output.Open() || !gaveUp.Open()) {
+    return Failure::NoProcess;
+  }
   std::string argument = start.argument;
   char* const argv[] = {const_cast<char*>(start.program.c_str()), argument.data(), nullptr};
   ChildSetup setup{start,
@@ -151,22 +141,20 @@ ReplayProcess::Failure ReplayProcess::Start(const ReplayStart& start) {
                    scratch_.Path().c_str(),
                    input.readEnd.Get(),
                    output.writeEnd.Get(),
-                   ready.writeEnd.Get(),
+                   gaveUp.writeEnd.Get(),
                    start.user ? &*start.user : nullptr,
                    getpid()};
   pid_ = StartChild(setup);
   // The child's ends are its own.
   input.readEnd.Close();
   output.writeEnd.Close();
-  ready.writeEnd.Close();
+  gaveUp.writeEnd.Close();
   toChild_.Reset(input.writeEnd.Release());
   fromChild_.Reset(output.readEnd.Release());
   if (pid_ < 0) return Failure::NoProcess;
-  if (BecameReplay(ready.readEnd, setup.program != nullptr)) return Failure::None;
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
-  return Failure::NotReady;
+  gaveUpPipe_.Reset(gaveUp.readEnd.Release());
+  fcntl(gaveUpPipe_.Get(), F_SETFL, O_NONBLOCK);
+  return Failure::None;
 }
 
 ReplayProcess::~ReplayProcess() {
@@ -174,6 +162,12 @@ ReplayProcess::~ReplayProcess() {
   kill(pid_, SIGKILL);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
+}
+
+bool ReplayProcess::GaveUp() {
+  char told;
+  if (!gaveUp_ && read(gaveUpPipe_.Get(), &told, 1) == 1) gaveUp_ = true;
+  return gaveUp_;
 }
 
 void ReplayProcess::Watch(pollfd& output, pollfd& input) const {
@@ -213,6 +207,7 @@ ReplayEnd ReplayProcess::Finish(ReplayEnd::How how) {
   while (wait4(pid_, &end.status, 0, &usage) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  end.becameReplay = !GaveUp();
   end.answer = std::move(answer_);
   end.processorSeconds = SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
   return end;

@@ -18,8 +18,8 @@ namespace zizuvu {
 
 // How a child replay starts. It runs in a scratch directory of its own made
 // from `scratchPattern`, as `user` when given, with `input` on its standard
-// input, its answer on its standard output and nothing on its standard error,
-// its signals unblocked, and dies with the thread that started it.
+// input (the null device when it is empty), its answer on its standard output and nothing on its
+// standard error, its signals unblocked, and dies with the thread that started it.
 struct ReplayStart {
   std::string scratchPattern;
   std::optional<ChildUser> user;
@@ -41,8 +41,11 @@ struct ReplayStart {
 struct ReplayEnd {
   enum class How { Answered, PastDeadline, Stopped };
   How how = How::Answered;
-  int status = 0;               // the child's, as waitpid tells it
-  std::string answer;           // what it wrote, at most the longest answer
+  int status = 0;      // the child's, as waitpid tells it
+  std::string answer;  // what it wrote, at most the longest answer
+  // False when the child could not take its directory, user or program: it
+  // then wrote nothing and ended at once.
+  bool becameReplay = true;
   double processorSeconds = 0;  // what it spent, user and system
 };
 
@@ -54,7 +57,6 @@ class ReplayProcess {
     None,
     NoScratchDirectory,  // ScratchError() says why
     NoProcess,           // no pipe or no process: the machine is out of either
-    NotReady,            // the child could not take its directory, user or program
   };
 
   explicit ReplayProcess(const ReplayStart& start);
@@ -79,6 +81,9 @@ class ReplayProcess {
  private:
   // Starts the child in the scratch directory, with pipes to and from it.
   Failure Start(const ReplayStart& start);
+  // Whether the child has told that it could not become the replay; not
+  // yet, for one still on its way.
+  bool GaveUp();
 
   ScratchDirectory scratch_;
   std::string_view input_;
@@ -86,6 +91,9 @@ class ReplayProcess {
   Failure failure_ = Failure::None;
   pid_t pid_ = -1;
   FileDescriptor toChild_, fromChild_;
+  // Readable once the child has told that it could not become the replay.
+  FileDescriptor gaveUpPipe_;
+  bool gaveUp_ = false;
   std::size_t fed_ = 0;
   std::string answer_;
 };

@@ -27,6 +27,7 @@ namespace zizuvu {
 namespace {
 
 constexpr std::size_t kLongestVerdict = 1000;
+constexpr const char* kCannotUseScratch = "unable: cannot use a scratch directory";
 
 // Reads a recording; only a regular file, opened so that opening cannot block.
 std::optional<std::string> ReadRecording(const std::string& path, Verdict& verdict) {
@@ -63,7 +64,7 @@ int VerifyInChild(const std::string& path, const Options& options) {
   const FileDescriptor answer(fcntl(1, F_DUPFD_CLOEXEC, 3));
   if (const auto text = ReadRecording(path, verdict)) {
     if (!answer.IsOpen() || dup2(2, 1) != 1) {
-      verdict = {Verdict::Kind::Unable, "unable: cannot use a scratch directory"};
+      verdict = {Verdict::Kind::Unable, kCannotUseScratch};
     } else {
       verdict = VerifyRecording(*text, options);
     }
@@ -119,6 +120,7 @@ class VerifySignals {
 
 // The verdict a finished child gave, or what its end tells when it gave none.
 Verdict VerdictOfChild(const ReplayEnd& end) {
+  if (!end.becameReplay) return {Verdict::Kind::Unable, kCannotUseScratch};
   if (WIFSIGNALED(end.status)) {
     return {Verdict::Kind::Mismatch,
             "mismatch replay: it crashed (signal " + std::to_string(WTERMSIG(end.status)) + ")"};
@@ -135,14 +137,15 @@ struct RunningReplay {
   std::unique_ptr<ReplayProcess> process;
 };
 
+// `file` as a child in its scratch directory names it, when `here` is where it was named.
+std::string PathFrom(const std::filesystem::path& here, const std::string& file) {
+  return file.empty() || here.empty() ? file : (here / file).string();
+}
+
 // Starts the replay of file `index`; a verdict at once when it cannot start.
-std::optional<Verdict> StartReplay(std::size_t index, const Options& options,
-                                   const VerifySignals& signals,
+std::optional<Verdict> StartReplay(std::size_t index, const std::string& path,
+                                   const Options& options, const VerifySignals& signals,
                                    std::vector<RunningReplay>& running) {
-  // The child reads the file from inside its scratch directory.
-  std::error_code failed;
-  std::string path = std::filesystem::absolute(options.recordingFiles[index], failed).string();
-  if (failed) path = options.recordingFiles[index];
   auto process = std::make_unique<ReplayProcess>(
       ReplayStart{.scratchPattern = ScratchBase() + "/zizuvu-verify-XXXXXX",
                   .work =
@@ -158,8 +161,6 @@ std::optional<Verdict> StartReplay(std::size_t index, const Options& options,
     case ReplayProcess::Failure::NoScratchDirectory:
       return Verdict{Verdict::Kind::Unable, std::string("unable: no scratch directory: ") +
                                                 std::strerror(process->ScratchError())};
-    case ReplayProcess::Failure::NotReady:
-      return Verdict{Verdict::Kind::Unable, "unable: cannot use a scratch directory"};
     case ReplayProcess::Failure::NoProcess:
       break;
   }
@@ -200,6 +201,9 @@ int Verify(const Options& options) {
                                ? static_cast<std::size_t>(options.jobs)
                                : static_cast<std::size_t>(processors > 0 ? processors : 1);
   const VerifySignals signals;
+  // Each child reads its file from inside its scratch directory.
+  std::error_code unknown;
+  const std::filesystem::path here = std::filesystem::current_path(unknown);
   std::vector<std::optional<Verdict>> verdicts(files.size());
   // Ended, with their scratch directories removed, when they go.
   std::vector<RunningReplay> running;
@@ -207,7 +211,7 @@ int Verify(const Options& options) {
   bool mismatch = false, notARecording = false, unable = false;
   while (printed < files.size()) {
     while (next < files.size() && running.size() < jobs) {
-      verdicts[next] = StartReplay(next, options, signals, running);
+      verdicts[next] = StartReplay(next, PathFrom(here, files[next]), options, signals, running);
       ++next;
     }
     if (!running.empty() && !AwaitVerdicts(signals, running, verdicts)) return exit_code::kBreak;
