@@ -18,8 +18,9 @@ namespace zizuvu {
 
 // How a child replay starts. It runs in a scratch directory of its own made
 // from `scratchPattern`, as `user` when given, with `input` on its standard
-// input (the null device when it is empty), its answer on its standard output and nothing on its
-// standard error, its signals unblocked, and dies with the thread that started it.
+// input (the null device when there is none), its answer on its standard
+// output and nothing on its standard error, its signals unblocked, and dies
+// with the thread that started it.
 struct ReplayStart {
   std::string scratchPattern;
   std::optional<ChildUser> user;
