@@ -1,6 +1,7 @@
 #include "host/headless/ReplayProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +91,28 @@ TEST(ReplayProcess, AProgramStartsWithDefaultSignalsAndAWorkWithTheProgramsOwn) 
   EXPECT_EQ(program.answer, "SigIgn:\t0000000000000000\n");
   ASSERT_TRUE(WIFEXITED(work.status));
   EXPECT_EQ(WEXITSTATUS(work.status), 0);
+}
+
+// Watched for its end alone, a child is read once it has ended, whole.
+TEST(ReplayProcess, AnAnswerThatFitsInAPipeIsTakenAtTheEnd) {
+  ReplayProcess process({.scratchPattern = Pattern(),
+                         .work =
+                             [] {
+                               const std::string answer(3000, 'a');
+                               return write(1, answer.data(), 1000) == 1000 &&
+                                              write(1, answer.data() + 1000, 2000) == 2000
+                                          ? 0
+                                          : 1;
+                             },
+                         .longestAnswer = 4096});
+  ASSERT_EQ(process.Failed(), ReplayProcess::Failure::None);
+  pollfd end{process.EndDescriptor(), POLLIN, 0};
+  ASSERT_EQ(poll(&end, 1, 60'000), 1);
+  process.ReadAnswer();
+  const ReplayEnd ended = process.Finish(ReplayEnd::How::Answered);
+  EXPECT_EQ(ended.answer, std::string(3000, 'a'));
+  ASSERT_TRUE(WIFEXITED(ended.status));
+  EXPECT_EQ(WEXITSTATUS(ended.status), 0);
 }
 
 TEST(ReplayProcess, SaysWhyItCouldNotStart) {

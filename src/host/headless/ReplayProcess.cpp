@@ -152,6 +152,8 @@ ReplayProcess::Failure ReplayProcess::Start(const ReplayStart& start) {
   toChild_.Reset(input.writeEnd.Release());
   fromChild_.Reset(output.readEnd.Release());
   if (pid_ < 0) return Failure::NoProcess;
+  ended_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
+  fcntl(fromChild_.Get(), F_SETFL, O_NONBLOCK);
   gaveUpPipe_.Reset(gaveUp.readEnd.Release());
   fcntl(gaveUpPipe_.Get(), F_SETFL, O_NONBLOCK);
   return Failure::None;
@@ -194,6 +196,18 @@ bool ReplayProcess::FeedAndRead(const pollfd& output, const pollfd& input) {
     }
   }
   return false;
+}
+
+int ReplayProcess::EndDescriptor() const {
+  return ended_.IsOpen() ? ended_.Get() : fromChild_.Get();
+}
+
+void ReplayProcess::ReadAnswer() {
+  const pollfd readable{fromChild_.Get(), POLLIN, POLLIN}, none{-1, 0, 0};
+  std::size_t before;
+  do {
+    before = answer_.size();
+  } while (!FeedAndRead(readable, none) && answer_.size() > before);
 }
 
 ReplayEnd ReplayProcess::Finish(ReplayEnd::How how) {

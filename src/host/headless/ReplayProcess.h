@@ -75,6 +75,13 @@ class ReplayProcess {
   // or its output could not be read. Feeding a child that has ended raises
   // SIGPIPE, which the caller ignores.
   bool FeedAndRead(const pollfd& output, const pollfd& input);
+  // Readable once the child has ended, for poll; where the kernel cannot
+  // tell a process's end, readable once it has written. A caller whose
+  // answers fit in a pipe may watch this alone, to be woken once a child,
+  // and then take the answer with ReadAnswer.
+  int EndDescriptor() const;
+  // Reads what the child wrote, as far as it goes without waiting.
+  void ReadAnswer();
   // Stops feeding and reading, kills the child unless `how` is Answered,
   // and waits for its end: once, for a process that started.
   ReplayEnd Finish(ReplayEnd::How how);
@@ -92,6 +99,7 @@ class ReplayProcess {
   Failure failure_ = Failure::None;
   pid_t pid_ = -1;
   FileDescriptor toChild_, fromChild_;
+  FileDescriptor ended_;  // readable once the child has ended
   // Readable once the child has told that it could not become the replay.
   FileDescriptor gaveUpPipe_;
   bool gaveUp_ = false;

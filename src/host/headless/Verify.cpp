@@ -61,9 +61,11 @@ std::optional<std::string> ReadRecording(const std::string& path, Verdict& verdi
 // What the game itself prints goes nowhere.
 int VerifyInChild(const std::string& path, const Options& options) {
   Verdict verdict;
-  const FileDescriptor answer(fcntl(1, F_DUPFD_CLOEXEC, 3));
+  // Left open: the child's end closes it once its memory is gone, so that
+  // the parent, seeing the end of the answer, waits for little more.
+  const int answer = fcntl(1, F_DUPFD_CLOEXEC, 3);
   if (const auto text = ReadRecording(path, verdict)) {
-    if (!answer.IsOpen() || dup2(2, 1) != 1) {
+    if (answer < 0 || dup2(2, 1) != 1) {
       verdict = {Verdict::Kind::Unable, kCannotUseScratch};
     } else {
       verdict = VerifyRecording(*text, options);
@@ -71,7 +73,7 @@ int VerifyInChild(const std::string& path, const Options& options) {
   }
   if (verdict.text.size() > kLongestVerdict) verdict.text.resize(kLongestVerdict);
   const std::string message = std::to_string(static_cast<int>(verdict.kind)) + verdict.text;
-  const int out = answer.IsOpen() ? answer.Get() : 1;
+  const int out = answer >= 0 ? answer : 1;
   return write(out, message.data(), message.size()) == static_cast<ssize_t>(message.size()) ? 0 : 1;
 }
 
@@ -171,21 +173,21 @@ std::optional<Verdict> StartReplay(std::size_t index, const std::string& path,
 // The verdicts of the replays that answered are in `verdicts`.
 bool AwaitVerdicts(const VerifySignals& signals, std::vector<RunningReplay>& running,
                    std::vector<std::optional<Verdict>>& verdicts) {
-  // A verification feeds its children nothing: each needs its output watched alone.
+  // A verdict fits in a pipe: each child is watched for its end alone.
   std::vector<pollfd> watched(running.size() + 1);
-  std::vector<pollfd> inputs(running.size());
   watched[0] = {signals.Descriptor(), POLLIN, 0};
   for (std::size_t i = 0; i < running.size(); ++i)
-    running[i].process->Watch(watched[i + 1], inputs[i]);
+    watched[i + 1] = {running[i].process->EndDescriptor(), POLLIN, 0};
   if (poll(watched.data(), watched.size(), -1) < 0) return true;
   if (watched[0].revents & POLLIN) {
     signals.Take();
     return false;
   }
   for (std::size_t i = running.size(); i-- > 0;) {
-    if (running[i].process->FeedAndRead(watched[i + 1], inputs[i])) {
-      verdicts[running[i].file] =
-          VerdictOfChild(running[i].process->Finish(ReplayEnd::How::Answered));
+    if (watched[i + 1].revents != 0) {
+      ReplayProcess& process = *running[i].process;
+      process.ReadAnswer();
+      verdicts[running[i].file] = VerdictOfChild(process.Finish(ReplayEnd::How::Answered));
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
