@@ -11,6 +11,7 @@
 #include "hall/HallRecordings.h"
 #include "host/ProgramProcess.h"
 #include "host/ScratchDirectory.h"
+#include "host/headless/ScratchDirectory.h"
 #include "host/replay/ReplayReport.h"
 #include "host/replay/ScratchSpace.h"
 

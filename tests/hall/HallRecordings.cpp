@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/ScratchDirectory.h"
+#include "host/replay/ScratchRoot.h"
 
 namespace zizuvu::test {
 

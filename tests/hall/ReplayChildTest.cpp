@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "hall/HallRecordings.h"
+#include "host/headless/ReplayCutoff.h"
 #include "host/recording/RecordingChecks.h"
 #include "host/replay/Confinement.h"
 #include "host/replay/Landlock.h"
 #include "host/replay/ReplayChild.h"
-#include "host/replay/ReplayCutoff.h"
 #include "host/replay/ReportCheck.h"
 
 namespace zizuvu {

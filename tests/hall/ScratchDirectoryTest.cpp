@@ -1,4 +1,5 @@
-#include "host/replay/ScratchDirectory.h"
+#include "host/headless/ScratchDirectory.h"
+#include "host/replay/ScratchRoot.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -110,7 +111,7 @@ TEST(ScratchDirectory, IsRemovedWithWhatItHolds) {
   Write(outside / "keep");
   fs::path made;
   {
-    const ScratchDirectory scratch(std::nullopt);
+    const ScratchDirectory scratch(ScratchPatternInRoot(), std::nullopt);
     made = scratch.Path();
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(made.parent_path(), fs::path(ScratchRoot()));

@@ -2,10 +2,10 @@
 
 #include "host/hall/RunJson.h"
 #include "host/hall/ServerLog.h"
+#include "host/headless/ScratchDirectory.h"
 #include "host/recording/RecordingChecks.h"
 #include "host/replay/GameDigest.h"
 #include "host/replay/GameText.h"
-#include "host/replay/ScratchDirectory.h"
 #include "host/replay/ScratchSpace.h"
 
 namespace zizuvu {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "game/Game.h"
@@ -59,7 +60,7 @@ bool DiskFailed(int exitCode) {
   return std::find(std::begin(kFailures), std::end(kFailures), exitCode) != std::end(kFailures);
 }
 
-std::string Seconds(std::uint64_t t_us) {
+std::string SecondsText(std::uint64_t t_us) {
   char buffer[32];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(t_us) / 1e6,
                                  std::chars_format::fixed, 6)
@@ -67,7 +68,7 @@ std::string Seconds(std::uint64_t t_us) {
   return std::string(buffer, end) + " s";
 }
 
-std::string Hex(std::uint64_t value) {
+std::string HexText(std::uint64_t value) {
   char buffer[17];
   const auto end = std::to_chars(buffer, buffer + 16, value, 16).ptr;
   return std::string(16 - static_cast<std::size_t>(end - buffer), '0') + std::string(buffer, end);
@@ -82,8 +83,8 @@ bool IsText(std::string_view text) {
 
 // The first field in which the replay's end differs from the recorded one;
 // when none does, what the recording's games ended with.
-Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
-                const std::vector<int>& scores) {
+Verdict CompareEnds(const RecordingEnd& recorded, const RecordingEnd& replayed,
+                    const std::vector<int>& scores) {
   auto both = [](const std::string& a, const std::string& b) {
     return "recorded " + a + ", replayed " + b;
   };
@@ -91,12 +92,12 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
     return Mismatch("score", both(std::to_string(recorded.score), std::to_string(replayed.score)));
   }
   if (recorded.t_us != replayed.t_us) {
-    return Mismatch("time", both(Seconds(recorded.t_us), Seconds(replayed.t_us)));
+    return Mismatch("time", both(SecondsText(recorded.t_us), SecondsText(replayed.t_us)));
   }
   if (recorded.digest != replayed.digest) {
-    return Mismatch("digest", both(Hex(recorded.digest), Hex(replayed.digest)));
+    return Mismatch("digest", both(HexText(recorded.digest), HexText(replayed.digest)));
   }
-  return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + Seconds(replayed.t_us)};
+  return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + SecondsText(replayed.t_us)};
 }
 
 // Why a replay that gave up stopped where it did.
@@ -117,6 +118,79 @@ std::string GaveUpBecause(const AutomationHost& host, std::uint64_t t_us, double
   return "waiting for a key that the recording never types";
 }
 
+// Reads `text` as a recording of this version into its check lines and its
+// keys, without the pictures and states it asks for: they reach outside the
+// scratch directory, and the run is the same without them. Why it cannot be
+// replayed, or none.
+std::optional<Verdict> ReadForReplay(std::string_view text, RecordingChecks& checks,
+                                     KeyScript& script) {
+  if (text.empty()) return NotARecording("the file is empty");
+  if (!IsText(text)) return NotARecording("binary data, not a key script");
+  if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
+
+  checks = ReadChecks(text);
+  if (checks.version.empty()) {
+    return Mismatch("version", "none recorded (a recording without check lines)");
+  }
+  if (checks.version != ProgramVersion()) {
+    return Mismatch("version",
+                    "recorded by " + checks.version + ", this is " + std::string(ProgramVersion()));
+  }
+  if (!checks.start) return Mismatch("start", "the seed, frame rate or HIGH.DAT line is damaged");
+  if (!checks.end) return Mismatch("end", "no final score, time or digest (the file is cut short)");
+
+  ScriptError error;
+  if (!ParseKeyScript(text, script, error)) {
+    return Mismatch("keys", "line " + std::to_string(error.line) + ": " + error.message);
+  }
+  std::erase_if(script.commands, [](const ScriptCommand& command) {
+    return command.kind == ScriptCommand::Kind::Shot || command.kind == ScriptCommand::Kind::State;
+  });
+  return std::nullopt;
+}
+
+// The options of the replay of a recording that starts and ends as `checks` say.
+Options ReplayOptions(const RecordingChecks& checks, const Options& options) {
+  Options replay;
+  replay.headless = true;
+  replay.seed = checks.start->seed;
+  replay.framesPerSecond = checks.start->framesPerSecond;
+  // Without --max-seconds a replay may run a second past the recorded end,
+  // and never more than a day of virtual time.
+  constexpr double kLongestReplay = 24 * 3600;
+  replay.maxSeconds = options.maxSeconds ? *options.maxSeconds
+                                         : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1,
+                                                    kLongestReplay);
+  return replay;
+}
+
+// How a replay ended.
+struct ReplayedEnd {
+  RecordingEnd end;
+  std::vector<int> scores;  // what each game played from the title ended with
+  int hostCode = 0;         // the automation host's exit code: kGaveUp when it gave up
+  int programCode = 0;      // the game's own, a run-time error's number for one
+};
+
+// Runs the game of `host` to its end, `watcher` seeing every moment.
+ReplayedEnd RunReplay(AutomationHost& host, const Options& replay,
+                      const AutomationHost::MomentWatcher& watcher) {
+  EndedGames games;
+  host.WatchMoments([&](Moment moment, const GameState& state, std::uint64_t t_us) {
+    games.OnMoment(moment, state, t_us);
+    if (watcher) watcher(moment, state, t_us);
+  });
+  ReplayedEnd replayed;
+  replayed.programCode = RunGame(
+      host, replay, *replay.seed, [&](Game& game) { host.Start(game); },
+      [&](Game& game, int exitCode) {
+        replayed.end = EndOf(game);
+        replayed.scores = ScoresOf(games, game.state);
+        replayed.hostCode = host.Finish(game, exitCode);
+      });
+  return replayed;
+}
+
 }  // namespace
 
 double ReplayBudget::ProcessorSecondsFor(std::uint64_t recorded_us) const {
@@ -134,47 +208,16 @@ std::string_view MismatchField(const Verdict& verdict) {
 
 Verdict VerifyRecording(std::string_view text, const Options& options, const ReplayBudget& budget,
                         const AutomationHost::MomentWatcher& watcher, std::string* ownRecording) {
-  if (text.empty()) return NotARecording("the file is empty");
-  if (!IsText(text)) return NotARecording("binary data, not a key script");
-  if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
-
-  const RecordingChecks checks = ReadChecks(text);
-  if (checks.version.empty()) {
-    return Mismatch("version", "none recorded (a recording without check lines)");
-  }
-  if (checks.version != ProgramVersion()) {
-    return Mismatch("version",
-                    "recorded by " + checks.version + ", this is " + std::string(ProgramVersion()));
-  }
-  if (!checks.start) return Mismatch("start", "the seed, frame rate or HIGH.DAT line is damaged");
-  if (!checks.end) return Mismatch("end", "no final score, time or digest (the file is cut short)");
-
+  RecordingChecks checks;
   KeyScript script;
-  ScriptError error;
-  if (!ParseKeyScript(text, script, error)) {
-    return Mismatch("keys", "line " + std::to_string(error.line) + ": " + error.message);
-  }
-  // Pictures and states reach outside the scratch directory; the run is the same without them.
-  std::erase_if(script.commands, [](const ScriptCommand& command) {
-    return command.kind == ScriptCommand::Kind::Shot || command.kind == ScriptCommand::Kind::State;
-  });
-
+  if (std::optional<Verdict> refused = ReadForReplay(text, checks, script)) return *refused;
   if (checks.start->highDat) {
     if (const int failed = WriteHighDat(*checks.start->highDat))
       return Unable("cannot write HIGH.DAT in the scratch directory: " +
                     std::string(std::strerror(failed)));
   }
 
-  Options replay;
-  replay.headless = true;
-  replay.seed = checks.start->seed;
-  replay.framesPerSecond = checks.start->framesPerSecond;
-  // Without --max-seconds a replay may run a second past the recorded end,
-  // and never more than a day of virtual time.
-  constexpr double kLongestReplay = 24 * 3600;
-  replay.maxSeconds = options.maxSeconds ? *options.maxSeconds
-                                         : std::min(static_cast<double>(checks.end->t_us) / 1e6 + 1,
-                                                    kLongestReplay);
+  const Options replay = ReplayOptions(checks, options);
   AutomationHost host(replay, {checks.start->seed, std::move(script)});
   if (ownRecording) {
     // The pace is declared, not played: the same keys at another pace are the same run.
@@ -185,35 +228,23 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   const double processorSeconds = budget.ProcessorSecondsFor(checks.end->t_us);
   host.LimitProcessorTime(processorSeconds);
   if (budget.framesAfterLastKey) host.LimitFramesAfterLastKey(*budget.framesAfterLastKey);
-  EndedGames games;
-  host.WatchMoments([&](Moment moment, const GameState& state, std::uint64_t t_us) {
-    games.OnMoment(moment, state, t_us);
-    if (watcher) watcher(moment, state, t_us);
-  });
-  RecordingEnd replayed;
-  std::vector<int> scores;
-  int code = 0;
-  const int programCode = RunGame(
-      host, replay, checks.start->seed, [&](Game& game) { host.Start(game); },
-      [&](Game& game, int exitCode) {
-        replayed = EndOf(game);
-        scores = ScoresOf(games, game.state);
-        code = host.Finish(game, exitCode);
-      });
+  const ReplayedEnd replayed = RunReplay(host, replay, watcher);
   if (ownRecording) *ownRecording = host.RecordedText();
-  const bool sameEnd = replayed.score == checks.end->score && replayed.t_us == checks.end->t_us &&
-                       replayed.digest == checks.end->digest;
-  if (!sameEnd && DiskFailed(programCode))
+
+  const RecordingEnd& recorded = *checks.end;
+  const bool sameEnd = replayed.end.score == recorded.score && replayed.end.t_us == recorded.t_us &&
+                       replayed.end.digest == recorded.digest;
+  if (!sameEnd && DiskFailed(replayed.programCode))
     return Unable("the scratch directory's disk failed under the game (run-time error " +
-                  std::to_string(programCode) + ")");
-  if (code == exit_code::kGaveUp) {
+                  std::to_string(replayed.programCode) + ")");
+  if (replayed.hostCode == exit_code::kGaveUp) {
     return Mismatch("time",
-                    "recorded " + Seconds(checks.end->t_us) + ", the replay gave up " +
-                        GaveUpBecause(host, replayed.t_us, *replay.maxSeconds, processorSeconds,
+                    "recorded " + SecondsText(recorded.t_us) + ", the replay gave up " +
+                        GaveUpBecause(host, replayed.end.t_us, *replay.maxSeconds, processorSeconds,
                                       budget.framesAfterLastKey.value_or(0)) +
-                        " after " + Seconds(replayed.t_us));
+                        " after " + SecondsText(replayed.end.t_us));
   }
-  Verdict verdict = Compare(*checks.end, replayed, scores);
+  Verdict verdict = CompareEnds(recorded, replayed.end, replayed.scores);
   // A practice pace changes nothing in the replay; the line says it was played at one.
   if (verdict.kind == Verdict::Kind::Ok && checks.pace < kFullPace)
     verdict.text += " pace " + std::to_string(checks.pace);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/replay/ReplayCutoff.h"
+#include "host/headless/ReplayCutoff.h"
+#include "host/headless/ScratchDirectory.h"
 #include "host/replay/ReplayReport.h"
-#include "host/replay/ScratchDirectory.h"
 
 namespace zizuvu {
 

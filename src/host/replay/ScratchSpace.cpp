@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/headless/ScratchDirectory.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {
@@ -22,11 +23,6 @@ std::string Problem(const std::string& doing, int error) {
 }
 
 }  // namespace
-
-std::string ScratchBase() {
-  const char* base = std::getenv("TMPDIR");
-  return base && *base ? base : "/tmp";
-}
 
 std::optional<std::string> ScratchSpaceProblem() {
   std::string directory = ScratchBase() + "/zizuvu-probe-XXXXXX";

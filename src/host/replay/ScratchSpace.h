@@ -5,9 +5,6 @@
 
 namespace zizuvu {
 
-// Where replays make their scratch directories: TMPDIR, or /tmp.
-std::string ScratchBase();
-
 // Why a replay could not write its scratch directory now (the system's
 // message), found by making one and writing a file of a few pages in it as a
 // replay would; none when it can. Leaves nothing behind.

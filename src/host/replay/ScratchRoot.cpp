@@ -1,4 +1,4 @@
-#include "host/replay/ScratchDirectory.h"
+#include "host/replay/ScratchRoot.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,38 +8,16 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "host/replay/ScratchSpace.h"
+#include "host/headless/ScratchDirectory.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {
 
 namespace {
-
-// A replay makes HIGH.DAT and its temporary files, nothing deeper.
-constexpr int kDeepestTree = 8;
-
-// Removes `name` in the directory `parent`: a file or link as it is, a
-// directory with what it holds, each opened without following a link.
-void RemoveTree(int parent, const char* name, int depth) {
-  if (unlinkat(parent, name, 0) == 0 || errno != EISDIR) return;
-  const int fd =
-      depth > 0 ? openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
-  if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view child = entry->d_name;
-      if (child != "." && child != "..") RemoveTree(dirfd(dir), entry->d_name, depth - 1);
-    }
-    closedir(dir);
-  } else if (fd >= 0) {
-    close(fd);
-  }
-  unlinkat(parent, name, AT_REMOVEDIR);
-}
 
 // The process a scratch directory's name names, PID-XXXXXX; none for
 // another name.
@@ -64,6 +42,10 @@ std::string ScratchRoot() {
   return ScratchBase() + "/zizuvu-replays-" + std::to_string(geteuid());
 }
 
+std::string ScratchPatternInRoot() {
+  return ScratchRoot() + "/" + std::to_string(getpid()) + "-XXXXXX";
+}
+
 std::string PrepareScratchRoot() {
   const std::string root = ScratchRoot();
   // Others may pass through to a replay's directory, not list or change it.
@@ -82,24 +64,10 @@ std::string PrepareScratchRoot() {
   if (!dir) return "cannot read " + root;
   while (const dirent* entry = readdir(dir)) {
     const std::optional<pid_t> owner = OwnerOf(entry->d_name);
-    if (owner && IsStale(*owner)) RemoveTree(dirfd(dir), entry->d_name, kDeepestTree);
+    if (owner && IsStale(*owner)) RemoveScratchTree(dirfd(dir), entry->d_name);
   }
   closedir(dir);
   return {};
-}
-
-ScratchDirectory::ScratchDirectory(const std::optional<ChildUser>& user) {
-  std::string pattern = ScratchRoot() + "/" + std::to_string(getpid()) + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return;
-  if (user && chown(pattern.c_str(), user->uid, user->gid) != 0) {
-    rmdir(pattern.c_str());
-    return;
-  }
-  path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  if (!path_.empty()) RemoveTree(AT_FDCWD, path_.c_str(), kDeepestTree);
 }
 
 }  // namespace zizuvu

@@ -1,4 +1,4 @@
-#include "host/replay/ReplayCutoff.h"
+#include "host/headless/ReplayCutoff.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
