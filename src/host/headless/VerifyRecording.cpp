@@ -8,19 +8,19 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Hex.h"
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
 #include "host/headless/GameScores.h"
 #include "host/headless/Verify.h"
 #include "host/options/ExitCodes.h"
 #include "host/recording/RecordingChecks.h"
+#include "host/recording/StateChecksum.h"
 #include "host/start/RunGame.h"
 
 namespace zizuvu {
 
 namespace {
-
-constexpr std::string_view kHeader = "# zizuvu key recording";
 
 Verdict NotARecording(std::string why) {
   return {Verdict::Kind::NotARecording, "not a recording: " + why};
@@ -67,12 +67,6 @@ std::string Seconds(std::uint64_t t_us) {
   return std::string(buffer, end) + " s";
 }
 
-std::string Hex(std::uint64_t value) {
-  char buffer[17];
-  const auto end = std::to_chars(buffer, buffer + 16, value, 16).ptr;
-  return std::string(16 - static_cast<std::size_t>(end - buffer), '0') + std::string(buffer, end);
-}
-
 bool IsText(std::string_view text) {
   return std::none_of(text.begin(), text.end(), [](char ch) {
     const auto byte = static_cast<std::uint8_t>(ch);
@@ -93,8 +87,9 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
   if (recorded.t_us != replayed.t_us) {
     return Mismatch("time", both(Seconds(recorded.t_us), Seconds(replayed.t_us)));
   }
-  if (recorded.digest != replayed.digest) {
-    return Mismatch("digest", both(Hex(recorded.digest), Hex(replayed.digest)));
+  if (recorded.stateChecksum != replayed.stateChecksum) {
+    return Mismatch("digest", both(HexNumber(recorded.stateChecksum, 16),
+                                   HexNumber(replayed.stateChecksum, 16)));
   }
   return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + Seconds(replayed.t_us)};
 }
@@ -136,9 +131,13 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
                         const AutomationHost::MomentWatcher& watcher, std::string* ownRecording) {
   if (text.empty()) return NotARecording("the file is empty");
   if (!IsText(text)) return NotARecording("binary data, not a key script");
-  if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
+  if (!text.starts_with(kRecordingHeader)) return NotARecording("no recording header line");
 
   const RecordingChecks checks = ReadChecks(text);
+  if (!checks.KnownFormat()) {
+    return NotARecording("format " + checks.format + ", this program reads format " +
+                         std::to_string(kRecordingFormat));
+  }
   if (checks.version.empty()) {
     return Mismatch("version", "none recorded (a recording without check lines)");
   }
@@ -196,13 +195,13 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
   const int programCode = RunGame(
       host, replay, checks.start->seed, [&](Game& game) { host.Start(game); },
       [&](Game& game, int exitCode) {
-        replayed = EndOf(game);
+        replayed = EndChecksOf(game);
         scores = ScoresOf(games, game.state);
         code = host.Finish(game, exitCode);
       });
   if (ownRecording) *ownRecording = host.RecordedText();
   const bool sameEnd = replayed.score == checks.end->score && replayed.t_us == checks.end->t_us &&
-                       replayed.digest == checks.end->digest;
+                       replayed.stateChecksum == checks.end->stateChecksum;
   if (!sameEnd && DiskFailed(programCode))
     return Unable("the scratch directory's disk failed under the game (run-time error " +
                   std::to_string(programCode) + ")");
