@@ -205,7 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
             "mismatch version: recorded by 0\\.1, this is [0-9.]+"},
         BadCase{"OfAFormatThisProgramDoesNotRead",
                 [](const std::string& r) { return Replace(r, "\n# format 1\n", "\n# format 2\n"); },
-                64, "not a recording: format 2, this program reads format 1"},
+                64, "not a recording: format '2', this program reads format 1"},
+        BadCase{"NamingALongFormat",
+                [](const std::string& r) {
+                  return Replace(r, "\n# format 1\n",
+                                 "\n# format " + std::string(5000, 'x') + "\n");
+                },
+                64, "not a recording: format 'x{40}'\\.\\.\\., this program reads format 1"},
         BadCase{"Empty", [](const std::string&) { return std::string(); }, 64,
                 "not a recording: the file is empty"},
         BadCase{

@@ -73,7 +73,7 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(reply.status, 201u) << reply.body;
   ASSERT_EQ(store.runs.size(), 1u);
   const StoredRun& run = store.runs.begin()->second;
-  EXPECT_EQ(run.digest, identity.run);
+  EXPECT_EQ(run.identity, identity.run);
   EXPECT_EQ(run.pace, 80);
   EXPECT_EQ(run.received, 1797460800);
   EXPECT_EQ(run.version, std::string(ProgramVersion()));
@@ -81,10 +81,10 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(run.games.size(), 2u);
   EXPECT_EQ(run.games[0].name, "A<\xe2\x86\x90");  // Esc as the screen shows it
   EXPECT_EQ(run.games[0].virtualUs, 2'500'000u);
-  EXPECT_EQ(run.games[0].digest, identity.games[0]);
+  EXPECT_EQ(run.games[0].identity, identity.games[0]);
   EXPECT_EQ(run.games[1].name, std::nullopt);
-  EXPECT_EQ(run.games[1].digest, identity.games[1]);
-  EXPECT_NE(run.games[1].digest, run.games[0].digest);
+  EXPECT_EQ(run.games[1].identity, identity.games[1]);
+  EXPECT_NE(run.games[1].identity, run.games[0].identity);
 
   const auto body = nlohmann::json::parse(reply.body);
   EXPECT_EQ(body["id"], run.id);

@@ -69,7 +69,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
       break;
   }
   const RunIdentity identity = RunIdentityOf(report.ownRecording, report.games);
-  NewRun run{.digest = identity.run,
+  NewRun run{.identity = identity.run,
              .version = std::string(ProgramVersion()),
              .pace = ReadChecks(text).pace,
              .received = now,
@@ -81,7 +81,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
                          .level = game.level,
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
-                         .digest = identity.games.at(index),
+                         .identity = identity.games.at(index),
                          .rank = std::nullopt});
   }
   try {

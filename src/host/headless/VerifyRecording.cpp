@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/Hex.h"
+#include "base/Quoted.h"
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
 #include "host/headless/GameScores.h"
@@ -88,8 +88,8 @@ Verdict Compare(const RecordingEnd& recorded, const RecordingEnd& replayed,
     return Mismatch("time", both(Seconds(recorded.t_us), Seconds(replayed.t_us)));
   }
   if (recorded.stateChecksum != replayed.stateChecksum) {
-    return Mismatch("digest", both(HexNumber(recorded.stateChecksum, 16),
-                                   HexNumber(replayed.stateChecksum, 16)));
+    return Mismatch(
+        "digest", both(ChecksumText(recorded.stateChecksum), ChecksumText(replayed.stateChecksum)));
   }
   return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + Seconds(replayed.t_us)};
 }
@@ -135,7 +135,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
 
   const RecordingChecks checks = ReadChecks(text);
   if (!checks.KnownFormat()) {
-    return NotARecording("format " + checks.format + ", this program reads format " +
+    return NotARecording("format " + Quoted(checks.format) + ", this program reads format " +
                          std::to_string(kRecordingFormat));
   }
   if (checks.version.empty()) {

@@ -40,7 +40,11 @@ std::string StartLines(const RecordingStart& start) {
 
 std::string EndLines(const RecordingEnd& end) {
   return "# score " + std::to_string(end.score) + "\n# time-us " + std::to_string(end.t_us) +
-         "\n# digest " + HexNumber(end.stateChecksum, kChecksumDigits) + "\n";
+         "\n# digest " + ChecksumText(end.stateChecksum) + "\n";
+}
+
+std::string ChecksumText(std::uint64_t checksum) {
+  return HexNumber(checksum, kChecksumDigits);
 }
 
 RecordingChecks ReadChecks(std::string_view text) {

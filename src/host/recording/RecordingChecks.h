@@ -61,6 +61,8 @@ std::string_view ProgramVersion();
 std::string FormatLine();
 std::string StartLines(const RecordingStart& start);
 std::string EndLines(const RecordingEnd& end);
+// A state checksum as its line spells it: 16 lower-case hexadecimal digits.
+std::string ChecksumText(std::uint64_t checksum);
 
 // Reads the format and check lines back. A line that names a check but does
 // not hold a good value leaves that part out, as if the line were missing;
