@@ -44,11 +44,10 @@ IdentityText IdentityTextOf(std::string_view recording, const std::vector<EndedG
   std::iota(byEnd.begin(), byEnd.end(), std::size_t{0});
   std::stable_sort(byEnd.begin(), byEnd.end(),
                    [&](std::size_t a, std::size_t b) { return games[a].endUs < games[b].endUs; });
-  identity.gameEnds.resize(games.size());
   auto at = ats.begin();
   for (const std::size_t index : byEnd) {
     at = std::find_if(at, ats.end(), [&](const AtLine& a) { return a.at_us > games[index].endUs; });
-    identity.gameEnds[index] = at == ats.end() ? text.size() : at->offset;
+    identity.gameEnds.push_back({index, at == ats.end() ? text.size() : at->offset});
   }
   return identity;
 }

@@ -17,8 +17,12 @@ namespace zizuvu {
 // format. A game's part of it ends at the first "at" line past the game's end,
 // so the same game in a longer recording of the same session is the same game.
 struct IdentityText {
+  struct GameEnd {
+    std::size_t game;    // its index in the games given
+    std::size_t offset;  // where its part of the text ends
+  };
   std::string text;
-  std::vector<std::size_t> gameEnds;  // where each game's part ends, in the order given
+  std::vector<GameEnd> gameEnds;  // in the order the games ended, so never going back
 };
 
 IdentityText IdentityTextOf(std::string_view recording, const std::vector<EndedGame>& games);

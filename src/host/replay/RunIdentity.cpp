@@ -2,10 +2,8 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
-#include <numeric>
 #include <stdexcept>
 
 #include "base/Hex.h"
@@ -48,20 +46,14 @@ class Sha256 {
 RunIdentity RunIdentityOf(std::string_view recording, const std::vector<EndedGame>& games) {
   const IdentityText identity = IdentityTextOf(recording, games);
   const std::string_view text = identity.text;
-  std::vector<std::size_t> byEnd(games.size());
-  std::iota(byEnd.begin(), byEnd.end(), std::size_t{0});
-  std::stable_sort(byEnd.begin(), byEnd.end(), [&](std::size_t a, std::size_t b) {
-    return identity.gameEnds[a] < identity.gameEnds[b];
-  });
   RunIdentity ids;
   ids.games.resize(games.size());
   Sha256 sha;
   std::size_t hashed = 0;
-  for (const std::size_t index : byEnd) {
-    const std::size_t cut = identity.gameEnds[index];
-    sha.Add(text.substr(hashed, cut - hashed));
-    hashed = cut;
-    ids.games[index] = sha.Hex();
+  for (const IdentityText::GameEnd& end : identity.gameEnds) {
+    sha.Add(text.substr(hashed, end.offset - hashed));
+    hashed = end.offset;
+    ids.games[end.game] = sha.Hex();
   }
   sha.Add(text.substr(hashed));
   ids.run = sha.Hex();
