@@ -1,5 +1,7 @@
 #include "host/recording/RecordingLines.h"
 
+#include <algorithm>
+
 #include "base/ParseNumber.h"
 
 namespace zizuvu {
@@ -15,7 +17,6 @@ constexpr std::string_view kKeys = "key ";
 std::optional<RecordingLine> RecordingLines::Next() {
   if (offset_ >= text_.size()) return std::nullopt;
   RecordingLine line;
-  line.offset = offset_;
   const std::size_t end = std::min(text_.find('\n', offset_), text_.size());
   line.text = text_.substr(offset_, end - offset_);
   offset_ = end + 1;

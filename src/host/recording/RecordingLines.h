@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,7 +16,6 @@ struct RecordingLine {
   };
   Kind kind = Kind::Other;
   std::string_view text;   // the whole line
-  std::size_t offset = 0;  // where it begins in the recording
   std::string_view name;   // a comment's first word
   std::string_view value;  // a comment's rest, a key line's key names
   std::uint64_t at_us = 0;
