@@ -1,5 +1,7 @@
 #include "base/Quoted.h"
 
+#include "base/Hex.h"
+
 namespace zizuvu {
 
 std::string Quoted(std::string_view word) {
@@ -10,10 +12,9 @@ std::string Quoted(std::string_view word) {
     if (ch >= 32 && ch < 127) {
       shown += static_cast<char>(ch);
     } else {
-      constexpr char kDigits[] = "0123456789ABCDEF";
       shown += "\\x";
-      shown += kDigits[ch >> 4];
-      shown += kDigits[ch & 15];
+      shown += UpperHexDigit(ch >> 4);
+      shown += UpperHexDigit(ch);
     }
   }
   shown += word.size() > kMostShown ? "'..." : "'";

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "base/ParseNumber.h"
 
 namespace zizuvu {
 
@@ -54,9 +55,8 @@ long TempOwner(std::string_view entry, std::string_view name) {
   }
   const std::string_view digits =
       entry.substr(name.size() + 1, entry.size() - name.size() - 1 - suffix.size());
-  long pid = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  return error == std::errc{} && end == digits.data() + digits.size() && pid > 0 ? pid : 0;
+  const long pid = ParseNumber<long>(digits).value_or(0);
+  return pid > 0 ? pid : 0;
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "base/Hex.h"
 #include "hall/HallRecordings.h"
 #include "host/recording/RecordingChecks.h"
-#include "host/replay/GameDigest.h"
 #include "host/replay/ReplayReport.h"
+#include "host/replay/RunIdentity.h"
 
 namespace zizuvu {
 namespace {
@@ -16,11 +17,11 @@ using test::NamedGameScript;
 using test::RecordingOf;
 using test::ReplayHere;
 
-// What the hall makes of a replay: the run's digest and each game's.
-ReplayDigests DigestsOfReplay(const std::string& text) {
+// What the hall makes of a replay: the run's identity and each game's.
+RunIdentity IdentityOfReplay(const std::string& text) {
   const ReplayReport report = ReplayHere(text);
   EXPECT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
-  return DigestsOf(report.ownRecording, report.games);
+  return RunIdentityOf(report.ownRecording, report.games);
 }
 
 // The recording with its end check lines changed: `field` given `value`.
@@ -103,9 +104,9 @@ std::string EachLine(const std::string& text,
   return changed;
 }
 
-TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
+TEST(RunIdentity, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
   const std::string text = RecordingOf(NamedGameScript("Alice"));
-  const ReplayDigests original = DigestsOfReplay(text);
+  const RunIdentity original = IdentityOfReplay(text);
   ASSERT_EQ(original.games.size(), 1u);
   EXPECT_EQ(original.run.size(), 64u);
   EXPECT_EQ(original.games[0].size(), 64u);
@@ -145,34 +146,34 @@ TEST(ReplayDigests, TheSameKeysSpeltAnotherWayAreTheSameRunAndTheSameGame) {
   for (const auto& spelling : spellings) {
     const std::string other = EachLine(text, spelling.change);
     ASSERT_NE(other, text) << spelling.how;
-    const ReplayDigests digests = DigestsOfReplay(other);
+    const RunIdentity digests = IdentityOfReplay(other);
     EXPECT_EQ(digests.run, original.run) << spelling.how;
     EXPECT_EQ(digests.games, original.games) << spelling.how;
   }
 }
 
-TEST(ReplayDigests, AKeyAtAnotherTimeIsAnotherRunAndAnotherGame) {
-  const ReplayDigests original = DigestsOfReplay(RecordingOf(NamedGameScript("Alice")));
+TEST(RunIdentity, AKeyAtAnotherTimeIsAnotherRunAndAnotherGame) {
+  const RunIdentity original = IdentityOfReplay(RecordingOf(NamedGameScript("Alice")));
   std::string script = NamedGameScript("Alice");
   script.insert(script.find("key Right Right"), "sleep 1\n");
-  const ReplayDigests later = DigestsOfReplay(RecordingOf(script));
+  const RunIdentity later = IdentityOfReplay(RecordingOf(script));
   ASSERT_EQ(original.games.size(), 1u);
   ASSERT_EQ(later.games.size(), 1u);
   EXPECT_NE(later.run, original.run);
   EXPECT_NE(later.games[0], original.games[0]);
 }
 
-TEST(ReplayDigests, AGameInALongerRecordingOfTheSameSessionIsTheSameGame) {
-  const ReplayDigests whole =
-      DigestsOfReplay(RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n"));
-  const ReplayDigests cut = DigestsOfReplay(RecordingOf(NamedGameScript("Alice")));
+TEST(RunIdentity, AGameInALongerRecordingOfTheSameSessionIsTheSameGame) {
+  const RunIdentity whole =
+      IdentityOfReplay(RecordingOf(NamedGameScript("Alice") + "key Space\nwait serve\n"));
+  const RunIdentity cut = IdentityOfReplay(RecordingOf(NamedGameScript("Alice")));
   ASSERT_EQ(whole.games.size(), 1u);
   ASSERT_EQ(cut.games.size(), 1u);
   EXPECT_NE(whole.run, cut.run);
   EXPECT_EQ(whole.games[0], cut.games[0]);
 }
 
-TEST(ReplayDigests, ARecordingAsTheGameWritesItKeepsTheDigestsOfItsText) {
+TEST(RunIdentity, ARecordingAsTheGameWritesItKeepsTheDigestsOfItsText) {
   // One line of keys at each time, as the window records them.
   std::string script = NamedGameScript("Alice");
   script.insert(script.find("key Enter"), "sleep 1\n");
@@ -180,10 +181,14 @@ TEST(ReplayDigests, ARecordingAsTheGameWritesItKeepsTheDigestsOfItsText) {
   const ReplayReport report = ReplayHere(text);
   ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok) << report.verdict.text;
   EXPECT_EQ(report.ownRecording, text);
-  EXPECT_EQ(DigestsOf(report.ownRecording, report.games).run, Sha256Of(text));
+  // The text as it was written before recordings named their format.
+  const std::string line = FormatLine();
+  ASSERT_NE(text.find("\n" + line), std::string::npos) << text;
+  const std::string before = std::string(text).erase(text.find("\n" + line) + 1, line.size());
+  EXPECT_EQ(RunIdentityOf(report.ownRecording, report.games).run, Sha256Of(before));
 }
 
-TEST(ReplayDigests, EachGameIsTheDigestOfTheRecordingToItsEnd) {
+TEST(RunIdentity, EachGameIsTheDigestOfTheRecordingToItsEnd) {
   const std::string replayed =
       "# start\nat 10\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
   const std::vector<EndedGame> games = {
@@ -191,12 +196,12 @@ TEST(ReplayDigests, EachGameIsTheDigestOfTheRecordingToItsEnd) {
       {.score = 2, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 15},
       {.score = 3, .level = 1, .name = std::nullopt, .startUs = 0, .endUs = 17},
   };
-  const ReplayDigests digests = DigestsOf(replayed, games);
+  const RunIdentity digests = RunIdentityOf(replayed, games);
   ASSERT_EQ(digests.games.size(), 3u);
   // What follows a game's end cannot change it, in whatever order the games come.
   const std::string changedLater =
       "# start\nat 10\nkey a\nat 20\nkey b\nat 31\nkey d\nat 41\nquit\n# end\n";
-  const ReplayDigests later = DigestsOf(changedLater, {games[1], games[0]});
+  const RunIdentity later = RunIdentityOf(changedLater, {games[1], games[0]});
   EXPECT_EQ(later.games[0], digests.games[1]);
   EXPECT_EQ(later.games[1], digests.games[0]);
   EXPECT_NE(later.run, digests.run);
@@ -208,7 +213,7 @@ TEST(ReplayDigests, EachGameIsTheDigestOfTheRecordingToItsEnd) {
   // A key before its end changes it.
   const std::string changedEarlier =
       "# start\nat 11\nkey a\nat 20\nkey b\nat 30\nkey c\nat 40\nquit\n# end\n";
-  EXPECT_NE(DigestsOf(changedEarlier, games).games[1], digests.games[1]);
+  EXPECT_NE(RunIdentityOf(changedEarlier, games).games[1], digests.games[1]);
 }
 
 }  // namespace

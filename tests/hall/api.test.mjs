@@ -152,6 +152,23 @@ test('what is no recording is refused with 400', async () => {
   }
 });
 
+test('a recording without its format line, as they were written before, is the same run', async () => {
+  const first = await submit(server, recording);
+  assert.ok([200, 201].includes(first.status), first.text);
+  const before = recording.replace('\n# format 1\n', '\n');
+  assert.notEqual(before, recording);
+  const again = await submit(server, before);
+  assert.equal(again.status, 200, again.text);
+  assert.equal(again.json.id, first.json.id);
+});
+
+test('a recording of a format this server does not read is refused with 400', async () => {
+  const answer = await submit(server, recording.replace('\n# format 1\n', '\n# format 2\n'));
+  assert.equal(answer.status, 400, answer.text);
+  assert.equal(answer.json.error, 'not a recording');
+  assert.match(answer.json.message, /format '2'/);
+});
+
 test('a recording by another version is refused with 409 naming both', async () => {
   const version = /# version (\S+)/.exec(recording)[1];
   const other = recording.replace(`# version ${version}`, '# version 0.9.0');

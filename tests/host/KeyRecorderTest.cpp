@@ -27,7 +27,7 @@ RecordingStart StartWithSeed(std::uint32_t seed) {
 }
 
 RecordingEnd EndAt(std::uint64_t t_us) {
-  return {.score = 0, .t_us = t_us, .digest = 0};
+  return {.score = 0, .t_us = t_us, .stateChecksum = 0};
 }
 
 TEST(KeyRecorder, WritesAKeyScriptThatReadsBack) {

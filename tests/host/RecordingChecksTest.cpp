@@ -103,5 +103,35 @@ TEST(RecordingPaceLine, IsWrittenOnlyBelowTheFullPaceAndReadBack) {
             "# version 1.0\n# seed 7\n# fps 120\n# high-dat none\n");
 }
 
+TEST(RecordingFormatLine, NamesTheFormatAndWithoutOneARecordingIsOfTheFirst) {
+  const std::string checks =
+      "# version 1.0\n# seed 7\n# fps 120\n# high-dat none\n# score 1\n# time-us 2\n"
+      "# digest 0123456789abcdef\n";
+  const struct {
+    std::string text;
+    std::string format;
+    bool known;
+  } cases[] = {
+      {checks, "1", true},
+      {FormatLine() + checks, "1", true},
+      {"# format 1\r\n" + checks, "1", true},
+      {"# format 2\n" + checks, "2", false},
+      {"# format 01\n" + checks, "01", false},
+      {"# format one\n" + checks, "one", false},
+      {"# format 2\n# format 1\n" + checks, "2", false},
+      {"# format 1\n# format 2\n" + checks, "1", true},
+  };
+  for (const auto& c : cases) {
+    const RecordingChecks read = ReadChecks(c.text);
+    EXPECT_EQ(read.format, c.format) << c.text;
+    EXPECT_EQ(read.KnownFormat(), c.known) << c.text;
+    // Nothing of a format this program does not read is taken for a check.
+    EXPECT_EQ(read.start.has_value(), c.known) << c.text;
+    EXPECT_EQ(read.end.has_value(), c.known) << c.text;
+    EXPECT_EQ(read.version, "1.0") << c.text;
+  }
+  EXPECT_EQ(FormatLine(), "# format 1\n");
+}
+
 }  // namespace
 }  // namespace zizuvu

@@ -37,5 +37,15 @@ TEST(RecordingCut, IsWhatTheEndWouldWrite) {
   }
 }
 
+TEST(RecordingText, NamesItsFormatRightAfterTheHeaderBeforeTheChecks) {
+  std::string written;
+  RecordingText text([&](std::string_view piece) { written += piece; });
+  text.Start({"1.0", 7, 120, std::nullopt});
+  EXPECT_EQ(written,
+            "# zizuvu key recording: replay with zizuvu --headless --seed 7 --keys FILE\n"
+            "# format 1\n# version 1.0\n# seed 7\n# fps 120\n# high-dat none\n");
+  EXPECT_TRUE(ReadChecks(written).KnownFormat());
+}
+
 }  // namespace
 }  // namespace zizuvu

@@ -81,7 +81,7 @@ class Verify : public testing::Test {
 TEST_F(Verify, TheRecordingCarriesItsStartAndEnd) {
   EXPECT_TRUE(
       recording_.starts_with("# zizuvu key recording: replay with zizuvu --headless "
-                             "--seed 3 --keys FILE\n# version "))
+                             "--seed 3 --keys FILE\n# format 1\n# version "))
       << recording_;
   EXPECT_NE(
       recording_.find("\n# seed 3\n# fps 120\n# high-dat " + test::Hex(test::LowTable()) + "\n"),
@@ -203,6 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
             "FromAnotherVersion",
             [](const std::string& r) { return Replace(r, "# version [^\n]+", "# version 0.1"); }, 1,
             "mismatch version: recorded by 0\\.1, this is [0-9.]+"},
+        BadCase{"OfAFormatThisProgramDoesNotRead",
+                [](const std::string& r) { return Replace(r, "\n# format 1\n", "\n# format 2\n"); },
+                64, "not a recording: format '2', this program reads format 1"},
+        BadCase{"NamingALongFormat",
+                [](const std::string& r) {
+                  return Replace(r, "\n# format 1\n",
+                                 "\n# format " + std::string(5000, 'x') + "\n");
+                },
+                64, "not a recording: format 'x{40}'\\.\\.\\., this program reads format 1"},
         BadCase{"Empty", [](const std::string&) { return std::string(); }, 64,
                 "not a recording: the file is empty"},
         BadCase{
@@ -213,6 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string&) { return std::string(kGame); }, 64,
                 "not a recording: no recording header line"}),
     [](const testing::TestParamInfo<BadCase>& row) { return std::string(row.param.name); });
+
+// Recordings were written without a format line before they named their
+// format; they are of the first.
+TEST_F(Verify, ARecordingWithoutAFormatLineVerifies) {
+  const std::string before = Replace(recording_, "\n# format 1\n", "\n");
+  ASSERT_NE(before, recording_);
+  EXPECT_EQ(VerifyText("before.keys", before), 0) << run_.Stdout();
+  EXPECT_TRUE(std::regex_match(run_.Stdout(), std::regex("before\\.keys: ok [^\n]*\n")))
+      << run_.Stdout();
+}
 
 TEST_F(Verify, ManyFilesGetTheirLinesInOrderAndTheWorstExitCode) {
   run_.WriteFile("good.keys", recording_);

@@ -22,14 +22,14 @@ class FakeStore : public Store {
     Throw("AddRun");
     if (down) throw StoreUnavailable("database is down");
     for (const auto& [id, stored] : runs)
-      if (stored.digest == run.digest) {
+      if (stored.identity == run.identity) {
         StoredRun again = stored;
         again.existed = true;
         return again;
       }
     StoredRun stored{.id = static_cast<std::int64_t>(runs.size()) + 1,
                      .existed = false,
-                     .digest = run.digest,
+                     .identity = run.identity,
                      .version = run.version,
                      .pace = run.pace,
                      .received = run.received,

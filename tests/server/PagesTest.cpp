@@ -59,7 +59,7 @@ TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
 TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
   StoredRun run{.id = 17,
                 .existed = false,
-                .digest = "ab12",
+                .identity = "ab12",
                 .version = "1.0.0<b>",
                 .pace = 75,
                 .received = 1797460800,
@@ -67,13 +67,13 @@ TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
                            .level = 3,
                            .name = kMarkupName,
                            .virtualUs = 61'500'000,
-                           .digest = "",
+                           .identity = "",
                            .rank = 4},
                           {.score = 20,
                            .level = 1,
                            .name = std::nullopt,
                            .virtualUs = 1'000'000,
-                           .digest = "",
+                           .identity = "",
                            .rank = std::nullopt}}};
   const std::string page = RunPage(run);
   EXPECT_NE(page.find(kEscapedName), std::string::npos);

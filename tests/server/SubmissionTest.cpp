@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/replay/GameDigest.h"
+#include "host/replay/RunIdentity.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {
@@ -68,12 +68,12 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
       {{.score = 120, .level = 2, .name = "A<" + esc, .startUs = 5'000'000, .endUs = 7'500'000},
        {.score = 300, .level = 4, .name = std::nullopt, .startUs = 9'100'000, .endUs = 9'500'000}});
   // The run and its games are what the replay's own recording says, not the text sent.
-  const ReplayDigests digests = DigestsOf(replayed.ownRecording, replayed.games);
+  const RunIdentity identity = RunIdentityOf(replayed.ownRecording, replayed.games);
   const Reply reply = SubmitRecording(kText, store, Replaying(replayed), 1797460800, health, 0);
   ASSERT_EQ(reply.status, 201u) << reply.body;
   ASSERT_EQ(store.runs.size(), 1u);
   const StoredRun& run = store.runs.begin()->second;
-  EXPECT_EQ(run.digest, digests.run);
+  EXPECT_EQ(run.identity, identity.run);
   EXPECT_EQ(run.pace, 80);
   EXPECT_EQ(run.received, 1797460800);
   EXPECT_EQ(run.version, std::string(ProgramVersion()));
@@ -81,10 +81,10 @@ TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {
   ASSERT_EQ(run.games.size(), 2u);
   EXPECT_EQ(run.games[0].name, "A<\xe2\x86\x90");  // Esc as the screen shows it
   EXPECT_EQ(run.games[0].virtualUs, 2'500'000u);
-  EXPECT_EQ(run.games[0].digest, digests.games[0]);
+  EXPECT_EQ(run.games[0].identity, identity.games[0]);
   EXPECT_EQ(run.games[1].name, std::nullopt);
-  EXPECT_EQ(run.games[1].digest, digests.games[1]);
-  EXPECT_NE(run.games[1].digest, run.games[0].digest);
+  EXPECT_EQ(run.games[1].identity, identity.games[1]);
+  EXPECT_NE(run.games[1].identity, run.games[0].identity);
 
   const auto body = nlohmann::json::parse(reply.body);
   EXPECT_EQ(body["id"], run.id);

@@ -82,7 +82,7 @@ TEST_F(PostgresStore, RecordingsKeptAsTextBeforeAreTheSameBytesAfter) {
   EXPECT_EQ(store->Recording(id), recording);
   NewRun run = MakeRun("", {MakeGame("g1", 300)});
   run.recording = "# \xff\nat 0 key 1\n";
-  run.digest = "new";
+  run.identity = "new";
   EXPECT_EQ(store->Recording(store->AddRun(run).id), run.recording);
 }
 

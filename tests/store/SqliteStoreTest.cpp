@@ -99,7 +99,7 @@ TEST(SqliteStore, AFullDiskFailsTheRunAndKeepsEveryEarlierOne) {
   for (const StoredRun& run : earlier) {
     const std::optional<StoredRun> read = store->Run(run.id);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->digest, run.digest);
+    EXPECT_EQ(read->identity, run.identity);
     EXPECT_EQ(read->games.at(0).score, run.games.at(0).score);
     EXPECT_EQ(store->Recording(run.id), "run " + std::to_string(run.id - earlier[0].id));
   }

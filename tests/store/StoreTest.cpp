@@ -43,7 +43,7 @@ TEST_P(HallStore, AddsARunAndReadsItBack) {
   const StoredRun added = store_->AddRun(run);
   EXPECT_GT(added.id, 0);
   EXPECT_FALSE(added.existed);
-  EXPECT_EQ(added.digest, run.digest);
+  EXPECT_EQ(added.identity, run.identity);
   EXPECT_EQ(added.version, "1.0.0");
   EXPECT_EQ(added.pace, 100);
   EXPECT_EQ(added.received, 1'800'000'123);
@@ -52,18 +52,18 @@ TEST_P(HallStore, AddsARunAndReadsItBack) {
   EXPECT_EQ(added.games[0].level, 4);
   EXPECT_EQ(added.games[0].name, "ANNA");
   EXPECT_EQ(added.games[0].virtualUs, 61'500'000u);
-  EXPECT_EQ(added.games[0].digest, "g1");
+  EXPECT_EQ(added.games[0].identity, "g1");
   EXPECT_EQ(added.games[1].name, std::nullopt);
   EXPECT_EQ((Ranks{added.games[0].rank, added.games[1].rank}), (Ranks{std::nullopt, 1}));
 
   const std::optional<StoredRun> read = store_->Run(added.id);
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->digest, run.digest);
+  EXPECT_EQ(read->identity, run.identity);
   EXPECT_EQ(read->received, 1'800'000'123);
   ASSERT_EQ(read->games.size(), 2u);
   EXPECT_EQ(read->games[1].score, 500);
   EXPECT_EQ(read->games[1].level, 6);
-  EXPECT_EQ(read->games[1].digest, "g2");
+  EXPECT_EQ(read->games[1].identity, "g2");
   EXPECT_EQ(RanksOf(added.id), (Ranks{std::nullopt, 1}));
   EXPECT_EQ(store_->Recording(added.id), run.recording);
 
@@ -128,13 +128,13 @@ TEST_P(HallStore, ARunOfAnyNumberOfGamesIsStoredWholeInTheOrderPlayed) {
       ASSERT_EQ(run.games.size(), count);
       for (std::size_t i = 0; i < count; ++i) {
         const StoredGame& game = run.games[i];
-        EXPECT_EQ(game.digest, games[i].digest) << count << " games, game " << i;
-        EXPECT_EQ(game.score, games[i].score) << game.digest;
-        EXPECT_EQ(game.level, games[i].level) << game.digest;
-        EXPECT_EQ(game.name, games[i].name) << game.digest;
-        EXPECT_EQ(game.virtualUs, games[i].virtualUs) << game.digest;
-        EXPECT_EQ(game.rank.has_value(), best->score > 0 && game.digest == best->digest)
-            << game.digest;
+        EXPECT_EQ(game.identity, games[i].identity) << count << " games, game " << i;
+        EXPECT_EQ(game.score, games[i].score) << game.identity;
+        EXPECT_EQ(game.level, games[i].level) << game.identity;
+        EXPECT_EQ(game.name, games[i].name) << game.identity;
+        EXPECT_EQ(game.virtualUs, games[i].virtualUs) << game.identity;
+        EXPECT_EQ(game.rank.has_value(), best->score > 0 && game.identity == best->identity)
+            << game.identity;
       }
     }
     if (best->score > 0) ++ranked;
@@ -388,7 +388,7 @@ TEST_P(HallStore, NamesAndRecordingsKeepEveryCharacter) {
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(read.games[i].name, names[i]);
   EXPECT_EQ(store_->Recording(added.id), recording);
-  EXPECT_EQ(read.digest, "recording:" + recording);
+  EXPECT_EQ(read.identity, "recording:" + recording);
 
   const Board board = store_->ReadBoard({.limit = 20});
   ASSERT_EQ(board.entries.size(), names.size());
@@ -403,7 +403,7 @@ TEST_P(HallStore, ARecordingKeepsEveryByteAsItCame) {
   recording += "\nat 0 key 1\n";
   NewRun run = MakeRun("", {MakeGame("g1", 300)});
   run.recording = recording;
-  run.digest = "any bytes";
+  run.identity = "any bytes";
   const StoredRun added = store_->AddRun(run);
   EXPECT_EQ(store_->Recording(added.id), recording);
 }

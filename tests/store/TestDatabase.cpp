@@ -67,7 +67,7 @@ TestDatabase::~TestDatabase() {
 NewRun MakeRun(const std::string& recording, std::vector<StoredGame> games, int pace,
                std::int64_t received) {
   NewRun run;
-  run.digest = "recording:" + recording;
+  run.identity = "recording:" + recording;
   run.version = "1.0.0";
   run.pace = pace;
   run.received = received;
@@ -83,7 +83,7 @@ StoredGame MakeGame(const std::string& digest, int score, int level,
   game.level = level;
   game.name = std::move(name);
   game.virtualUs = 61'500'000;
-  game.digest = digest;
+  game.identity = digest;
   return game;
 }
 

@@ -2,15 +2,19 @@
 
 #include <cctype>
 
+#include "base/Hex.h"
+
 namespace zizuvu {
 
 namespace {
 
-int HexDigit(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
+// The byte a "%XY" at `at` spells; none when no such escape is there.
+std::optional<char> EscapedByte(std::string_view text, std::size_t at) {
+  if (text[at] != '%' || at + 2 >= text.size()) return std::nullopt;
+  const std::optional<unsigned> high = HexValue(text[at + 1]);
+  const std::optional<unsigned> low = HexValue(text[at + 2]);
+  if (!high || !low) return std::nullopt;
+  return static_cast<char>(*high * 16 + *low);
 }
 
 }  // namespace
@@ -20,9 +24,8 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (plusIsSpace && text[i] == '+') {
       out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-               HexDigit(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+    } else if (const std::optional<char> byte = EscapedByte(text, i)) {
+      out += *byte;
       i += 2;
     } else {
       out += text[i];
@@ -55,7 +58,6 @@ std::map<std::string, std::string> ParseQuery(std::string_view query) {
 }
 
 std::string EncodeQueryValue(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
@@ -63,8 +65,8 @@ std::string EncodeQueryValue(std::string_view text) {
       out += ch;
     } else {
       out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      out += UpperHexDigit(byte >> 4);
+      out += UpperHexDigit(byte);
     }
   }
   return out;

@@ -34,7 +34,7 @@ nlohmann::json GamesJson(const std::vector<StoredGame>& games) {
 nlohmann::json RunJson(const StoredRun& run) {
   nlohmann::json body = {
       {"id", run.id},     {"version", run.version},    {"date", IsoDate(run.received)},
-      {"pace", run.pace}, {"paceNote", kDeclaredPace}, {"digest", run.digest}};
+      {"pace", run.pace}, {"paceNote", kDeclaredPace}, {"digest", run.identity}};
   body["games"] = GamesJson(run.games);
   return body;
 }

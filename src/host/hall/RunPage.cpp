@@ -46,7 +46,7 @@ std::string RunPage(const StoredRun& run) {
       WatchLink(run.id) + "\">Watch it</a> &middot; <a href=\"/runs/" + id +
       ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
       "class=\"digest\">" +
-      EscapeHtml(run.digest) + "</span></p>\n";
+      EscapeHtml(run.identity) + "</span></p>\n";
   return Page("Run " + id, content);
 }
 

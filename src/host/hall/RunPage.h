@@ -7,7 +7,7 @@
 namespace zizuvu {
 
 // A run's page: its games with their ranks, its date, version, pace and
-// digest, where to watch it and its keys.
+// identity, where to watch it and its keys.
 std::string RunPage(const StoredRun& run);
 
 }  // namespace zizuvu

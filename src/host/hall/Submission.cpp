@@ -4,8 +4,8 @@
 #include "host/hall/ServerLog.h"
 #include "host/headless/ScratchDirectory.h"
 #include "host/recording/RecordingChecks.h"
-#include "host/replay/GameDigest.h"
 #include "host/replay/GameText.h"
+#include "host/replay/RunIdentity.h"
 #include "host/replay/ScratchSpace.h"
 
 namespace zizuvu {
@@ -68,8 +68,8 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     case Verdict::Kind::Ok:
       break;
   }
-  const ReplayDigests digests = DigestsOf(report.ownRecording, report.games);
-  NewRun run{.digest = digests.run,
+  const RunIdentity identity = RunIdentityOf(report.ownRecording, report.games);
+  NewRun run{.identity = identity.run,
              .version = std::string(ProgramVersion()),
              .pace = ReadChecks(text).pace,
              .received = now,
@@ -81,7 +81,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
                          .level = game.level,
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
-                         .digest = digests.games.at(index),
+                         .identity = identity.games.at(index),
                          .rank = std::nullopt});
   }
   try {

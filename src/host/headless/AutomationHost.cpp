@@ -6,7 +6,8 @@
 #include "game/Game.h"
 #include "host/media/StateJson.h"
 #include "host/options/ExitCodes.h"
-#include "host/recording/RecordingChecks.h"
+#include "host/recording/StateChecksum.h"
+#include "host/start/ReadHighDat.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 
@@ -80,7 +81,7 @@ int AutomationHost::Finish(Game& game, int exitCode) {
     RenderSound(game.machine.clock.Now());
     if (!wav_.Close()) actions_.Failed(options_.wavFile, wav_.Error());
   }
-  recorder_.End(EndOf(game));
+  recorder_.End(EndChecksOf(game));
   if (recorder_.IsRecording() && !recorder_.Close()) {
     actions_.Failed(options_.recordFile, recorder_.Error());
   }

@@ -9,19 +9,19 @@
 #include <optional>
 #include <vector>
 
+#include "base/Quoted.h"
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
 #include "host/headless/GameScores.h"
 #include "host/headless/Verify.h"
 #include "host/options/ExitCodes.h"
 #include "host/recording/RecordingChecks.h"
+#include "host/recording/StateChecksum.h"
 #include "host/start/RunGame.h"
 
 namespace zizuvu {
 
 namespace {
-
-constexpr std::string_view kHeader = "# zizuvu key recording";
 
 Verdict NotARecording(std::string why) {
   return {Verdict::Kind::NotARecording, "not a recording: " + why};
@@ -68,12 +68,6 @@ std::string SecondsText(std::uint64_t t_us) {
   return std::string(buffer, end) + " s";
 }
 
-std::string HexText(std::uint64_t value) {
-  char buffer[17];
-  const auto end = std::to_chars(buffer, buffer + 16, value, 16).ptr;
-  return std::string(16 - static_cast<std::size_t>(end - buffer), '0') + std::string(buffer, end);
-}
-
 bool IsText(std::string_view text) {
   return std::none_of(text.begin(), text.end(), [](char ch) {
     const auto byte = static_cast<std::uint8_t>(ch);
@@ -94,8 +88,9 @@ Verdict CompareEnds(const RecordingEnd& recorded, const RecordingEnd& replayed,
   if (recorded.t_us != replayed.t_us) {
     return Mismatch("time", both(SecondsText(recorded.t_us), SecondsText(replayed.t_us)));
   }
-  if (recorded.digest != replayed.digest) {
-    return Mismatch("digest", both(HexText(recorded.digest), HexText(replayed.digest)));
+  if (recorded.stateChecksum != replayed.stateChecksum) {
+    return Mismatch(
+        "digest", both(ChecksumText(recorded.stateChecksum), ChecksumText(replayed.stateChecksum)));
   }
   return {Verdict::Kind::Ok, "ok " + ScoresText(scores) + " time " + SecondsText(replayed.t_us)};
 }
@@ -126,9 +121,13 @@ std::optional<Verdict> ReadForReplay(std::string_view text, RecordingChecks& che
                                      KeyScript& script) {
   if (text.empty()) return NotARecording("the file is empty");
   if (!IsText(text)) return NotARecording("binary data, not a key script");
-  if (!text.starts_with(kHeader)) return NotARecording("no recording header line");
+  if (!text.starts_with(kRecordingHeader)) return NotARecording("no recording header line");
 
   checks = ReadChecks(text);
+  if (!checks.KnownFormat()) {
+    return NotARecording("format " + Quoted(checks.format) + ", this program reads format " +
+                         std::to_string(kRecordingFormat));
+  }
   if (checks.version.empty()) {
     return Mismatch("version", "none recorded (a recording without check lines)");
   }
@@ -184,7 +183,7 @@ ReplayedEnd RunReplay(AutomationHost& host, const Options& replay,
   replayed.programCode = RunGame(
       host, replay, *replay.seed, [&](Game& game) { host.Start(game); },
       [&](Game& game, int exitCode) {
-        replayed.end = EndOf(game);
+        replayed.end = EndChecksOf(game);
         replayed.scores = ScoresOf(games, game.state);
         replayed.hostCode = host.Finish(game, exitCode);
       });
@@ -233,7 +232,7 @@ Verdict VerifyRecording(std::string_view text, const Options& options, const Rep
 
   const RecordingEnd& recorded = *checks.end;
   const bool sameEnd = replayed.end.score == recorded.score && replayed.end.t_us == recorded.t_us &&
-                       replayed.end.digest == recorded.digest;
+                       replayed.end.stateChecksum == recorded.stateChecksum;
   if (!sameEnd && DiskFailed(replayed.programCode))
     return Unable("the scratch directory's disk failed under the game (run-time error " +
                   std::to_string(replayed.programCode) + ")");

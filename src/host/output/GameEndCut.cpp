@@ -1,6 +1,6 @@
 #include "host/output/GameEndCut.h"
 
-#include "host/recording/RecordingChecks.h"
+#include "host/recording/StateChecksum.h"
 
 namespace zizuvu {
 
@@ -16,7 +16,7 @@ void GameEndCut::OnMoment(Moment moment) {
 std::optional<std::string> GameEndCut::AtEvents(const Game& game) {
   if (!ended_) return std::nullopt;
   ended_ = false;
-  return recorder_.TextEndingAt(EndOf(game));
+  return recorder_.TextEndingAt(EndChecksOf(game));
 }
 
 }  // namespace zizuvu

@@ -5,10 +5,10 @@
 namespace zizuvu {
 
 void RecordingText::Start(const RecordingStart& start) {
-  std::string header =
-      "# zizuvu key recording: replay with zizuvu --headless --seed " + std::to_string(start.seed);
+  std::string header = std::string(kRecordingHeader) + ": replay with zizuvu --headless --seed " +
+                       std::to_string(start.seed);
   if (start.framesPerSecond != 120) header += " --fps " + std::to_string(start.framesPerSecond);
-  header += " --keys FILE\n" + StartLines(start);
+  header += " --keys FILE\n" + FormatLine() + StartLines(start);
   sink_(header);
 }
 

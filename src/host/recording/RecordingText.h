@@ -11,7 +11,7 @@
 
 namespace zizuvu {
 
-// The text of a key recording: a header and the check lines of the start,
+// The text of a key recording: a header, the format and the check lines of the start,
 // then each batch of keys after an `at` line with the virtual time the keys
 // went into the keyboard buffer, so that `zizuvu --headless --seed N --keys
 // FILE` plays the same game again, then `quit` and the check lines of the

@@ -1,8 +1,9 @@
 #include "host/replay/ReportText.h"
 
-#include <charconv>
 #include <sstream>
 
+#include "base/Hex.h"
+#include "base/ParseNumber.h"
 #include "host/recording/RecordingChecks.h"
 
 namespace zizuvu {
@@ -77,10 +78,7 @@ std::optional<ReplayReport> ReadReport(std::string_view text) {
   while (const auto line = TakeLine(text)) {
     if (line->starts_with(kKeysLine)) {
       const std::string_view size = line->substr(kKeysLine.size());
-      std::size_t bytes = 0;
-      const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
-      if (error != std::errc{} || end != size.data() + size.size() || bytes != text.size())
-        return std::nullopt;
+      if (ParseNumber<std::size_t>(size) != text.size()) return std::nullopt;
       // A run that replayed the same always comes with its keys.
       if (text.empty() == (report.verdict.kind == Verdict::Kind::Ok)) return std::nullopt;
       report.ownRecording = text;

@@ -17,12 +17,14 @@
 #include "host/options/ExitCodes.h"
 #include "host/output/KeyRecorder.h"
 #include "host/output/OutputCheck.h"
+#include "host/recording/StateChecksum.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/HallOffer.h"
 #include "host/sdl/LateWakeups.h"
 #include "host/sdl/ScreenshotName.h"
 #include "host/sdl/SdlHost.h"
 #include "host/sdl/WindowScreen.h"
+#include "host/start/ReadHighDat.h"
 #include "host/start/RunGame.h"
 
 namespace zizuvu {
@@ -159,7 +161,7 @@ int PlayInWindow(WindowScreen& screen, const Options& options, const WindowConfi
         host.Start(game);
       },
       [&](Game& game, int) {
-        recorder.End(EndOf(game));
+        recorder.End(EndChecksOf(game));
         host.ShowLastWords(game.machine);
       });
   // A recording that could not be written whole was reported when it failed.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/Hex.h"
+
 namespace zizuvu {
 
 namespace {
@@ -13,9 +15,9 @@ std::string Printable(std::string_view text, std::size_t most) {
   for (const char ch : text.substr(0, most)) {
     const auto byte = static_cast<unsigned char>(ch);
     if (byte <= 0x20 || byte >= 0x7f) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", byte);
-      out += hex;
+      out += '%';
+      out += UpperHexDigit(byte >> 4);
+      out += UpperHexDigit(byte);
     } else {
       out += ch;
     }

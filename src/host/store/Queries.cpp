@@ -75,7 +75,7 @@ const Query kInsertRun{"insert_run",
                        "INSERT INTO runs (digest, version, pace, received, recording) "
                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (digest) DO NOTHING RETURNING id"};
 
-const Query kRunByDigest{"run_by_digest", "SELECT id FROM runs WHERE digest = $1"};
+const Query kRunByIdentity{"run_by_digest", "SELECT id FROM runs WHERE digest = $1"};
 
 const InsertGamesQuery& InsertGames(std::size_t games) {
   static const std::vector<InsertGamesQuery> statements = InsertGamesStatements();

@@ -14,7 +14,7 @@ constexpr int kScoresPerBlock = 32;
 extern const Query kSchemaVersion;
 extern const Query kSetSchemaVersion;
 extern const Query kInsertRun;
-extern const Query kRunByDigest;
+extern const Query kRunByIdentity;
 extern const Query kRankBestGame;
 extern const Query kRankableGame;
 extern const Query kCountInBlocks;

@@ -24,7 +24,7 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
   if (found.empty()) return std::nullopt;
   StoredRun run;
   run.id = id;
-  run.digest = found[0].at(0).value_or("");
+  run.identity = found[0].at(0).value_or("");
   run.version = found[0].at(1).value_or("");
   run.pace = static_cast<int>(ColumnInt(found[0].at(2)));
   run.received = ColumnInt(found[0].at(3));
@@ -36,13 +36,13 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
     game.level = static_cast<int>(ColumnInt(row.at(1)));
     game.name = row.at(2);
     game.virtualUs = static_cast<std::uint64_t>(ColumnInt(row.at(3)));
-    game.digest = row.at(4).value_or("");
+    game.identity = row.at(4).value_or("");
   }
   for (const SqlRow& ranked : connection.Run(queries::kRunRank, {id})) {
-    // The ranked game is the first of the best of its digest in the run.
+    // The ranked game is the first of the best of its identity in the run.
     StoredGame* best = nullptr;
     for (StoredGame& game : run.games)
-      if (game.digest == ranked.at(0) && (!best || game.score > best->score)) best = &game;
+      if (game.identity == ranked.at(0) && (!best || game.score > best->score)) best = &game;
     if (best) best->rank = ColumnInt(ranked.at(1));
   }
   return run;
@@ -65,7 +65,7 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
       params.insert(params.end(),
                     {static_cast<std::int64_t>(index), std::int64_t{game.score},
                      std::int64_t{game.level}, game.name ? SqlValue(*game.name) : SqlValue(nullptr),
-                     static_cast<std::int64_t>(game.virtualUs), game.digest});
+                     static_cast<std::int64_t>(game.virtualUs), game.identity});
     }
     params.resize(1 + statement.rows * queries::kGameColumns, nullptr);
     connection.Run(statement.query, params);
@@ -77,9 +77,9 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
 Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
   const auto inserted = connection.Run(
       queries::kInsertRun,
-      {run.digest, run.version, std::int64_t{run.pace}, run.received, SqlBytes{run.recording}});
+      {run.identity, run.version, std::int64_t{run.pace}, run.received, SqlBytes{run.recording}});
   if (inserted.empty())
-    return {ColumnInt(connection.Run(queries::kRunByDigest, {run.digest}).at(0).at(0)), true};
+    return {ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0)), true};
   const std::int64_t id = ColumnInt(inserted[0].at(0));
   if (!run.games.empty()) InsertGames(connection, id, run.games);
   RankBestGame(connection, id, run.pace, run.received);

@@ -1,7 +1,6 @@
 #include "host/store/SqliteConnection.h"
 
-#include <charconv>
-#include <cstring>
+#include "base/ParseNumber.h"
 
 #include "host/store/Store.h"
 
@@ -111,15 +110,14 @@ const SqliteConnection::Statement& SqliteConnection::Prepared(const Query& query
   if (code != SQLITE_OK) Fail(code);
   for (int index = 1; index <= sqlite3_bind_parameter_count(prepared.statement); ++index) {
     const char* name = sqlite3_bind_parameter_name(prepared.statement, index);
-    std::size_t number = 0;
-    const char* end = name ? name + std::strlen(name) : nullptr;
-    if (!name || name[0] != '$' || std::from_chars(name + 1, end, number).ptr != end ||
-        number == 0) {
+    const std::optional<std::size_t> number =
+        name && name[0] == '$' ? ParseNumber<std::size_t>(name + 1) : std::nullopt;
+    if (!number || *number == 0) {
       sqlite3_finalize(prepared.statement);
       throw std::logic_error("store: " + query.name + " has a parameter not written $N");
     }
-    if (prepared.indexes.size() < number) prepared.indexes.resize(number, 0);
-    prepared.indexes[number - 1] = index;
+    if (prepared.indexes.size() < *number) prepared.indexes.resize(*number, 0);
+    prepared.indexes[*number - 1] = index;
   }
   return prepared_.emplace(query.name, std::move(prepared)).first->second;
 }

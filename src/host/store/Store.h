@@ -17,14 +17,14 @@ struct StoredGame {
   int level = 0;
   std::optional<std::string> name;  // UTF-8; none when the game asked for no name
   std::uint64_t virtualUs = 0;      // from its start at the title to its end
-  std::string digest;               // the same start and keys up to its end give the same
+  std::string identity;             // the same start and keys up to its end give the same
   // Filled in when read back: the game's place on the all-time board of its
   // pace, for the one game its run ranks; none for the others.
   std::optional<std::int64_t> rank;
 };
 
 struct NewRun {
-  std::string digest;  // of the start and the keys with their times, hex: not of the text
+  std::string identity;  // of the start and the keys with their times, hex: not of the text
   std::string version;
   int pace = 100;
   std::int64_t received = 0;  // Unix seconds
@@ -35,7 +35,7 @@ struct NewRun {
 struct StoredRun {
   std::int64_t id = 0;
   bool existed = false;  // the same run was stored before, from this text or another
-  std::string digest;
+  std::string identity;
   std::string version;
   int pace = 100;
   std::int64_t received = 0;

@@ -8,6 +8,8 @@
 #include "game/Game.h"
 #include "host/media/ScreenRender.h"
 #include "host/media/StateJson.h"
+#include "host/recording/StateChecksum.h"
+#include "host/start/ReadHighDat.h"
 #include "host/web/Page.h"
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
@@ -86,7 +88,7 @@ void WebHost::Start(Game& game, std::uint32_t seed) {
 }
 
 void WebHost::Finish(Game& game) {
-  if (!Fast()) recordingText_.End(EndOf(game));
+  if (!Fast()) recordingText_.End(EndChecksOf(game));
   pictures_[""] = RenderScreen(game.machine, true);
   KeepState("", game.machine);
   // The program has gone back to the text screen, as it would under DOS.
@@ -158,7 +160,7 @@ void WebHost::NoteGameOver(Moment moment) {
   if (moment == Moment::Game || moment == Moment::Demo) inGame_ = moment == Moment::Game;
   if (moment != Moment::Title || !inGame_ || !game_) return;
   inGame_ = false;
-  const std::string cut = recording_ + recordingText_.Ending(EndOf(*game_));
+  const std::string cut = recording_ + recordingText_.Ending(EndChecksOf(*game_));
   page_game_over(cut.c_str());
 }
 

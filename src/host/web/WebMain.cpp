@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Hex.h"
 #include "game/Game.h"
 #include "highscore/HighTableCheck.h"
 #include "host/keys/KeyChoice.h"
