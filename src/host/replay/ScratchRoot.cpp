@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "base/ParseNumber.h"
 #include "host/headless/ScratchDirectory.h"
 #include "platform/FileDescriptor.h"
 
@@ -24,9 +24,8 @@ namespace {
 std::optional<pid_t> OwnerOf(std::string_view name) {
   const std::size_t dash = name.find('-');
   if (dash == std::string_view::npos || name.size() - dash != 7) return std::nullopt;
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
-  if (error != std::errc() || end != name.data() + dash || pid <= 0) return std::nullopt;
+  const std::optional<pid_t> pid = ParseNumber<pid_t>(name.substr(0, dash));
+  if (!pid || *pid <= 0) return std::nullopt;
   return pid;
 }
 
