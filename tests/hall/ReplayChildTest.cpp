@@ -74,7 +74,8 @@ TEST(ReplayInChild, NoProgramToStartIsUnavailable) {
 // A replaying program left from another version answers in the same words;
 // its games are never taken, whatever it says they were.
 TEST(ReplayInChild, AProgramOfAnotherVersionIsRefusedNamingBoth) {
-  const std::string program = ::testing::TempDir() + "zizuvu-replay-old";
+  const std::string program =
+      ::testing::TempDir() + "zizuvu-replay-old-" + std::to_string(getpid());
   {
     std::ofstream script(program);
     script << "#!/bin/sh\ncat >/dev/null\necho 'replay 0.9.0'\necho 'verdict 0 - ok score 9 time 1 "
@@ -116,7 +117,8 @@ TEST(ReplayInChild, ARecordingThatPlaysOnPastItsLastKeyLongerThanAGameIsCutShort
 }
 
 TEST(ReplayInChild, ACutoffEndsWhatRunsPastItsGraceAndLetsTheRestFinish) {
-  const std::string sleeper = ::testing::TempDir() + "zizuvu-replay-sleeps";
+  const std::string sleeper =
+      ::testing::TempDir() + "zizuvu-replay-sleeps-" + std::to_string(getpid());
   {
     std::ofstream script(sleeper);
     script << "#!/bin/sh\nexec sleep 60\n";
@@ -156,7 +158,8 @@ TEST(ReplayInChild, NeverReplaysAsRoot) {
 // `report` says, after "replay VERSION" and "recording SUM", and before the
 // keys such a report owes.
 std::string ForgedReplayer(const std::string& report, std::uint64_t sum) {
-  const std::string program = ::testing::TempDir() + "zizuvu-replay-forged";
+  const std::string program =
+      ::testing::TempDir() + "zizuvu-replay-forged-" + std::to_string(getpid());
   std::ofstream script(program);
   script << "#!/bin/sh\ncat >/dev/null\n"
          << "printf 'replay %s\\nrecording %s\\n' '" << ProgramVersion() << "' " << sum << "\n"

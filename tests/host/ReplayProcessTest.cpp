@@ -85,7 +85,8 @@ TEST(ReplayProcess, AWorkRunsInItsScratchDirectoryOnItsInputWithNoOtherFile) {
 // the program set, such as an ignored SIGXFSZ that makes a write past the
 // file size limit fail instead of ending the replay.
 TEST(ReplayProcess, AProgramStartsWithDefaultSignalsAndAWorkWithTheProgramsOwn) {
-  const std::string script = ::testing::TempDir() + "zizuvu-runner-signals";
+  const std::string script =
+      ::testing::TempDir() + "zizuvu-runner-signals-" + std::to_string(getpid());
   {
     std::ofstream out(script);
     out << "#!/bin/sh\ngrep SigIgn /proc/$$/status\n";
