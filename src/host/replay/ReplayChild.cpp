@@ -172,9 +172,10 @@ double Seconds(const timeval& time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
-// What the child's end and answer tell of the replay of `text`.
-ChildReplay Judge(int status, Exchanged exchanged, const std::string& answer,
-                  std::string_view text) {
+// What the child's end and answer tell of the replay of `text` by a program
+// that must be version `expected`.
+ChildReplay Judge(int status, Exchanged exchanged, const std::string& answer, std::string_view text,
+                  std::string_view expected) {
   if (exchanged == Exchanged::PastDeadline)
     return Told(Failed("it ran past its limit of wall-clock time"));
   if (WIFSIGNALED(status)) {
@@ -197,12 +198,11 @@ ChildReplay Judge(int status, Exchanged exchanged, const std::string& answer,
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return Told(Failed("it ended without a report"));
   }
-  if (const std::string version = ReportVersion(answer); version != ProgramVersion()) {
+  if (const std::string version = ReportVersion(answer); version != expected) {
     return Told(Failed("the replaying program is version " +
-                       (version.empty() ? "unknown" : version) + ", not " +
-                       std::string(ProgramVersion())));
+                       (version.empty() ? "unknown" : version) + ", not " + std::string(expected)));
   }
-  std::optional<ReplayReport> report = ReadReport(answer);
+  std::optional<ReplayReport> report = ReadReport(answer, expected);
   if (!report) return Told(Failed("its report was unreadable"));
   if (const std::string doubt = ReportDoubt(*report, text); !doubt.empty()) {
     return Told(Failed(doubt), "its report cannot be true: " + doubt);
@@ -222,7 +222,8 @@ bool FindReplayUser(std::optional<ChildUser>& user) {
 }
 
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
-                          const ReplayLimits& limits, const ReplayCutoff* cutoff) {
+                          const ReplayLimits& limits, const ReplayCutoff* cutoff,
+                          std::string_view version) {
   // No replay runs as root, whom the limit on processes does not hold.
   if (geteuid() == 0 && (!limits.user || limits.user->uid == 0)) return Unavailable();
   const ScratchDirectory scratch(limits.user);
@@ -256,7 +257,7 @@ ChildReplay ReplayInChild(const std::string& program, std::string_view text,
   if (exchanged == Exchanged::Stopped) {
     replay.stopped = true;
   } else {
-    replay = Judge(status, exchanged, answer, text);
+    replay = Judge(status, exchanged, answer, text, version);
   }
   replay.processorSeconds = spent;
   return replay;

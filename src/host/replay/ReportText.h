@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/recording/RecordingChecks.h"
 #include "host/replay/ReplayReport.h"
 
 namespace zizuvu {
@@ -18,8 +19,10 @@ namespace zizuvu {
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
 //   keys BYTES
 std::string WriteReport(const ReplayReport& report);
-// None when the text is not such a report, or one of another version.
-std::optional<ReplayReport> ReadReport(std::string_view text);
+// None when the text is not such a report, or one of another version than
+// `version`.
+std::optional<ReplayReport> ReadReport(std::string_view text,
+                                       std::string_view version = ProgramVersion());
 // The version the report's first line names; empty when it names none.
 std::string ReportVersion(std::string_view text);
 
