@@ -18,6 +18,8 @@ namespace zizuvu {
 //   verdict KIND FIELD TEXT
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
 //   keys BYTES
+// The server reads it from the replaying programs of older versions too
+// (--replayers), so a later version must still read what these lines say.
 std::string WriteReport(const ReplayReport& report);
 // None when the text is not such a report, or one of another version than
 // `version`.

@@ -50,7 +50,7 @@ std::string ReadReplayerFolder(const std::string& folder, const ReplayLimits& li
     if (name == ProgramVersion()) return folder + ": " + name + " is this server's own version";
     const std::string program = (root / name / "zizuvu-replay").string();
     if (const std::string problem = CheckReplayProgram(program, limits, name); !problem.empty())
-      return problem;
+      return folder + ": " + problem;
     found.emplace(name, program);
   }
   programs = std::move(found);
