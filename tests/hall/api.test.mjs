@@ -61,6 +61,7 @@ test('a new recording is stored and ranked; the same one again gives the same ru
     level: game.level,
     date: body.date,
     run: run.id,
+    version: body.version,
     watch: `/play/?replay=/runs/${run.id}.keys`,
   });
   assert.equal(board.pace, 100);

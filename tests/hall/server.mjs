@@ -6,7 +6,7 @@
 //                   postgresql:// URL: a new database for each server beside
 //                   that one, dropped when the server stops
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, rmSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -121,6 +121,39 @@ export async function startPostgres() {
       await exited;
     },
   };
+}
+
+// This build's version, as the server tells it.
+export function serverVersion() {
+  return execFileSync(serverBinary, ['--version'], { encoding: 'utf8' }).trim().split(' ').pop();
+}
+
+// Another version's name as long as `version`: each digit d made 9 - d.
+export function anotherVersion(version = serverVersion()) {
+  return version.replace(/\d/g, (digit) => String(9 - Number(digit)));
+}
+
+// Puts a copy of this build's replaying program in `folder/placedAs/zizuvu-replay`
+// that is `version` in all it checks and tells: this build's version in its
+// bytes replaced by `version`, which must be as long. The folders are left
+// open to the user replays run as.
+export function placeReplayer(folder, version, placedAs = version) {
+  const ours = Buffer.from(`\0${serverVersion()}\0`);
+  const theirs = Buffer.from(`\0${version}\0`);
+  if (ours.length !== theirs.length) throw new Error(`${version} is not as long as ${serverVersion()}`);
+  const program = readFileSync(join(dirname(serverBinary), 'zizuvu-replay'));
+  let replaced = 0;
+  for (let at = program.indexOf(ours); at >= 0; at = program.indexOf(ours, at + ours.length)) {
+    theirs.copy(program, at);
+    replaced += 1;
+  }
+  if (replaced === 0) throw new Error('no version found in the replaying program');
+  const place = join(folder, placedAs);
+  mkdirSync(place, { recursive: true });
+  chmodSync(folder, 0o755);
+  chmodSync(place, 0o755);
+  writeFileSync(join(place, 'zizuvu-replay'), program, { mode: 0o755 });
+  return join(place, 'zizuvu-replay');
 }
 
 // The pids of the processes `pid` has started and that still run.

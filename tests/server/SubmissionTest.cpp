@@ -35,7 +35,8 @@ ReplayReport Ok(std::vector<EndedGame> games) {
           .field = "",
           .games = std::move(games),
           .ownRecording = "# start\nat 100\nkey Space\nat 8000000\nkey Space\n# end\n",
-          .recordingSum = 0};
+          .recordingSum = 0,
+          .version = std::string(ProgramVersion())};
 }
 
 // A replay that did not bear the recording out.
@@ -58,6 +59,29 @@ TEST(RefuseBeforeReplay, RefusesAnotherVersionNamingBoth) {
   // Its own version, or none at all (the replay says what is wrong), go on.
   EXPECT_FALSE(RefuseBeforeReplay("# version " + std::string(ProgramVersion()) + "\n"));
   EXPECT_FALSE(RefuseBeforeReplay("hello"));
+}
+
+// A version the server holds a replaying program for goes on; any other is
+// refused, and a version line that names no version is no recording.
+TEST(RefuseBeforeReplay, TakesTheVersionsItReplaysAndNoOther) {
+  const std::vector<std::string> other{"0.9.0", "0.8.1"};
+  const struct {
+    std::string version;
+    std::optional<unsigned> status;
+  } cases[] = {
+      {"0.9.0", std::nullopt},
+      {"0.8.1", std::nullopt},
+      {std::string(ProgramVersion()), std::nullopt},
+      {"0.9.1", 409},
+      {"../../0.9.0", 400},
+      {"0.9.0/../../x", 400},
+      {std::string(33, '9'), 400},
+      {".9.0", 400},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Reply> refused = RefuseBeforeReplay("# version " + c.version + "\n", other);
+    EXPECT_EQ(refused ? std::optional(refused->status) : std::nullopt, c.status) << c.version;
+  }
 }
 
 TEST(SubmitRecording, StoresEachEndedGameAsTheReplaySawIt) {

@@ -14,6 +14,7 @@ nlohmann::json BoardJson(const BoardRequest& request, const Board& board, std::i
                        {"level", entry.level},
                        {"date", IsoDate(entry.received)},
                        {"run", entry.run},
+                       {"version", entry.version},
                        {"watch", WatchLink(entry.run)}});
   }
   return {

@@ -59,8 +59,9 @@ std::string Rows(const Board& board) {
                                : "<td class=\"name\">" + EscapeHtml(entry.name) + "</td>";
     rows += "<td class=\"n\">" + std::to_string(entry.score) + "</td><td class=\"n\">" +
             std::to_string(entry.level) + "</td><td>" + IsoDate(entry.received).substr(0, 10) +
-            "</td><td><a href=\"" + WatchLink(entry.run) + "\">watch</a> <a href=\"/runs/" +
-            std::to_string(entry.run) + "\">run " + std::to_string(entry.run) + "</a></td></tr>\n";
+            "</td><td>" + EscapeHtml(entry.version) + "</td><td><a href=\"" + WatchLink(entry.run) +
+            "\">watch</a> <a href=\"/runs/" + std::to_string(entry.run) + "\">run " +
+            std::to_string(entry.run) + "</a></td></tr>\n";
   }
   return rows;
 }
@@ -96,7 +97,7 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
   } else {
     content +=
         "<table><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th><th "
-        "class=\"n\">Level</th><th>Date</th>"
+        "class=\"n\">Level</th><th>Date</th><th>Version</th>"
         "<th></th></tr>\n" +
         Rows(board) + "</table>\n";
   }

@@ -118,6 +118,7 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
     : store_(store),
       site_(settings.site),
       replay_(std::move(replay)),
+      otherVersions_(settings.otherVersions),
       boards_(store),
       limiter_(settings.ratePerMinute),
       writes_(ScratchWritable),
@@ -351,7 +352,8 @@ void Hall::Submit(const HallRequest& request, Answer done) {
     return done(TryLater(429, "too many submissions; try again later", wait));
   if (const unsigned wait = replayTime_.Due(request.address, SteadySeconds()))
     return done(OverReplayBudget(wait));
-  if (std::optional<Reply> refused = RefuseBeforeReplay(request.body)) return done(*refused);
+  if (std::optional<Reply> refused = RefuseBeforeReplay(request.body, otherVersions_))
+    return done(*refused);
   auto shared = std::make_shared<Answer>(std::move(done));
   WorkQueue::Job job{
       .run =

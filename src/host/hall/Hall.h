@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/hall/BoardCache.h"
 #include "host/hall/RateLimiter.h"
@@ -29,6 +30,8 @@ struct HallSettings {
   unsigned ratePerMinute = 30;
   // Processor seconds of replay a minute for each address, as many at most.
   double replaySecondsPerMinute = 30;
+  // The versions besides the server's own whose recordings it replays.
+  std::vector<std::string> otherVersions = {};
 };
 
 // The hall of fame's answers to every request: the API, the pages, the
@@ -73,6 +76,7 @@ class Hall {
   Store& store_;
   std::string site_;
   Replayer replay_;
+  std::vector<std::string> otherVersions_;
   BoardCache boards_;
   RateLimiter limiter_;
   WriteHealth writes_;

@@ -1,5 +1,7 @@
 #include "host/hall/Submission.h"
 
+#include <algorithm>
+
 #include "host/hall/RunJson.h"
 #include "host/hall/ServerLog.h"
 #include "host/headless/ScratchDirectory.h"
@@ -7,13 +9,18 @@
 #include "host/replay/GameText.h"
 #include "host/replay/RunIdentity.h"
 #include "host/replay/ScratchSpace.h"
+#include "host/replay/VersionName.h"
 
 namespace zizuvu {
 
-std::optional<Reply> RefuseBeforeReplay(std::string_view text) {
+std::optional<Reply> RefuseBeforeReplay(std::string_view text,
+                                        std::span<const std::string> otherVersions) {
   const std::string recorded = ReadChecks(text).version;
   const std::string_view server = ProgramVersion();
   if (recorded.empty() || recorded == server) return std::nullopt;
+  if (!IsVersionName(recorded))
+    return ErrorReply(400, "not a recording", "its version line names no version");
+  if (std::ranges::find(otherVersions, recorded) != otherVersions.end()) return std::nullopt;
   Reply reply = JsonReply(
       409, {{"error", "version"},
             {"message", "recorded by " + recorded + ", this server plays " + std::string(server)},
@@ -70,7 +77,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
   }
   const RunIdentity identity = RunIdentityOf(report.ownRecording, report.games);
   NewRun run{.identity = identity.run,
-             .version = std::string(ProgramVersion()),
+             .version = report.version,
              .pace = ReadChecks(text).pace,
              .received = now,
              .recording = std::string(text),

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "host/hall/Reply.h"
@@ -16,9 +18,12 @@ namespace zizuvu {
 // The most a submitted recording may hold.
 inline constexpr std::size_t kMostRecordingBytes = std::size_t{1} << 20;
 
-// What refuses a recording before any replay: one recorded by another
-// version (409, naming both). None when it may be replayed.
-std::optional<Reply> RefuseBeforeReplay(std::string_view text);
+// What refuses a recording before any replay: one recorded by a version
+// that is neither this server's nor one of `otherVersions` (409, naming the
+// recording's and the server's), or whose version line names no version
+// (400). None when it may be replayed.
+std::optional<Reply> RefuseBeforeReplay(std::string_view text,
+                                        std::span<const std::string> otherVersions = {});
 
 using Replayer = std::function<ChildReplay(std::string_view text)>;
 

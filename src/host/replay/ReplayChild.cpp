@@ -46,8 +46,9 @@ ChildReplay Unavailable() {
   return replay;
 }
 
-// What the child's end and answer tell of the replay of `text`.
-ChildReplay ReportOfChild(const ReplayEnd& end, std::string_view text) {
+// What the child's end and answer tell of the replay of `text` by a program
+// that must be version `expected`.
+ChildReplay ReportOfChild(const ReplayEnd& end, std::string_view text, std::string_view expected) {
   if (end.how == ReplayEnd::How::PastDeadline)
     return ChildReplayOf(FailedReplay("it ran past its limit of wall-clock time"));
   const int status = end.status;
@@ -72,12 +73,12 @@ ChildReplay ReportOfChild(const ReplayEnd& end, std::string_view text) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return ChildReplayOf(FailedReplay("it ended without a report"));
   }
-  if (const std::string version = ReportVersion(answer); version != ProgramVersion()) {
+  if (const std::string version = ReportVersion(answer); version != expected) {
     return ChildReplayOf(FailedReplay("the replaying program is version " +
                                       (version.empty() ? "unknown" : version) + ", not " +
-                                      std::string(ProgramVersion())));
+                                      std::string(expected)));
   }
-  std::optional<ReplayReport> report = ReadReport(answer);
+  std::optional<ReplayReport> report = ReadReport(answer, expected);
   if (!report) return ChildReplayOf(FailedReplay("its report was unreadable"));
   if (const std::string doubt = ReportDoubt(*report, text); !doubt.empty()) {
     return ChildReplayOf(FailedReplay(doubt), "its report cannot be true: " + doubt);
@@ -97,7 +98,8 @@ bool FindReplayUser(std::optional<ChildUser>& user) {
 }
 
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
-                          const ReplayLimits& limits, const ReplayCutoff* cutoff) {
+                          const ReplayLimits& limits, const ReplayCutoff* cutoff,
+                          std::string_view version) {
   // No replay runs as root, whom the limit on processes does not hold.
   if (geteuid() == 0 && (!limits.user || limits.user->uid == 0)) return Unavailable();
   ReplayProcess process({.scratchPattern = ScratchPatternInRoot(),
@@ -117,7 +119,7 @@ ChildReplay ReplayInChild(const std::string& program, std::string_view text,
   if (end.how == ReplayEnd::How::Stopped) {
     replay.stopped = true;
   } else {
-    replay = ReportOfChild(end, text);
+    replay = ReportOfChild(end, text, version);
   }
   replay.processorSeconds = end.processorSeconds;
   return replay;

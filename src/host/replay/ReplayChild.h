@@ -8,6 +8,7 @@
 
 #include "host/headless/ReplayCutoff.h"
 #include "host/headless/ScratchDirectory.h"
+#include "host/recording/RecordingChecks.h"
 #include "host/replay/ReplayReport.h"
 
 namespace zizuvu {
@@ -39,7 +40,7 @@ inline constexpr std::string_view kReplayChildOption = "--replay-child";
 // The child keeps no file but those two pipes and can open none. A child
 // that runs past its limits or dies gives a Mismatch verdict with field
 // "replay" saying how it ended (also when the program is of another version
-// than this one); an Unable verdict when the replay could not write its
+// than `version`); an Unable verdict when the replay could not write its
 // scratch directory (a full disk: this machine's fault, not the recording's);
 // `unavailable` is set instead when no child could be started at all (the
 // machine is out of processes or memory, no scratch directory can be made,
@@ -54,8 +55,10 @@ struct ChildReplay {
   double processorSeconds = 0;  // what the child spent, user and system
   std::string fault;
 };
+// `version` is the one the program must be: a report of another is refused.
 ChildReplay ReplayInChild(const std::string& program, std::string_view text,
-                          const ReplayLimits& limits = {}, const ReplayCutoff* cutoff = nullptr);
+                          const ReplayLimits& limits = {}, const ReplayCutoff* cutoff = nullptr,
+                          std::string_view version = ProgramVersion());
 
 // The child's side: confines itself (ConfineReplay), then reads the recording
 // from standard input, replays it and writes the report, with the sum of

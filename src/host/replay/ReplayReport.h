@@ -20,6 +20,7 @@ struct ReplayReport {
   // game are (DigestsOf), whatever the text's comments and line ends.
   std::string ownRecording;
   std::uint64_t recordingSum = 0;  // RecordingSum of the text replayed, as a child read it
+  std::string version = {};        // of the program that replayed it, as its report says
 };
 
 // Replays the recording's text in this process, as --verify does, and tells

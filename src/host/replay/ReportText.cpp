@@ -48,10 +48,11 @@ std::string WriteReport(const ReplayReport& report) {
   return out.str();
 }
 
-std::optional<ReplayReport> ReadReport(std::string_view text) {
+std::optional<ReplayReport> ReadReport(std::string_view text, std::string_view version) {
   ReplayReport report;
-  const auto version = TakeLine(text);
-  if (!version || ReportVersion(*version) != ProgramVersion()) return std::nullopt;
+  const auto versionLine = TakeLine(text);
+  if (!versionLine || ReportVersion(*versionLine) != version) return std::nullopt;
+  report.version = version;
   {
     const auto sumLine = TakeLine(text);
     std::string word;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/recording/RecordingChecks.h"
 #include "host/replay/ReplayReport.h"
 
 namespace zizuvu {
@@ -17,9 +18,13 @@ namespace zizuvu {
 //   verdict KIND FIELD TEXT
 //   game SCORE LEVEL START_US END_US NAME_HEX|-
 //   keys BYTES
+// The server reads it from the replaying programs of older versions too
+// (--replayers), so a later version must still read what these lines say.
 std::string WriteReport(const ReplayReport& report);
-// None when the text is not such a report, or one of another version.
-std::optional<ReplayReport> ReadReport(std::string_view text);
+// None when the text is not such a report, or one of another version than
+// `version`.
+std::optional<ReplayReport> ReadReport(std::string_view text,
+                                       std::string_view version = ProgramVersion());
 // The version the report's first line names; empty when it names none.
 std::string ReportVersion(std::string_view text);
 

@@ -16,10 +16,11 @@ std::string FindReplayProgram() {
   return ZIZUVU_REPLAY_PROGRAM;
 }
 
-std::string CheckReplayProgram(const std::string& program, const ReplayLimits& limits) {
+std::string CheckReplayProgram(const std::string& program, const ReplayLimits& limits,
+                               std::string_view version) {
   // An empty text is no recording: the answer shows the program runs, confines
-  // itself and is of this version, with no game replayed.
-  const ChildReplay probe = ReplayInChild(program, "", limits);
+  // itself and is of that version, with no game replayed.
+  const ChildReplay probe = ReplayInChild(program, "", limits, nullptr, version);
   if (probe.unavailable) return "cannot start " + program;
   if (!probe.fault.empty()) return program + ": " + probe.fault;
   if (probe.report.verdict.kind != Verdict::Kind::NotARecording) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/replay/ReplayChild.h"
 
@@ -10,8 +11,9 @@ namespace zizuvu {
 // as in a build tree, else where the package installs it.
 std::string FindReplayProgram();
 
-// Empty when `program` starts and replays as this version does, under
+// Empty when `program` starts and replays as `version` does, under
 // `limits`; else one line saying why not.
-std::string CheckReplayProgram(const std::string& program, const ReplayLimits& limits);
+std::string CheckReplayProgram(const std::string& program, const ReplayLimits& limits,
+                               std::string_view version = ProgramVersion());
 
 }  // namespace zizuvu

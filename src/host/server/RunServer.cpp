@@ -20,10 +20,12 @@
 #include "host/headless/ReplayCutoff.h"
 #include "host/options/ExitCodes.h"
 #include "host/options/ReadOptions.h"
+#include "host/recording/RecordingChecks.h"
 #include "host/replay/ReplayChild.h"
 #include "host/replay/ScratchRoot.h"
 #include "host/server/HttpServer.h"
 #include "host/server/ReplayProgram.h"
+#include "host/server/ReplayerFolder.h"
 #include "host/server/ServerOptions.h"
 
 namespace zizuvu {
@@ -103,16 +105,29 @@ bool FindPlaces(const ServerOptions& options, net::ip::address& address, std::st
 }
 
 // What keeps the server from replaying, "" when nothing does: it finds the
-// user replays run as and their scratch root, and starts the replaying
-// program once to see that it replays.
-std::string ReplayProblem(const std::string& replayer, ReplayLimits& limits) {
+// user replays run as and their scratch root, and starts each replaying
+// program once to see that it replays: its own, and those of `folder`
+// (none when empty), which it puts in `older`.
+std::string ReplayProblem(const std::string& replayer, const std::string& folder,
+                          ReplayLimits& limits, ReplayPrograms& older) {
   if (!FindReplayUser(limits.user))
     return "run as root, it replays as \"nobody\", and there is no such user";
   if (const std::string why = PrepareScratchRoot(); !why.empty())
     return "no scratch directory for replays: " + why;
   if (const std::string why = CheckReplayProgram(replayer, limits); !why.empty())
     return "cannot replay submissions: " + why;
+  if (folder.empty()) return {};
+  if (const std::string why = ReadReplayerFolder(folder, limits, older); !why.empty())
+    return "cannot replay older versions: --replayers " + why;
   return {};
+}
+
+// The versions besides this one that `older` replays.
+std::vector<std::string> VersionsOf(const ReplayPrograms& older) {
+  std::vector<std::string> versions;
+  for (const auto& [version, program] : older)
+    versions.push_back(version);
+  return versions;
 }
 
 // The store at `where`, or null once it has said why it cannot be opened.
@@ -186,7 +201,9 @@ int RunServer(std::span<const std::string_view> args) {
 
   const std::string replayer = FindReplayProgram();
   ReplayLimits limits;
-  if (const std::string why = ReplayProblem(replayer, limits); !why.empty()) {
+  ReplayPrograms older;
+  if (const std::string why = ReplayProblem(replayer, options.replayers, limits, older);
+      !why.empty()) {
     std::cerr << "zizuvu-server: " << why << "\n";
     return exit_code::kUnavailable;
   }
@@ -199,9 +216,14 @@ int RunServer(std::span<const std::string_view> args) {
             {.site = options.site,
              .workers = options.workers,
              .ratePerMinute = options.ratePerMinute,
-             .replaySecondsPerMinute = static_cast<double>(options.replaySecondsPerMinute)},
-            [&replayer, &limits, &cutoff](std::string_view text) {
-              return ReplayInChild(replayer, text, limits, &cutoff);
+             .replaySecondsPerMinute = static_cast<double>(options.replaySecondsPerMinute),
+             .otherVersions = VersionsOf(older)},
+            [&replayer, &older, &limits, &cutoff](std::string_view text) {
+              // The recording's version line only picks among the programs
+              // found at the start; it never names a file.
+              const auto found = older.find(ReadChecks(text).version);
+              if (found == older.end()) return ReplayInChild(replayer, text, limits, &cutoff);
+              return ReplayInChild(found->second, text, limits, &cutoff, found->first);
             });
   net::io_context context;
   std::optional<HttpServer> server = Listen(context, address, options, hall);

@@ -70,6 +70,16 @@ constexpr std::array kOptions{
         .apply = StoreName<&ServerOptions::site>,
     },
     ServerOptionSpec{
+        .name = "--replayers",
+        .valueName = "DIR",
+        .takesValue = true,
+        .help = "older versions' replaying programs, each in\n"
+                "DIR/VERSION/zizuvu-replay, so that their\n"
+                "recordings still verify (default none)",
+        .wanted = kNotEmpty,
+        .apply = StoreName<&ServerOptions::replayers>,
+    },
+    ServerOptionSpec{
         .name = "--workers",
         .valueName = "N",
         .takesValue = true,

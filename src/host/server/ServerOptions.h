@@ -11,8 +11,9 @@ namespace zizuvu {
 struct ServerOptions {
   std::string address = "127.0.0.1";
   unsigned short port = 8080;
-  std::string db;    // empty: zizuvu-hall.sqlite in the data directory
-  std::string site;  // the browser build served under /play/
+  std::string db;         // empty: zizuvu-hall.sqlite in the data directory
+  std::string site;       // the browser build served under /play/
+  std::string replayers;  // a folder of older versions' replaying programs; empty: none
   unsigned workers = 0;
   unsigned ratePerMinute = 30;
   unsigned replaySecondsPerMinute = 30;

@@ -18,17 +18,19 @@ std::string BlockOf(const std::string& score) {
 }
 
 // The board's games from the place ($4 score, $5 tie) on, $6 of them, read
-// along the index from there: the rest of that score's, then lower scores'.
+// along the index from there: the rest of that score's, then lower scores';
+// each with the version that verified its run.
 std::string BoardPageSql() {
   const std::string on = kOnBoard;
-  return "SELECT k.name, page.score, k.level, k.received, k.run_id FROM ("
+  return "SELECT k.name, page.score, k.level, k.received, k.run_id, r.version FROM ("
          "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
          on +
          " AND score = $4 AND tie >= $5 ORDER BY tie LIMIT $6) AS same UNION ALL "
          "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
          on +
          " AND score < $4 ORDER BY score DESC, tie LIMIT $6) AS lower) AS page "
-         "JOIN ranked_games k ON k.id = page.ranked_id ORDER BY page.score DESC, page.tie LIMIT $6";
+         "JOIN ranked_games k ON k.id = page.ranked_id JOIN runs r ON r.id = k.run_id "
+         "ORDER BY page.score DESC, page.tie LIMIT $6";
 }
 
 // Up to `rows` games of run $1, each row (game_index, score, level, name,

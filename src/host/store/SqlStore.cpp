@@ -165,6 +165,7 @@ Board SqlStore::ReadBoard(const BoardQuery& query) {
     entry.level = static_cast<int>(ColumnInt(row.at(2)));
     entry.received = ColumnInt(row.at(3));
     entry.run = ColumnInt(row.at(4));
+    entry.version = row.at(5).value_or("");
   }
   return result;
 }

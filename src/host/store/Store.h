@@ -57,6 +57,7 @@ struct BoardEntry {
   int level = 0;
   std::int64_t received = 0;
   std::int64_t run = 0;
+  std::string version = {};  // that verified the run
 };
 
 struct Board {
