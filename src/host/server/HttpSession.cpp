@@ -287,20 +287,14 @@ void HttpSession::Write(Reply reply) {
   ++answered_;
   body_ = {};
   const bool close = !keepAlive_ || server_.stopping_;
-  if (reply.stream) {
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
-            .count();
-    LogLine(RequestLogLine(method_, target_, status, milliseconds, client_));
-    return WriteStream(std::move(reply), close);
-  }
+  const double milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  LogLine(RequestLogLine(method_, target_, status, milliseconds, client_));
+  if (reply.stream) return WriteStream(std::move(reply), close);
   auto response = std::make_shared<http::response<http::string_body>>(
       Response(reply, parser_ ? parser_->get().version() : 11, head_));
   response->keep_alive(!close);
   response_ = response;
-  const double milliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  LogLine(RequestLogLine(method_, target_, status, milliseconds, client_));
   stream_.expires_after(server_.limits_.replyTime);
   http::async_write(stream_, *response,
                     [self = shared_from_this(), close](beast::error_code error, std::size_t) {
@@ -329,11 +323,16 @@ void HttpSession::WriteStream(Reply reply, bool close) {
       });
 }
 
+// The part may come from a database thread: it is written on this
+// connection's strand, and the io_context runs until it is.
 void HttpSession::NextPart(std::shared_ptr<ReplyStream> body, bool chunked, bool close) {
   if (server_.stopping_) return Close();
-  body->Next([self = shared_from_this(), body, chunked, close](std::optional<std::string> part) {
+  auto work = net::make_work_guard(stream_.get_executor());
+  body->Next([self = shared_from_this(), body, chunked, close,
+              work](std::optional<std::string> part) mutable {
     const auto strand = self->stream_.get_executor();
-    net::post(strand, [self, body, chunked, close, part = std::move(part)]() mutable {
+    net::post(strand, [self = std::move(self), body = std::move(body), chunked, close,
+                       part = std::move(part)]() mutable {
       self->WritePart(std::move(body), std::move(part), chunked, close);
     });
   });
