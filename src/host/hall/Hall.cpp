@@ -330,7 +330,11 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
 
 Reply Hall::Export(const std::string& address, std::string_view acceptEncoding) {
   std::shared_ptr<void> hold = exports_.Take(AddressBlock(address));
-  if (!hold) return TryLater(429, "an export is being read from this address; try again later", 30);
+  if (!hold)
+    return TryLater(
+        429,
+        "an export is being read from this address, or as many as the hall sends; try again later",
+        30);
   Reply reply;
   reply.contentType = "application/x-ndjson";
   reply.anyOrigin = true;
