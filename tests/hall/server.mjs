@@ -33,18 +33,29 @@ function newPostgresDatabase(url) {
   };
 }
 
+// A new, empty database as ZIZUVU_HALL_DB says (an SQLite file in
+// `directory`, or a PostgreSQL database beside the one it names): { where,
+// drop }.
+export function emptyDatabase(directory, shared = process.env.ZIZUVU_HALL_DB) {
+  if (shared?.startsWith('postgres')) {
+    const made = newPostgresDatabase(shared);
+    return { where: made.url, drop: made.drop };
+  }
+  return { where: shared || join(directory, `hall-${++databasesMade}.sqlite`), drop: () => {} };
+}
+
 // Starts a server with `args` besides --listen and --db. Resolves when it
 // has said where it listens. With `readLog` false, its standard error is a
 // pipe that is never read, as a log nobody reads. `database` is taken as
-// ZIZUVU_HALL_DB is; `env` is added to its environment.
+// ZIZUVU_HALL_DB is; `at`, a database from emptyDatabase, is used as it is.
+// `env` is added to its environment.
 export async function startServer(
   args = [],
-  { readLog = true, database = process.env.ZIZUVU_HALL_DB, env = {} } = {},
+  { readLog = true, database = process.env.ZIZUVU_HALL_DB, at, env = {} } = {},
 ) {
   const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-hall-'));
-  const shared = database;
-  const postgres = shared?.startsWith('postgres') ? newPostgresDatabase(shared) : null;
-  const where = postgres?.url || shared || join(scratch, 'hall.sqlite');
+  const made = at || emptyDatabase(scratch, database);
+  const where = made.where;
   const child = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', where, ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
     env: { ...process.env, XDG_DATA_HOME: scratch, ...env },
@@ -76,6 +87,7 @@ export async function startServer(
   return {
     url,
     port: Number(port),
+    database: where,
     child,
     exited,
     log: () => stderr,
@@ -84,7 +96,7 @@ export async function startServer(
       const end = await exited;
       child.stderr.destroy();
       rmSync(scratch, { recursive: true, force: true });
-      postgres?.drop();
+      if (!at) made.drop();
       return end;
     },
   };
@@ -346,8 +358,9 @@ export function connect(server, options = {}) {
 }
 
 // The server's end of the connection from `clientAddress`'s local port `clientPort`, as the
-// kernel shows it in /proc/net/tcp ({ state, unread }), or null once the
-// server has closed it for good.
+// kernel shows it in /proc/net/tcp ({ state, unread, unsent }: bytes the
+// server has not read, and has written that the client has not taken), or
+// null once the server has closed it for good.
 export function serverEndOf(server, clientPort, clientAddress = '127.0.0.1') {
   const hex = (address, port) =>
     address
@@ -363,6 +376,7 @@ export function serverEndOf(server, clientPort, clientAddress = '127.0.0.1') {
       return {
         state: parseInt(state, 16),
         unread: parseInt(queues.split(':')[1], 16),
+        unsent: parseInt(queues.split(':')[0], 16),
       };
     }
   }

@@ -56,6 +56,13 @@ class FakeStore : public Store {
     if (found == recordings.end()) return std::nullopt;
     return found->second;
   }
+  std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override {
+    Throw("RunIdsAfter");
+    std::vector<std::int64_t> ids;
+    for (auto at = runs.upper_bound(after); at != runs.end() && std::ssize(ids) < most; ++at)
+      ids.push_back(at->first);
+    return ids;
+  }
   Board ReadBoard(const BoardQuery& query) override {
     ++boardReads;
     Throw("ReadBoard");

@@ -71,6 +71,26 @@ TEST_P(HallStore, AddsARunAndReadsItBack) {
   EXPECT_EQ(store_->Recording(added.id + 1), std::nullopt);
 }
 
+TEST_P(HallStore, RunIdsArePagedInOrderFromAfterAnyId) {
+  EXPECT_TRUE(store_->RunIdsAfter(0, 10).empty());
+  std::vector<std::int64_t> ids;
+  for (int run = 0; run < 7; ++run)
+    ids.push_back(store_->AddRun(MakeRun("at 0 key " + std::to_string(run) + "\n", {})).id);
+  store_->AddRun(MakeRun("at 0 key 3\n", {}));  // stored before: no new id
+  std::vector<std::int64_t> paged;
+  for (std::int64_t after = 0;;) {
+    const std::vector<std::int64_t> page = store_->RunIdsAfter(after, 3);
+    if (page.empty()) break;
+    EXPECT_LE(page.size(), 3u);
+    paged.insert(paged.end(), page.begin(), page.end());
+    after = page.back();
+  }
+  EXPECT_EQ(paged, ids);
+  EXPECT_EQ(store_->RunIdsAfter(ids[4], 100),
+            std::vector<std::int64_t>(ids.begin() + 5, ids.end()));
+  EXPECT_TRUE(store_->RunIdsAfter(ids.back(), 100).empty());
+}
+
 TEST_P(HallStore, ARunThatEndedNoGameIsStoredWithoutGames) {
   const StoredRun added = store_->AddRun(MakeRun("at 0 key 1\n", {}));
   EXPECT_TRUE(store_->Run(added.id).value().games.empty());

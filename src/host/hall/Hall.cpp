@@ -6,11 +6,14 @@
 
 #include "base/ParseNumber.h"
 #include "host/hall/AcceptEncoding.h"
+#include "host/hall/AddressBlock.h"
 #include "host/hall/BoardJson.h"
 #include "host/hall/BoardPage.h"
 #include "host/hall/BoardRequest.h"
 #include "host/hall/Dates.h"
+#include "host/hall/ExportStream.h"
 #include "host/hall/FaultLog.h"
+#include "host/hall/GzipStream.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/QueryString.h"
 #include "host/hall/ReplyCompression.h"
@@ -35,6 +38,10 @@ constexpr std::size_t kWaitingPerAddress = 4;
 constexpr unsigned kDatabaseThreads = 4;
 constexpr std::size_t kDatabaseWaiting = 256;
 constexpr double kMostDatabaseWaitSeconds = 2;
+
+// Exports read at once, each from an address block of its own.
+constexpr std::size_t kMostExports = 16;
+constexpr int kExportGzipLevel = 5;
 
 // Database work is no one sender's: it all waits in one line, with all the room.
 bool PostDatabaseWork(WorkQueue& queue, WorkQueue::Job job) {
@@ -123,6 +130,7 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
       limiter_(settings.ratePerMinute),
       writes_(ScratchWritable),
       replayTime_(settings.replaySecondsPerMinute),
+      exports_(kMostExports),
       database_(kDatabaseThreads, kDatabaseWaiting, kDatabaseWaiting),
       replays_(settings.workers, kWaitingPerWorker * settings.workers, kWaitingPerAddress) {}
 
@@ -149,7 +157,10 @@ void Hall::Handle(const HallRequest& request, Answer send) {
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
   std::optional<Reply> reply;
   try {
-    reply = Get(target.path, target.query, request.acceptEncoding, done);
+    if (target.path == "/api/v1/export")
+      reply = Export(request.address, request.acceptEncoding);
+    else
+      reply = Get(target.path, target.query, request.acceptEncoding, done);
   } catch (...) {
     reply = InternalError("answering a GET");
   }
@@ -316,6 +327,29 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
       },
       done);
   return std::nullopt;
+}
+
+Reply Hall::Export(const std::string& address, std::string_view acceptEncoding) {
+  std::shared_ptr<void> hold = exports_.Take(AddressBlock(address));
+  if (!hold)
+    return TryLater(
+        429,
+        "an export is being read from this address, or as many as the hall sends; try again later",
+        30);
+  Reply reply;
+  reply.contentType = "application/x-ndjson";
+  reply.anyOrigin = true;
+  reply.varyEncoding = true;
+  reply.stream = ExportStream(
+      store_, [this](WorkQueue::Job job) { return PostDatabaseWork(database_, std::move(job)); },
+      std::move(hold));
+  if (ChooseCoding(acceptEncoding, {.brotli = false, .gzip = true}) == Coding::Gzip) {
+    if (auto gzipped = GzipStream(reply.stream, kExportGzipLevel)) {
+      reply.stream = std::move(gzipped);
+      reply.contentEncoding = "gzip";
+    }
+  }
+  return reply;
 }
 
 Reply Hall::SiteFile(std::string_view path, std::string_view acceptEncoding) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/hall/BoardCache.h"
+#include "host/hall/ExportSlots.h"
 #include "host/hall/RateLimiter.h"
 #include "host/hall/Reply.h"
 #include "host/hall/Submission.h"
@@ -62,6 +63,7 @@ class Hall {
   std::optional<Reply> Board(std::string_view query, bool page, const Answer& done);
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
+  Reply Export(const std::string& address, std::string_view acceptEncoding);
   Reply Health();
   Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, Answer done);
@@ -81,6 +83,7 @@ class Hall {
   RateLimiter limiter_;
   WriteHealth writes_;
   RateLimiter replayTime_;
+  ExportSlots exports_;
   std::atomic<bool> asking_{false};     // for the generation
   std::atomic<bool> storeDown_{false};  // the store's last answer was StoreUnavailable
   // Last, so that they finish the work they have begun while all else is there.

@@ -39,8 +39,8 @@ Reply TryLater(std::string_view message) {
 
 }  // namespace
 
-Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
-                      WriteHealth& health, double steadyNow) {
+std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& replay,
+                                        std::int64_t now, WriteHealth& health) {
   const ChildReplay child = replay(text);
   if (child.unavailable) {
     LogLine(
@@ -91,6 +91,10 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
                          .identity = identity.games.at(index),
                          .rank = std::nullopt});
   }
+  return run;
+}
+
+Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double steadyNow) {
   try {
     const StoredRun stored = store.AddRun(run);
     health.StoreWrote();
@@ -100,6 +104,13 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
     health.StoreFailed(steadyNow);
     return TryLater("the hall of fame cannot store runs now");
   }
+}
+
+Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
+                      WriteHealth& health, double steadyNow) {
+  std::variant<NewRun, Reply> replayed = ReplayedRun(text, replay, now, health);
+  if (Reply* refused = std::get_if<Reply>(&replayed)) return std::move(*refused);
+  return StoreRun(std::get<NewRun>(replayed), store, health, steadyNow);
 }
 
 }  // namespace zizuvu

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "host/hall/Reply.h"
 #include "host/hall/WriteHealth.h"
@@ -36,5 +37,13 @@ using Replayer = std::function<ChildReplay(std::string_view text)>;
 // `steadyNow` the time for `health`.
 Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
                       WriteHealth& health, double steadyNow);
+
+// The run the recording's replay shows, received at `now`, ready to store;
+// or, as SubmitRecording would answer, why not.
+std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& replay,
+                                        std::int64_t now, WriteHealth& health);
+
+// Stores the replayed `run` as SubmitRecording does, and answers as it does.
+Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double steadyNow);
 
 }  // namespace zizuvu

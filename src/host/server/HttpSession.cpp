@@ -3,6 +3,7 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 
 #include <vector>
 
@@ -35,8 +36,8 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
     "frame-ancestors 'none'; base-uri 'none'";
 
-http::response<http::string_body> Response(Reply& reply, unsigned version, bool head) {
-  http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
+template <class Body>
+void SetHeaders(http::response<Body>& response, const Reply& reply) {
   response.set(http::field::server, "zizuvu-server");
   response.set(http::field::content_type, reply.contentType);
   response.set("X-Content-Type-Options", "nosniff");
@@ -53,6 +54,11 @@ http::response<http::string_body> Response(Reply& reply, unsigned version, bool 
   if (!reply.contentEncoding.empty())
     response.set(http::field::content_encoding, reply.contentEncoding);
   if (reply.varyEncoding) response.set(http::field::vary, "Accept-Encoding");
+}
+
+http::response<http::string_body> Response(Reply& reply, unsigned version, bool head) {
+  http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
+  SetHeaders(response, reply);
   if (head) {
     response.content_length(reply.body.size());
   } else {
@@ -281,18 +287,78 @@ void HttpSession::Write(Reply reply) {
   ++answered_;
   body_ = {};
   const bool close = !keepAlive_ || server_.stopping_;
+  const double milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+  LogLine(RequestLogLine(method_, target_, status, milliseconds, client_));
+  if (reply.stream) return WriteStream(std::move(reply), close);
   auto response = std::make_shared<http::response<http::string_body>>(
       Response(reply, parser_ ? parser_->get().version() : 11, head_));
   response->keep_alive(!close);
   response_ = response;
-  const double milliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  LogLine(RequestLogLine(method_, target_, status, milliseconds, client_));
   stream_.expires_after(server_.limits_.replyTime);
   http::async_write(stream_, *response,
                     [self = shared_from_this(), close](beast::error_code error, std::size_t) {
                       self->OnWrite(error, close);
                     });
+}
+
+// HTTP/1.0 has no chunks: its body ends when the connection closes.
+void HttpSession::WriteStream(Reply reply, bool close) {
+  const unsigned version = parser_ ? parser_->get().version() : 11;
+  const bool chunked = version >= 11;
+  auto header = std::make_shared<http::response<http::empty_body>>(
+      static_cast<http::status>(reply.status), version);
+  SetHeaders(*header, reply);
+  if (chunked) header->chunked(true);
+  header->keep_alive(chunked && !close);
+  auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*header);
+  response_ = serializer;
+  stream_.expires_after(server_.limits_.replyTime);
+  http::async_write_header(
+      stream_, *serializer,
+      [self = shared_from_this(), header, serializer, body = reply.stream, chunked,
+       close = close || !chunked](beast::error_code error, std::size_t) {
+        if (error || self->head_) return self->OnWrite(error, close);
+        self->NextPart(body, chunked, close);
+      });
+}
+
+// The part may come from a database thread: it is written on this
+// connection's strand, and the io_context runs until it is.
+void HttpSession::NextPart(std::shared_ptr<ReplyStream> body, bool chunked, bool close) {
+  if (server_.stopping_) return Close();
+  auto work = net::make_work_guard(stream_.get_executor());
+  body->Next([self = shared_from_this(), body, chunked, close,
+              work](std::optional<std::string> part) mutable {
+    const auto strand = self->stream_.get_executor();
+    net::post(strand, [self = std::move(self), body = std::move(body), chunked, close,
+                       part = std::move(part)]() mutable {
+      self->WritePart(std::move(body), std::move(part), chunked, close);
+    });
+  });
+}
+
+// A body that failed is cut short: the connection closes before its end.
+void HttpSession::WritePart(std::shared_ptr<ReplyStream> body, std::optional<std::string> part,
+                            bool chunked, bool close) {
+  if (!part) return Close();
+  stream_.expires_after(server_.limits_.replyTime);
+  const auto self = shared_from_this();
+  if (part->empty()) {
+    if (!chunked) return OnWrite({}, close);
+    return net::async_write(
+        stream_, http::make_chunk_last(),
+        [self, close](beast::error_code error, std::size_t) { self->OnWrite(error, close); });
+  }
+  auto held = std::make_shared<std::string>(std::move(*part));
+  const auto next = [self, body, held, chunked, close](beast::error_code error, std::size_t) {
+    if (error) return self->OnWrite(error, close);
+    self->NextPart(body, chunked, close);
+  };
+  if (chunked)
+    net::async_write(stream_, http::make_chunk(net::buffer(*held)), next);
+  else
+    net::async_write(stream_, net::buffer(*held), next);
 }
 
 void HttpSession::OnWrite(beast::error_code error, bool close) {

@@ -52,6 +52,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
               unsigned retryAfter = 0);
   void Write(Reply reply);
   void OnWrite(boost::beast::error_code error, bool close);
+  // A streamed body: its header, then each part as the client takes the last.
+  void WriteStream(Reply reply, bool close);
+  void NextPart(std::shared_ptr<ReplyStream> body, bool chunked, bool close);
+  void WritePart(std::shared_ptr<ReplyStream> body, std::optional<std::string> part, bool chunked,
+                 bool close);
   void Close();
   void Linger();
   void Discard(std::size_t left);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "base/StandardOutput.h"
 #include "host/hall/FaultLog.h"
 #include "host/hall/Hall.h"
+#include "host/hall/ImportRuns.h"
 #include "host/hall/ServerLog.h"
 #include "host/headless/ReplayCutoff.h"
 #include "host/options/ExitCodes.h"
@@ -188,6 +190,27 @@ void ServeUntilStopped(net::io_context& context, HttpServer& server, Hall& hall,
     thread.join();
 }
 
+// Takes the export at `path` into `store`: 0 when every line was taken,
+// kRefused when some was not.
+int Import(const std::string& path, Store& store, const Replayer& replay) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "zizuvu-server: cannot read " << path << "\n";
+    return exit_code::kNoInput;
+  }
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  const ImportTally tally = ImportRuns(in, store, replay, now, std::cerr);
+  if (in.bad()) {
+    std::cerr << "zizuvu-server: cannot read " << path << " to its end\n";
+    return exit_code::kNoInput;
+  }
+  std::cout << "zizuvu-server: imported " << tally.added << " runs, " << tally.already
+            << " already here, " << tally.refused << " lines refused" << std::endl;
+  return tally.refused == 0 ? exit_code::kSuccess : exit_code::kRefused;
+}
+
 }  // namespace
 
 int RunServer(std::span<const std::string_view> args) {
@@ -212,19 +235,21 @@ int RunServer(std::span<const std::string_view> args) {
   // What a replay running at SIGTERM may take to finish, well within the
   // service manager's patience.
   ReplayCutoff cutoff(std::chrono::seconds(10));
+  const Replayer replay = [&replayer, &older, &limits, &cutoff](std::string_view text) {
+    // The recording's version line only picks among the programs found at
+    // the start; it never names a file.
+    const auto found = older.find(ReadChecks(text).version);
+    if (found == older.end()) return ReplayInChild(replayer, text, limits, &cutoff);
+    return ReplayInChild(found->second, text, limits, &cutoff, found->first);
+  };
+  if (!options.import.empty()) return Import(options.import, *store, replay);
   Hall hall(*store,
             {.site = options.site,
              .workers = options.workers,
              .ratePerMinute = options.ratePerMinute,
              .replaySecondsPerMinute = static_cast<double>(options.replaySecondsPerMinute),
              .otherVersions = VersionsOf(older)},
-            [&replayer, &older, &limits, &cutoff](std::string_view text) {
-              // The recording's version line only picks among the programs
-              // found at the start; it never names a file.
-              const auto found = older.find(ReadChecks(text).version);
-              if (found == older.end()) return ReplayInChild(replayer, text, limits, &cutoff);
-              return ReplayInChild(found->second, text, limits, &cutoff, found->first);
-            });
+            replay);
   net::io_context context;
   std::optional<HttpServer> server = Listen(context, address, options, hall);
   if (!server) return exit_code::kCannotServe;

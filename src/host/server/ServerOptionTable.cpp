@@ -135,6 +135,16 @@ constexpr std::array kOptions{
                     ServerOptions& options) { return options.trustedProxies.Add(value); },
     },
     ServerOptionSpec{
+        .name = "--import",
+        .valueName = "FILE",
+        .takesValue = true,
+        .help = "replay the runs of an export (GET /api/v1/export)\n"
+                "into the database, tell each line refused, and\n"
+                "exit without listening",
+        .wanted = kNotEmpty,
+        .apply = StoreName<&ServerOptions::import>,
+    },
+    ServerOptionSpec{
         .name = "--help",
         .help = "print this and exit",
         .apply =

@@ -26,7 +26,8 @@ Exit codes: 0 after SIGTERM or SIGINT, 64 for a bad command line, 1 when it
 cannot listen or open the database, 69 when it cannot replay (its replaying
 program cannot start or confine itself or is of another version, its scratch
 root cannot be used, or it runs as root and there is no user nobody), 74 when
---help or --version cannot write what it prints.
+--help or --version cannot write what it prints. With --import: 0 when every
+line was taken, 1 when some were refused, 66 when FILE cannot be read.
 )";
 
 // --help's column for the text of each option: past the longest synopsis.

@@ -20,6 +20,7 @@ struct ServerOptions {
   unsigned connections = 4096;
   unsigned addressConnections = 64;
   TrustedProxies trustedProxies;
+  std::string import;  // an export to take into the hall, then exit; empty to serve
   bool help = false;
   bool version = false;
 };

@@ -161,6 +161,8 @@ const Query kRunRank{
 
 const Query kRecording{"recording", "SELECT recording FROM runs WHERE id = $1"};
 
+const Query kRunIdsAfter{"run_ids_after", "SELECT id FROM runs WHERE id > $1 ORDER BY id LIMIT $2"};
+
 // The counts of a board's blocks of scores, from the highest down.
 const Query kBoardBlocks{"board_blocks",
                          std::string("SELECT block, games FROM board_blocks WHERE ") + kOnBoard +

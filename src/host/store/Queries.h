@@ -25,6 +25,7 @@ extern const Query kRunById;
 extern const Query kRunGames;
 extern const Query kRunRank;
 extern const Query kRecording;
+extern const Query kRunIdsAfter;
 extern const Query kBoardBlocks;
 extern const Query kBoardScores;
 extern const Query kBoardPage;

@@ -122,6 +122,14 @@ std::optional<std::string> SqlStore::Recording(std::int64_t id) {
   return rows[0].at(0);
 }
 
+std::vector<std::int64_t> SqlStore::RunIdsAfter(std::int64_t after, int most) {
+  auto lease = pool_.Acquire();
+  std::vector<std::int64_t> ids;
+  for (const SqlRow& row : (*lease).Run(queries::kRunIdsAfter, {after, std::int64_t{most}}))
+    ids.push_back(ColumnInt(row.at(0)));
+  return ids;
+}
+
 Board SqlStore::ReadBoard(const BoardQuery& query) {
   auto lease = pool_.Acquire();
   const std::vector<SqlValue> board = {std::int64_t{query.pace},

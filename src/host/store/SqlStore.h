@@ -15,6 +15,7 @@ class SqlStore : public Store {
   StoredRun AddRun(const NewRun& run) override;
   std::optional<StoredRun> Run(std::int64_t id) override;
   std::optional<std::string> Recording(std::int64_t id) override;
+  std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override;
   Board ReadBoard(const BoardQuery& query) override;
   std::int64_t Generation() override;
 

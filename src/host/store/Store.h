@@ -84,6 +84,9 @@ class Store {
   virtual StoredRun AddRun(const NewRun& run) = 0;
   virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
   virtual std::optional<std::string> Recording(std::int64_t id) = 0;
+  // The ids of up to `most` runs after run `after`, in order: a page of all
+  // the runs, read along their index.
+  virtual std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) = 0;
   virtual Board ReadBoard(const BoardQuery& query) = 0;
   // Changes whenever a run is added by this or another server: a cache of
   // boards is good as long as this stays the same.
