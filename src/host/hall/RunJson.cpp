@@ -4,6 +4,7 @@
 
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/StoredSpeed.h"
 
 namespace zizuvu {
 
@@ -26,6 +27,7 @@ nlohmann::json GamesJson(const std::vector<StoredGame>& games) {
     entry["level"] = game.level;
     entry["name"] = OrNull(game.name);
     entry["seconds"] = static_cast<double>(game.virtualUs) / 1e6;
+    entry["speed"] = SpeedName(PlayedSpeed(game.speed));
     entry["rank"] = OrNull(game.rank);
   }
   return list;

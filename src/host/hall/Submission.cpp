@@ -2,6 +2,7 @@
 
 #include "host/hall/RunJson.h"
 #include "host/hall/ServerLog.h"
+#include "host/hall/StoredSpeed.h"
 #include "host/recording/RecordingChecks.h"
 #include "host/replay/GameDigest.h"
 #include "host/replay/GameText.h"
@@ -82,6 +83,7 @@ Reply SubmitRecording(std::string_view text, Store& store, const Replayer& repla
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
                          .digest = digests.games.at(index),
+                         .speed = StoredSpeed(game.speed),
                          .rank = std::nullopt});
   }
   try {

@@ -15,7 +15,7 @@ namespace zizuvu {
 //   replay VERSION
 //   recording SUM
 //   verdict KIND FIELD TEXT
-//   game SCORE LEVEL START_US END_US NAME_HEX|-
+//   game SCORE LEVEL START_US END_US normal|fast NAME_HEX|-
 //   keys BYTES
 std::string WriteReport(const ReplayReport& report);
 // None when the text is not such a report, or one of another version.
