@@ -24,6 +24,7 @@ test('a new recording is stored and ranked; the same one again gives the same ru
   assert.equal(typeof run.id, 'number');
   assert.equal(run.url, `/runs/${run.id}`);
   assert.equal(run.board, 100);
+  assert.equal(run.speed, 'normal');
   assert.equal(run.games.length, 1);
   const [game] = run.games;
   assert.equal(game.name, 'ALICE');
@@ -122,6 +123,7 @@ test('a run without an ended game is stored with no score and no rank', async ()
   assert.equal(answer.status, 201, answer.text);
   assert.equal(answer.json.score, null);
   assert.equal(answer.json.rank, null);
+  assert.equal(answer.json.speed, null);
   assert.deepEqual(answer.json.games, []);
 });
 
@@ -155,6 +157,7 @@ test('a game started with S ranks on the fast board and not on the normal one', 
     [['FASTER', 'fast']],
   );
   assert.equal(answer.json.rank, 1);
+  assert.equal(answer.json.speed, 'fast');
   const names = async (query) =>
     JSON.parse((await get(server, `/api/v1/board?limit=100${query}`)).text).entries.map((e) => e.name);
   for (const query of ['&speed=fast', '&speed=fast&period=day', '&speed=fast&period=month']) {

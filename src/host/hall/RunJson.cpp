@@ -51,6 +51,8 @@ nlohmann::json SubmittedJson(const StoredRun& run) {
                          {"score", best ? nlohmann::json(best->score) : nlohmann::json(nullptr)},
                          {"rank", best ? OrNull(best->rank) : nlohmann::json(nullptr)},
                          {"board", run.pace},
+                         {"speed", best ? nlohmann::json(SpeedName(PlayedSpeed(best->speed)))
+                                        : nlohmann::json(nullptr)},
                          {"url", "/runs/" + std::to_string(run.id)}};
   body["games"] = GamesJson(run.games);
   return body;

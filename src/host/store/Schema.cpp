@@ -87,8 +87,8 @@ void KeyedBySpeed(SqlConnection& connection, const std::string& table, const std
 
 // Migration 4: each game keeps the ball's speed its intro chose, and each
 // speed has boards of its own; the games stored before were all played and
-// ranked as of the normal speed. Then the games ranked but on no board yet
-// (those migration 3 kept) are placed.
+// ranked as of the normal speed. Then the games ranked but on no board yet,
+// with no place among their score's (those migration 3 kept), are placed.
 void BoardsBySpeed(SqlConnection& connection) {
   connection.Execute(
       "ALTER TABLE games ADD COLUMN speed INTEGER NOT NULL DEFAULT 0;"
@@ -101,8 +101,7 @@ void BoardsBySpeed(SqlConnection& connection) {
   KeyedBySpeed(connection, "board_blocks", "block");
   const auto unplaced = connection.Run(
       {"ranked_unplaced",
-       "SELECT id, pace, speed, score, received FROM ranked_games k WHERE NOT EXISTS "
-       "(SELECT 1 FROM board_places p WHERE p.ranked_id = k.id) ORDER BY id"},
+       "SELECT id, pace, speed, score, received FROM ranked_games WHERE tie IS NULL ORDER BY id"},
       {});
   for (const SqlRow& row : unplaced) {
     PlaceOnBoards(connection, {.id = ColumnInt(row.at(0)),
