@@ -179,8 +179,10 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
   const std::string text = test::RecordingOf(test::NamedGameScript("Al"));
   const std::uint64_t span = ReadChecks(text).end->t_us;
   const std::string ok = "verdict 0 - ok\\n";
-  auto game = [](std::uint64_t start, std::uint64_t end, const std::string& rest = "6 1") {
-    return "game " + rest + " " + std::to_string(start) + " " + std::to_string(end) + " -\\n";
+  auto game = [](std::uint64_t start, std::uint64_t end, const std::string& rest = "6 1",
+                 const std::string& speed = "normal") {
+    return "game " + rest + " " + std::to_string(start) + " " + std::to_string(end) + " " + speed +
+           " -\\n";
   };
   const std::uint64_t sum = RecordingSum(text);
   const struct {
@@ -193,7 +195,11 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
       {"a game that ends before it begins", ok + game(5, 4), sum},
       {"games that overlap", ok + game(1, 3'000'000) + game(2'000'000, 4'000'000), sum},
       {"a negative score", ok + game(1, 2, "-5 1"), sum},
-      {"a name longer than the table's", ok + "game 6 1 1 2 " + std::string(42, 'a') + "\\n", sum},
+      {"a name longer than the table's", ok + "game 6 1 1 2 normal " + std::string(42, 'a') + "\\n",
+       sum},
+      {"games of different speeds",
+       ok + game(1, 2'000'000) + game(3'000'000, 4'000'000, "6 1", "fast"), sum},
+      {"a fast game of a run whose intro's key was not S", ok + game(1, span, "6 1", "fast"), sum},
       {"more games than the time holds",
        ok +
            [&] {

@@ -57,6 +57,26 @@ TEST(ReplayGames, AGameThatEndsBeforeTheNameEntryHasNoName) {
   EXPECT_EQ(report.games[0].score, 1);
 }
 
+TEST(ReplayGames, TellsTheSpeedTheIntrosKeyChose) {
+  const struct {
+    const char* key;
+    GameSpeed speed;
+  } cases[] = {{"Space", GameSpeed::Normal},
+               {"S", GameSpeed::Fast},
+               {"s", GameSpeed::Fast},
+               {"Enter", GameSpeed::Normal},
+               {"Left", GameSpeed::Normal}};
+  for (const auto& c : cases) {
+    std::string script = NamedGameScript("Speedy");
+    script.replace(script.find("key Space"), std::string("key Space").size(),
+                   std::string("key ") + c.key);
+    const ReplayReport report = ReplayHere(RecordingOf(script));
+    ASSERT_EQ(report.verdict.kind, Verdict::Kind::Ok) << c.key << ": " << report.verdict.text;
+    ASSERT_EQ(report.games.size(), 1u) << c.key;
+    EXPECT_EQ(report.games[0].speed, c.speed) << c.key;
+  }
+}
+
 TEST(ReplayGames, TheDemoAndAGameCutShortAreNoEndedGames) {
   // The intro, the title, then the demo plays a while.
   const std::string demo = RecordingOf("wait intro\nkey Space\nwait demo\nwait brick 3\n");

@@ -17,7 +17,12 @@ TEST(ReportText, KeepsTheGamesAndTheReplaysOwnRecordingByteForByte) {
   ReplayReport report;
   report.verdict = {Verdict::Kind::Ok, "ok score 5 time 1.000000 s"};
   report.games = {{.score = 5, .level = 1, .name = "A", .startUs = 10, .endUs = 20},
-                  {.score = 7, .level = 2, .name = std::nullopt, .startUs = 30, .endUs = 40}};
+                  {.score = 7,
+                   .level = 2,
+                   .name = std::nullopt,
+                   .startUs = 30,
+                   .endUs = 40,
+                   .speed = GameSpeed::Fast}};
   report.ownRecording = "# start\nat 10\nkey a\ngame 1 1 1 1 -\nkeys 3\n\n\n";
   const std::optional<ReplayReport> read = ReadReport(WriteReport(report));
   ASSERT_TRUE(read);
@@ -25,10 +30,12 @@ TEST(ReportText, KeepsTheGamesAndTheReplaysOwnRecordingByteForByte) {
   ASSERT_EQ(read->games.size(), 2u);
   EXPECT_EQ(read->games[0].name, "A");
   EXPECT_EQ(read->games[1].endUs, 40u);
+  EXPECT_EQ(read->games[0].speed, GameSpeed::Normal);
+  EXPECT_EQ(read->games[1].speed, GameSpeed::Fast);
 }
 
 TEST(ReportText, AReportWithoutTheKeysItOwesIsUnreadable) {
-  const std::string ok = "verdict 0 - ok\ngame 5 1 10 20 -\n";
+  const std::string ok = "verdict 0 - ok\ngame 5 1 10 20 normal -\n";
   const std::string mismatch = "verdict 1 score mismatch score: x\n";
   const struct {
     const char* what;
@@ -43,6 +50,12 @@ TEST(ReportText, AReportWithoutTheKeysItOwesIsUnreadable) {
       {"fewer keys than said", Report(ok + "keys 7\nat 10\n"), false},
       {"more keys than said", Report(ok + "keys 5\nat 10\n"), false},
       {"a size that is no number", Report(ok + "keys six\nat 10\n"), false},
+      {"a game of a fast run", Report("verdict 0 - ok\ngame 5 1 10 20 fast -\nkeys 6\nat 10\n"),
+       true},
+      {"a game of no speed", Report("verdict 0 - ok\ngame 5 1 10 20 slow -\nkeys 6\nat 10\n"),
+       false},
+      {"a game without its speed", Report("verdict 0 - ok\ngame 5 1 10 20 -\nkeys 6\nat 10\n"),
+       false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadReport(c.text).has_value(), c.readable) << c.what;

@@ -24,6 +24,7 @@ test('a new recording is stored and ranked; the same one again gives the same ru
   assert.equal(typeof run.id, 'number');
   assert.equal(run.url, `/runs/${run.id}`);
   assert.equal(run.board, 100);
+  assert.equal(run.speed, 'normal');
   assert.equal(run.games.length, 1);
   const [game] = run.games;
   assert.equal(game.name, 'ALICE');
@@ -123,6 +124,7 @@ test('a run without an ended game is stored with no score and no rank', async ()
   assert.equal(answer.status, 201, answer.text);
   assert.equal(answer.json.score, null);
   assert.equal(answer.json.rank, null);
+  assert.equal(answer.json.speed, null);
   assert.deepEqual(answer.json.games, []);
 });
 
@@ -142,6 +144,45 @@ test('a practice pace ranks on the board of that pace', async () => {
   );
   const full = JSON.parse((await get(server, '/api/v1/board?pace=100&limit=100')).text);
   assert.ok(!full.entries.some((e) => e.name === 'SLOW'));
+});
+
+test('a game started with S ranks on the fast board and not on the normal one', async () => {
+  const fast = record({
+    seed: 16,
+    script: gameScript('FASTER').replace('wait intro\nkey Space', 'wait intro\nkey S'),
+  });
+  const answer = await submit(server, fast);
+  assert.equal(answer.status, 201, answer.text);
+  assert.deepEqual(
+    answer.json.games.map((g) => [g.name, g.speed]),
+    [['FASTER', 'fast']],
+  );
+  assert.equal(answer.json.rank, 1);
+  assert.equal(answer.json.speed, 'fast');
+  const names = async (query) =>
+    JSON.parse((await get(server, `/api/v1/board?limit=100${query}`)).text).entries.map((e) => e.name);
+  for (const query of ['&speed=fast', '&speed=fast&period=day', '&speed=fast&period=month']) {
+    assert.deepEqual(await names(query), ['FASTER'], query);
+  }
+  for (const query of ['', '&speed=normal', '&speed=normal&period=week']) {
+    const shown = await names(query);
+    assert.ok(!shown.includes('FASTER'), query);
+    assert.ok(shown.includes('ALICE'), query);
+  }
+  const board = JSON.parse((await get(server, '/api/v1/board?speed=fast')).text);
+  assert.equal(board.speed, 'fast');
+  assert.equal(board.total, 1);
+  assert.equal(JSON.parse((await get(server, '/api/v1/board')).text).speed, 'normal');
+  const run = JSON.parse((await get(server, `/api/v1/runs/${answer.json.id}`)).text);
+  assert.equal(run.games[0].speed, 'fast');
+
+  const fastPage = await get(server, '/?speed=fast');
+  assert.ok(fastPage.text.includes('<td class="name">FASTER</td>'));
+  assert.ok(fastPage.text.includes('<b>fast</b>'));
+  assert.ok(fastPage.text.includes('/?pace=100&amp;speed=normal&amp;period=all'));
+  const normalPage = await get(server, '/');
+  assert.ok(!normalPage.text.includes('FASTER'));
+  assert.ok(normalPage.text.includes('/?pace=100&amp;speed=fast&amp;period=all'));
 });
 
 test('what is no recording is refused with 400', async () => {
@@ -216,6 +257,8 @@ test('bad board queries are refused with 400, SQL and all', async () => {
     'pace=100%27%20OR%201=1--',
     'limit=1;DROP%20TABLE%20runs',
     'period=all%27',
+    'speed=slow',
+    'speed=fast%27%20OR%201=1--',
   ]) {
     const answer = await get(server, `/api/v1/board?${query}`);
     assert.equal(answer.status, 400, query);

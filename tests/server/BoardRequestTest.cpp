@@ -26,10 +26,12 @@ TEST(SplitTarget, SplitsAtTheFirstQuestionMark) {
 
 TEST(ReadBoardRequest, TakesDefaultsAndEveryValueInRange) {
   const auto plain = std::get<BoardRequest>(ReadBoardRequest({}));
-  EXPECT_EQ(plain.Key(), "100/all/20/0");
-  const auto read = std::get<BoardRequest>(
-      ReadBoardRequest(ParseQuery("pace=50&period=week&limit=100&offset=100000&other=%27")));
+  EXPECT_EQ(plain.Key(), "100/normal/all/20/0");
+  const auto read = std::get<BoardRequest>(ReadBoardRequest(
+      ParseQuery("pace=50&speed=fast&period=week&limit=100&offset=100000&other=%27")));
+  EXPECT_EQ(read.Key(), "50/fast/week/100/100000");
   EXPECT_EQ(read.pace, 50);
+  EXPECT_EQ(read.speed, "fast");
   EXPECT_EQ(read.period, "week");
   EXPECT_EQ(read.limit, 100);
   EXPECT_EQ(read.offset, 100000);
@@ -39,7 +41,7 @@ TEST(ReadBoardRequest, RefusesEveryValueOutOfRangeOrNoNumber) {
   for (const char* query :
        {"limit=0", "limit=101", "limit=", "limit=-1", "limit=1%20", "offset=100001", "offset=-5",
         "pace=49", "pace=101", "pace=1;DROP%20TABLE%20runs", "period=year", "period=all%27--",
-        "limit=99999999999999999999"}) {
+        "speed=slow", "speed=FAST", "speed=", "speed=fast%27", "limit=99999999999999999999"}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(ReadBoardRequest(ParseQuery(query)))) << query;
   }
 }

@@ -39,17 +39,23 @@ TEST(BoardPage, ListsEachGameWithItsWatchLinkAndEscapesNames) {
 }
 
 TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
-  const BoardRequest request{.pace = 90, .period = "week", .limit = 10, .offset = 10};
+  const BoardRequest request{
+      .pace = 90, .speed = "fast", .period = "week", .limit = 10, .offset = 10};
   const std::string page = BoardPage(request, Board{.total = 35, .entries = {}});
-  for (const char* link : {"/?pace=90&amp;period=all&amp;limit=10&amp;offset=0\"",
-                           "/?pace=90&amp;period=day&amp;limit=10&amp;offset=0\"",
-                           "/?pace=100&amp;period=week&amp;limit=10&amp;offset=0\"",
-                           "/?pace=90&amp;period=week&amp;limit=10&amp;offset=0\">&lt; higher",
-                           "/?pace=90&amp;period=week&amp;limit=10&amp;offset=20\">lower &gt;"}) {
+  for (const char* link :
+       {"/?pace=90&amp;speed=fast&amp;period=all&amp;limit=10&amp;offset=0\"",
+        "/?pace=90&amp;speed=fast&amp;period=day&amp;limit=10&amp;offset=0\"",
+        "/?pace=100&amp;speed=fast&amp;period=week&amp;limit=10&amp;offset=0\"",
+        "/?pace=90&amp;speed=normal&amp;period=week&amp;limit=10&amp;offset=0\">normal",
+        "/?pace=90&amp;speed=fast&amp;period=week&amp;limit=10&amp;offset=0\">&lt; higher",
+        "/?pace=90&amp;speed=fast&amp;period=week&amp;limit=10&amp;offset=20\">lower &gt;",
+        "name=\"speed\" value=\"fast\""}) {
     EXPECT_NE(page.find(link), std::string::npos) << link;
   }
   EXPECT_NE(page.find("<b>week</b>"), std::string::npos);
   EXPECT_NE(page.find("<b>90%</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b>fast</b>"), std::string::npos);
+  EXPECT_NE(page.find("fast speed, this week"), std::string::npos);
   // The last page has nothing lower.
   const std::string last = BoardPage({.offset = 20}, Board{.total = 35, .entries = {}});
   EXPECT_NE(last.find("&lt; higher"), std::string::npos);
@@ -68,6 +74,7 @@ TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
                            .name = kMarkupName,
                            .virtualUs = 61'500'000,
                            .identity = "",
+                           .speed = Speed::Fast,
                            .rank = 4},
                           {.score = 20,
                            .level = 1,
@@ -82,12 +89,14 @@ TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
   for (const char* part :
        {"61.5 s", "<td class=\"n\">4</td>", "its best game of more than 0 points", "pace 75%",
         "2026-12-16T22:40:00Z", "ab12", "href=\"/play/?replay=/runs/17.keys\"",
-        "href=\"/runs/17.keys\""}) {
+        "href=\"/runs/17.keys\"", "<th>Speed</th>", "<td>fast</td>", "<td>normal</td>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
   EXPECT_NE(page.find(kProofNote), std::string::npos);
   EXPECT_NE(page.find(kDeclaredPace), std::string::npos);
   EXPECT_EQ(RunJson(run).at("paceNote"), kDeclaredPace);
+  EXPECT_EQ(RunJson(run).at("games").at(0).at("speed"), "fast");
+  EXPECT_EQ(RunJson(run).at("games").at(1).at("speed"), "normal");
 }
 
 TEST(BoardPage, SaysThePaceIsDeclaredAndSinceWhenItsPeriodCounts) {
@@ -99,6 +108,7 @@ TEST(BoardPage, SaysThePaceIsDeclaredAndSinceWhenItsPeriodCounts) {
   const nlohmann::json json = BoardJson(week, Board{}, 1'797'206'400);
   EXPECT_EQ(json.at("paceNote"), kDeclaredPace);
   EXPECT_EQ(json.at("since"), "2026-12-14T00:00:00Z");
+  EXPECT_EQ(json.at("speed"), "normal");
   EXPECT_EQ(BoardJson(BoardRequest{}, Board{}, 0).at("since"), nullptr);
 }
 

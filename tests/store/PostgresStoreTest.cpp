@@ -69,6 +69,7 @@ TEST_F(PostgresStore, RecordingsKeptAsTextBeforeAreTheSameBytesAfter) {
         "CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id);"
         "CREATE INDEX ranked_games_period ON ranked_games (pace, received);"
         "ALTER TABLE runs ALTER COLUMN recording TYPE TEXT USING convert_from(recording, 'UTF8');"
+        "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed;"
         "DELETE FROM schema_version WHERE version > 1");
     id = ColumnInt(connection
                        .Run({"old_run",

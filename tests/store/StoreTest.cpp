@@ -262,6 +262,101 @@ TEST_P(HallStore, BoardsPageAndKeepToTheirPeriodAndPace) {
   EXPECT_EQ(top.received, kStart + 9 * kDay);
 }
 
+// The scores a board's first page shows.
+std::vector<int> ScoresOn(const Board& board) {
+  std::vector<int> scores;
+  for (const BoardEntry& entry : board.entries)
+    scores.push_back(entry.score);
+  return scores;
+}
+
+TEST_P(HallStore, EachSpeedRanksOnBoardsOfItsOwn) {
+  const auto played = [](const std::string& digest, int score, Speed speed) {
+    StoredGame game = MakeGame(digest, score);
+    game.speed = speed;
+    return game;
+  };
+  constexpr std::int64_t kJanuary = 1'800'000'000, kFebruary = kJanuary + 30 * 86'400;
+  store_->AddRun(MakeRun("n1", {played("n1", 300, Speed::Normal)}, 100, kJanuary));
+  store_->AddRun(MakeRun("f1", {played("f1", 500, Speed::Fast)}, 100, kJanuary));
+  const StoredRun fast = store_->AddRun(MakeRun(
+      "f2", {played("f2a", 200, Speed::Fast), played("f2b", 900, Speed::Fast)}, 100, kFebruary));
+  store_->AddRun(MakeRun("f3", {played("f3", 700, Speed::Fast)}, 80, kFebruary));
+
+  EXPECT_EQ(fast.games.at(0).speed, Speed::Fast);
+  EXPECT_EQ(RanksOf(fast.id), (Ranks{std::nullopt, 1}));
+  EXPECT_EQ(store_->Run(fast.id).value().games.at(1).speed, Speed::Fast);
+  const struct {
+    BoardQuery query;
+    std::vector<int> scores;
+  } cases[] = {
+      {{.speed = Speed::Normal}, {300}},
+      {{.speed = Speed::Fast}, {900, 500}},
+      {{.period = BoardPeriod::Month, .at = kJanuary, .speed = Speed::Fast}, {500}},
+      {{.period = BoardPeriod::Month, .at = kFebruary, .speed = Speed::Normal}, {}},
+      {{.period = BoardPeriod::Day, .at = kFebruary, .speed = Speed::Fast}, {900}},
+      {{.pace = 80, .speed = Speed::Fast}, {700}},
+      {{.pace = 80, .speed = Speed::Normal}, {}},
+      {{.offset = 1, .speed = Speed::Fast}, {500}},
+  };
+  for (const auto& c : cases) {
+    const Board board = store_->ReadBoard(c.query);
+    EXPECT_EQ(ScoresOn(board), c.scores)
+        << "pace " << c.query.pace << " speed " << static_cast<int>(c.query.speed) << " period "
+        << static_cast<int>(c.query.period) << " offset " << c.query.offset;
+  }
+  EXPECT_EQ(store_->ReadBoard({.speed = Speed::Fast}).total, 2);
+}
+
+TEST_P(HallStore, GamesStoredBeforeSpeedsReadAsNormalAndKeepTheirBoards) {
+  for (const int score : {300, 500, 100}) {
+    const std::string digest = "before " + std::to_string(score);
+    store_->AddRun(MakeRun(digest, {MakeGame(digest, score)}));
+  }
+  store_.reset();
+  {
+    // The database as the servers before kept it: no speeds anywhere.
+    std::unique_ptr<SqlConnection> old;
+    if (GetParam() == StoreKind::Sqlite)
+      old = std::make_unique<SqliteConnection>(database_->Where(),
+                                               std::make_shared<std::timed_mutex>());
+    else
+      old = std::make_unique<PostgresConnection>(database_->Where());
+    std::string statements =
+        "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
+        "DROP INDEX board_places_order; ALTER TABLE board_places DROP COLUMN speed; "
+        "CREATE UNIQUE INDEX board_places_order ON board_places "
+        "(pace, period, bucket, score DESC, tie);";
+    for (const std::string column : {"score", "block"}) {
+      const std::string table = "board_" + column + "s";
+      statements +=
+          "CREATE TABLE old_counts (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
+          "bucket BIGINT NOT NULL, " +
+          column +
+          " INTEGER NOT NULL, games BIGINT NOT NULL, PRIMARY KEY (pace, period, "
+          "bucket, " +
+          column + ")); INSERT INTO old_counts SELECT pace, period, bucket, " + column +
+          ", games FROM " + table + "; DROP TABLE " + table +
+          "; ALTER TABLE old_counts RENAME TO " + table + ";";
+    }
+    old->Execute(statements + "DELETE FROM schema_version WHERE version > 3");
+  }
+  store_ = OpenStore(database_->Where());
+  const Board board = store_->ReadBoard({});
+  EXPECT_EQ(ScoresOn(board), (std::vector<int>{500, 300, 100}));
+  EXPECT_EQ(board.total, 3);
+  EXPECT_EQ(store_->ReadBoard({.period = BoardPeriod::Day, .at = 1'800'000'000}).total, 3);
+  EXPECT_EQ(store_->Run(board.entries.at(0).run).value().games.at(0).speed, Speed::Normal);
+  EXPECT_EQ(store_->ReadBoard({.speed = Speed::Fast}).total, 0);
+
+  StoredGame fast = MakeGame("after", 400);
+  fast.speed = Speed::Fast;
+  EXPECT_EQ(store_->AddRun(MakeRun("after", {fast})).games.at(0).rank, 1);
+  EXPECT_EQ(store_->AddRun(MakeRun("normal", {MakeGame("normal", 400)})).games.at(0).rank, 2);
+  EXPECT_EQ(ScoresOn(store_->ReadBoard({})), (std::vector<int>{500, 400, 300, 100}));
+  EXPECT_EQ(ScoresOn(store_->ReadBoard({.speed = Speed::Fast})), (std::vector<int>{400}));
+}
+
 // The games of each run, by score, and the rank each game has after all
 // the runs are stored (0: not ranked).
 struct RankingCase {
@@ -455,6 +550,7 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
         "ALTER TABLE ranked_games DROP COLUMN "
         "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
         "CREATE INDEX ranked_games_period ON ranked_games (pace, received); "
+        "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
         "DELETE FROM schema_version WHERE version > 2");
     const std::vector<std::vector<int>> runs = {{100, 300}, {0, 300}, {0}};
     for (std::size_t r = 0; r < runs.size(); ++r) {

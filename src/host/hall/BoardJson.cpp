@@ -19,6 +19,7 @@ nlohmann::json BoardJson(const BoardRequest& request, const Board& board, std::i
   }
   return {
       {"pace", request.pace},
+      {"speed", request.speed},
       {"period", request.period},
       {"since", request.period == "all" ? nlohmann::json(nullptr) : nlohmann::json(IsoDate(since))},
       {"paceNote", kDeclaredPace},

@@ -5,20 +5,22 @@
 #include "host/hall/Dates.h"
 #include "host/hall/HtmlEscape.h"
 #include "host/hall/PageFrame.h"
+#include "host/recording/EndedGames.h"
 
 namespace zizuvu {
 
 namespace {
 
 std::string Link(const BoardRequest& request) {
-  return "/?pace=" + std::to_string(request.pace) + "&amp;period=" + request.period +
-         "&amp;limit=" + std::to_string(request.limit) +
+  return "/?pace=" + std::to_string(request.pace) + "&amp;speed=" + request.speed +
+         "&amp;period=" + request.period + "&amp;limit=" + std::to_string(request.limit) +
          "&amp;offset=" + std::to_string(request.offset);
 }
 
 // A link to the board `to`, or its label alone when it is the board shown.
 std::string NavItem(const BoardRequest& shown, const BoardRequest& to, const std::string& label) {
-  if (shown.pace == to.pace && shown.period == to.period) return "<b>" + label + "</b>";
+  if (shown.pace == to.pace && shown.speed == to.speed && shown.period == to.period)
+    return "<b>" + label + "</b>";
   return "<a href=\"" + Link(to) + "\">" + label + "</a>";
 }
 
@@ -29,6 +31,17 @@ std::string PeriodLinks(const BoardRequest& request) {
     to.period = period;
     to.offset = 0;
     nav += NavItem(request, to, period == std::string("all") ? "all time" : period);
+  }
+  return nav + "</nav>\n";
+}
+
+std::string SpeedLinks(const BoardRequest& request) {
+  std::string nav = "<nav>Speed: ";
+  for (const GameSpeed speed : {GameSpeed::Normal, GameSpeed::Fast}) {
+    BoardRequest to = request;
+    to.speed = SpeedName(speed);
+    to.offset = 0;
+    nav += NavItem(request, to, to.speed);
   }
   return nav + "</nav>\n";
 }
@@ -45,9 +58,9 @@ std::string PaceLinks(const BoardRequest& request) {
       "<form action=\"/\" method=\"get\" style=\"display:inline\"><input type=\"number\" "
       "name=\"pace\" min=\"50\" max=\"100\" value=\"" +
       std::to_string(request.pace) +
-      "\" aria-label=\"pace\"><input type=\"hidden\" "
-      "name=\"period\" value=\"" +
-      request.period + "\"> <button>show</button></form></nav>\n";
+      "\" aria-label=\"pace\"><input type=\"hidden\" name=\"speed\" value=\"" + request.speed +
+      "\"><input type=\"hidden\" name=\"period\" value=\"" + request.period +
+      "\"> <button>show</button></form></nav>\n";
   return nav;
 }
 
@@ -84,14 +97,15 @@ std::string Paging(const BoardRequest& request, const Board& board) {
 }  // namespace
 
 std::string BoardPage(const BoardRequest& request, const Board& board, std::int64_t since) {
-  std::string content = PeriodLinks(request) + PaceLinks(request);
+  std::string content = PeriodLinks(request) + SpeedLinks(request) + PaceLinks(request);
   const std::string period = request.period == "all" ? std::string("all time")
                                                      : "this " + request.period + " (since " +
                                                            IsoDate(since).substr(0, 10) + ", UTC)";
-  content += "<h2>Pace " + std::to_string(request.pace) + "%, " + period + ": " +
-             std::to_string(board.total) + " games</h2>\n";
+  content += "<h2>Pace " + std::to_string(request.pace) + "%, " + request.speed + " speed, " +
+             period + ": " + std::to_string(board.total) + " games</h2>\n";
   content += "<p>" + EscapeHtml(kDeclaredPace) +
-             " Each run ranks its best game of more than 0 points.</p>\n";
+             " Each run ranks its best game of more than 0 points. Its speed is the one its "
+             "replay shows the intro's question chose: fast for S, normal for any other key.</p>\n";
   if (board.entries.empty()) {
     content += "<p>No game here yet.</p>\n";
   } else {

@@ -4,11 +4,12 @@
 
 #include "base/ParseNumber.h"
 #include "host/hall/Dates.h"
+#include "host/recording/EndedGames.h"
 
 namespace zizuvu {
 
 std::string BoardRequest::Key() const {
-  return std::to_string(pace) + "/" + period + "/" + std::to_string(limit) + "/" +
+  return std::to_string(pace) + "/" + speed + "/" + period + "/" + std::to_string(limit) + "/" +
          std::to_string(offset);
 }
 
@@ -35,6 +36,10 @@ std::variant<BoardRequest, std::string> ReadBoardRequest(
   if (const auto found = query.find("period"); found != query.end()) {
     if (!PeriodNamed(found->second)) return std::string("bad period: all, month, week or day");
     request.period = found->second;
+  }
+  if (const auto found = query.find("speed"); found != query.end()) {
+    if (!SpeedNamed(found->second)) return std::string("bad speed: normal or fast");
+    request.speed = found->second;
   }
   return request;
 }

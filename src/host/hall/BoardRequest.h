@@ -6,9 +6,11 @@
 
 namespace zizuvu {
 
-// Which board, which period and which part of it a request asks for.
+// Which board (pace and speed), which period and which part of it a
+// request asks for.
 struct BoardRequest {
   int pace = 100;
+  std::string speed = "normal";
   std::string period = "all";
   int limit = 20;
   int offset = 0;
@@ -17,7 +19,8 @@ struct BoardRequest {
   std::string Key() const;
 };
 
-// The board a query asks for: pace 50..100, period all|month|week|day, limit
+// The board a query asks for: pace 50..100, speed normal|fast, period
+// all|month|week|day, limit
 // 1..100, offset 0..100000, each optional; or, for a bad value, a message
 // naming it.
 std::variant<BoardRequest, std::string> ReadBoardRequest(

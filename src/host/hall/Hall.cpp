@@ -21,6 +21,7 @@
 #include "host/hall/RunPage.h"
 #include "host/hall/ServerLog.h"
 #include "host/hall/SiteFiles.h"
+#include "host/hall/StoredSpeed.h"
 #include "host/recording/RecordingChecks.h"
 #include "host/replay/ScratchSpace.h"
 
@@ -280,11 +281,13 @@ std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer
         const auto text = boards_.Get(key, request.period != "all", SteadySeconds(), [&] {
           const BoardPeriod period = PeriodNamed(request.period).value_or(BoardPeriod::All);
           const std::int64_t at = UnixSeconds();
-          const zizuvu::Board board = store_.ReadBoard({.pace = request.pace,
-                                                        .period = period,
-                                                        .at = at,
-                                                        .limit = request.limit,
-                                                        .offset = request.offset});
+          const zizuvu::Board board =
+              store_.ReadBoard({.pace = request.pace,
+                                .period = period,
+                                .at = at,
+                                .limit = request.limit,
+                                .offset = request.offset,
+                                .speed = StoredSpeed(*SpeedNamed(request.speed))});
           const std::int64_t since = PeriodBegins(period, at);
           return page ? BoardPage(request, board, since)
                       : JsonText(BoardJson(request, board, since));

@@ -4,6 +4,7 @@
 
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/StoredSpeed.h"
 
 namespace zizuvu {
 
@@ -26,6 +27,7 @@ nlohmann::json GamesJson(const std::vector<StoredGame>& games) {
     entry["level"] = game.level;
     entry["name"] = OrNull(game.name);
     entry["seconds"] = static_cast<double>(game.virtualUs) / 1e6;
+    entry["speed"] = SpeedName(PlayedSpeed(game.speed));
     entry["rank"] = OrNull(game.rank);
   }
   return list;
@@ -49,6 +51,8 @@ nlohmann::json SubmittedJson(const StoredRun& run) {
                          {"score", best ? nlohmann::json(best->score) : nlohmann::json(nullptr)},
                          {"rank", best ? OrNull(best->rank) : nlohmann::json(nullptr)},
                          {"board", run.pace},
+                         {"speed", best ? nlohmann::json(SpeedName(PlayedSpeed(best->speed)))
+                                        : nlohmann::json(nullptr)},
                          {"url", "/runs/" + std::to_string(run.id)}};
   body["games"] = GamesJson(run.games);
   return body;

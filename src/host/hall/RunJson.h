@@ -7,15 +7,15 @@
 namespace zizuvu {
 
 // A run's games as the API lists them: score, level, name (or null),
-// seconds and rank (or null).
+// seconds, speed and rank (or null).
 nlohmann::json GamesJson(const std::vector<StoredGame>& games);
 
 // GET /api/v1/runs/ID
 nlohmann::json RunJson(const StoredRun& run);
 
-// What a submission answers: the run, the score and rank on the board of its
-// pace of the game it ranks (else of its best game, with rank null; null for
-// both without a game), and where it is shown.
+// What a submission answers: the run, the score, speed and rank on the board
+// of its pace and speed of the game it ranks (else of its best game, with
+// rank null; null for all three without a game), and where it is shown.
 nlohmann::json SubmittedJson(const StoredRun& run);
 
 }  // namespace zizuvu

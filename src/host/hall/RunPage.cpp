@@ -5,6 +5,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/HtmlEscape.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/StoredSpeed.h"
 
 namespace zizuvu {
 
@@ -14,7 +15,7 @@ std::string Games(const StoredRun& run) {
   if (run.games.empty()) return "<p>No game ended in this run.</p>\n";
   std::string rows =
       "<table><tr><th class=\"n\">Game</th><th class=\"n\">Score</th><th "
-      "class=\"n\">Level</th><th>Name</th><th class=\"n\">Time</th>"
+      "class=\"n\">Level</th><th>Name</th><th>Speed</th><th class=\"n\">Time</th>"
       "<th class=\"n\">Rank</th></tr>\n";
   int number = 0;
   for (const StoredGame& game : run.games) {
@@ -25,7 +26,8 @@ std::string Games(const StoredRun& run) {
             "</td>";
     rows += game.name ? "<td class=\"name\">" + EscapeHtml(*game.name) + "</td>"
                       : std::string("<td class=\"none\">-</td>");
-    rows += "<td class=\"n\">" + std::string(seconds) + "</td>";
+    rows += "<td>" + std::string(SpeedName(PlayedSpeed(game.speed))) + "</td><td class=\"n\">" +
+            std::string(seconds) + "</td>";
     rows += game.rank ? "<td class=\"n\">" + std::to_string(*game.rank) + "</td>"
                       : std::string("<td class=\"none\">-</td>");
     rows += "</tr>\n";

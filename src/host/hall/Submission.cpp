@@ -4,6 +4,7 @@
 
 #include "host/hall/RunJson.h"
 #include "host/hall/ServerLog.h"
+#include "host/hall/StoredSpeed.h"
 #include "host/headless/ScratchDirectory.h"
 #include "host/recording/RecordingChecks.h"
 #include "host/replay/GameText.h"
@@ -89,6 +90,7 @@ std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& r
                          .name = game.name ? std::optional(NameInUtf8(*game.name)) : std::nullopt,
                          .virtualUs = game.endUs - game.startUs,
                          .identity = identity.games.at(index),
+                         .speed = StoredSpeed(game.speed),
                          .rank = std::nullopt});
   }
   return run;

@@ -9,6 +9,9 @@ namespace {
 // The last level; a game that clears it has gone past it.
 constexpr int kLastLevel = 17;
 
+// The ball's speed limit after a plain key at the intro; S raises it.
+constexpr double kNormalSpeedLimit = 2.4;
+
 std::string NameOf(const HighScoreEntry& entry) {
   const std::size_t length = std::min<std::size_t>(entry.Name[0], entry.Name.size() - 1);
   return std::string(entry.Name.begin() + 1, entry.Name.begin() + 1 + length);
@@ -16,10 +19,25 @@ std::string NameOf(const HighScoreEntry& entry) {
 
 }  // namespace
 
+std::string_view SpeedName(GameSpeed speed) {
+  return speed == GameSpeed::Fast ? "fast" : "normal";
+}
+
+std::optional<GameSpeed> SpeedNamed(std::string_view name) {
+  for (const GameSpeed speed : {GameSpeed::Normal, GameSpeed::Fast})
+    if (name == SpeedName(speed)) return speed;
+  return std::nullopt;
+}
+
+GameSpeed SpeedOf(const GameState& state) {
+  return state.SpeedLimit > kNormalSpeedLimit ? GameSpeed::Fast : GameSpeed::Normal;
+}
+
 void EndedGames::OnMoment(Moment moment, const GameState& state, std::uint64_t t_us) {
   switch (moment) {
     case Moment::Game:
       playing_.emplace().startUs = t_us;
+      playing_->speed = SpeedOf(state);
       playEndUs_ = t_us;
       naming_ = false;
       break;

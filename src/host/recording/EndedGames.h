@@ -3,12 +3,24 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/GameState.h"
 #include "platform/Moment.h"
 
 namespace zizuvu {
+
+// The ball's speed the intro's question set for every game of the run:
+// normal, or fast for a player who pressed S.
+enum class GameSpeed { Normal, Fast };
+
+// "normal" or "fast".
+std::string_view SpeedName(GameSpeed speed);
+// The speed so named; none for another name.
+std::optional<GameSpeed> SpeedNamed(std::string_view name);
+// The speed the game's state holds since the intro.
+GameSpeed SpeedOf(const GameState& state);
 
 // A game played from the title (not a demo) that ended within a recording:
 // every ship lost, or the last level cleared.
@@ -20,6 +32,7 @@ struct EndedGame {
   std::optional<std::string> name;
   std::uint64_t startUs = 0;  // virtual time the game began
   std::uint64_t endUs = 0;    // virtual time it ended
+  GameSpeed speed = GameSpeed::Normal;
 };
 
 // Follows a run's moments and keeps each game played from the title that

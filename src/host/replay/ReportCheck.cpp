@@ -1,6 +1,7 @@
 #include "host/replay/ReportCheck.h"
 
 #include "highscore/HighScoreRecord.h"
+#include "host/keys/KeyScript.h"
 #include "host/recording/RecordingChecks.h"
 
 namespace zizuvu {
@@ -18,6 +19,31 @@ std::string GameDoubt(const EndedGame& game, std::uint64_t earliestUs, std::uint
   if (game.name && game.name->size() > static_cast<std::size_t>(kNameCapacity)) {
     return "a game's name is longer than the table holds";
   }
+  return {};
+}
+
+// The speed the intro's question takes from the recording's first key:
+// nothing reads a key before it. None when the run breaks before any key.
+std::optional<GameSpeed> IntroSpeed(std::string_view text) {
+  KeyScript script;
+  ScriptError error;
+  if (!ParseKeyScript(text, script, error)) return std::nullopt;
+  for (const ScriptCommand& command : script.commands) {
+    if (command.kind == ScriptCommand::Kind::Break) return std::nullopt;
+    if (command.kind != ScriptCommand::Kind::Type || command.count == 0) continue;
+    const std::uint8_t first = script.KeysOf(command).front().character;
+    return first == 'S' || first == 's' ? GameSpeed::Fast : GameSpeed::Normal;
+  }
+  return std::nullopt;
+}
+
+// Every game of a run plays at the speed its one intro chose.
+std::string SpeedDoubt(const ReplayReport& report, std::string_view text) {
+  const GameSpeed speed = report.games.front().speed;
+  for (const EndedGame& game : report.games)
+    if (game.speed != speed) return "its games are of different speeds";
+  if (const auto chosen = IntroSpeed(text); chosen && *chosen != speed)
+    return "its games are not of the speed the intro's key chose";
   return {};
 }
 
@@ -47,7 +73,7 @@ std::string ReportDoubt(const ReplayReport& report, std::string_view text) {
     if (std::string doubt = GameDoubt(game, earliestUs, end->t_us); !doubt.empty()) return doubt;
     earliestUs = game.endUs;
   }
-  return {};
+  return SpeedDoubt(report, text);
 }
 
 }  // namespace zizuvu

@@ -42,7 +42,7 @@ std::string WriteReport(const ReplayReport& report) {
       << text << '\n';
   for (const EndedGame& game : report.games) {
     out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
-        << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
+        << ' ' << SpeedName(game.speed) << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
   }
   out << kKeysLine << report.ownRecording.size() << '\n' << report.ownRecording;
   return out.str();
@@ -86,12 +86,16 @@ std::optional<ReplayReport> ReadReport(std::string_view text, std::string_view v
       return report;
     }
     std::istringstream fields{std::string(*line)};
-    std::string word, name;
+    std::string word, speed, name;
     EndedGame game;
-    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> name) ||
+    if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> speed >>
+          name) ||
         word != "game") {
       return std::nullopt;
     }
+    const std::optional<GameSpeed> named = SpeedNamed(speed);
+    if (!named) return std::nullopt;
+    game.speed = *named;
     if (name != "-") {
       game.name = ParseHex(name);
       if (!game.name) return std::nullopt;

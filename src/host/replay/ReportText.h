@@ -16,7 +16,7 @@ namespace zizuvu {
 //   replay VERSION
 //   recording SUM
 //   verdict KIND FIELD TEXT
-//   game SCORE LEVEL START_US END_US NAME_HEX|-
+//   game SCORE LEVEL START_US END_US normal|fast NAME_HEX|-
 //   keys BYTES
 // The server reads it from the replaying programs of older versions too
 // (--replayers), so a later version must still read what these lines say.

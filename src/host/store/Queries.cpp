@@ -7,17 +7,17 @@ namespace zizuvu::queries {
 
 namespace {
 
-// The board of $1 pace, $2 period, $3 bucket. Its games in order are
+// The board of $1 pace, $2 speed, $3 period, $4 bucket. Its games in order are
 // numbered from its counts of games per block of scores and per score: the
 // games of higher scores come first, then the score's own in the order they
 // came (`tie` from 0). A block holds kScoresPerBlock scores, from 0 on.
-constexpr const char* kOnBoard = "pace = $1 AND period = $2 AND bucket = $3";
+constexpr const char* kOnBoard = "pace = $1 AND speed = $2 AND period = $3 AND bucket = $4";
 
 std::string BlockOf(const std::string& score) {
   return score + " / " + std::to_string(kScoresPerBlock);
 }
 
-// The board's games from the place ($4 score, $5 tie) on, $6 of them, read
+// The board's games from the place ($5 score, $6 tie) on, $7 of them, read
 // along the index from there: the rest of that score's, then lower scores';
 // each with the version that verified its run.
 std::string BoardPageSql() {
@@ -25,16 +25,16 @@ std::string BoardPageSql() {
   return "SELECT k.name, page.score, k.level, k.received, k.run_id, r.version FROM ("
          "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
          on +
-         " AND score = $4 AND tie >= $5 ORDER BY tie LIMIT $6) AS same UNION ALL "
+         " AND score = $5 AND tie >= $6 ORDER BY tie LIMIT $7) AS same UNION ALL "
          "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
          on +
-         " AND score < $4 ORDER BY score DESC, tie LIMIT $6) AS lower) AS page "
+         " AND score < $5 ORDER BY score DESC, tie LIMIT $7) AS lower) AS page "
          "JOIN ranked_games k ON k.id = page.ranked_id JOIN runs r ON r.id = k.run_id "
-         "ORDER BY page.score DESC, page.tie LIMIT $6";
+         "ORDER BY page.score DESC, page.tie LIMIT $7";
 }
 
 // Up to `rows` games of run $1, each row (game_index, score, level, name,
-// virtual_us, digest) from $2 on; rows whose game_index is NULL fill the
+// virtual_us, digest, speed) from $2 on; rows whose game_index is NULL fill the
 // statement up and are left out. The values are cast because PostgreSQL
 // reads parameters in a VALUES list as text.
 InsertGamesQuery InsertGamesSql(std::size_t rows) {
@@ -47,10 +47,10 @@ InsertGamesQuery InsertGamesSql(std::size_t rows) {
     values += ")";
   }
   return {{"insert_games_" + std::to_string(rows),
-           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest) "
+           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest, speed) "
            "SELECT CAST($1 AS BIGINT), CAST(column1 AS INTEGER), CAST(column2 AS INTEGER), "
            "CAST(column3 AS INTEGER), CAST(column4 AS TEXT), CAST(column5 AS BIGINT), "
-           "CAST(column6 AS TEXT) FROM (VALUES " +
+           "CAST(column6 AS TEXT), CAST(column7 AS INTEGER) FROM (VALUES " +
                values + ") AS given WHERE column1 IS NOT NULL"},
           rows};
 }
@@ -86,16 +86,16 @@ const InsertGamesQuery& InsertGames(std::size_t games) {
 }
 
 // The best game of run $1 that scored and that no run ranks yet, ranked at
-// $2 pace as received at $3. No row when there is none, or when another
+// $2 pace as received at $3, at the speed it was played. No row when there is none, or when another
 // run, committed meanwhile, ranks it now.
 const Query kRankBestGame{
     "rank_best_game",
-    "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, received) "
-    "SELECT g.digest, g.run_id, $2, g.score, g.level, g.name, $3 FROM games g "
+    "INSERT INTO ranked_games (game_digest, run_id, pace, score, level, name, received, speed) "
+    "SELECT g.digest, g.run_id, $2, g.score, g.level, g.name, $3, g.speed FROM games g "
     "WHERE g.run_id = $1 AND g.score > 0 AND NOT EXISTS "
     "(SELECT 1 FROM ranked_games k WHERE k.game_digest = g.digest) "
     "ORDER BY g.score DESC, g.game_index LIMIT 1 "
-    "ON CONFLICT (game_digest) DO NOTHING RETURNING id, score"};
+    "ON CONFLICT (game_digest) DO NOTHING RETURNING id, score, speed"};
 
 // Whether run $1 has a game that could still be ranked.
 const Query kRankableGame{"rankable_game",
@@ -103,59 +103,66 @@ const Query kRankableGame{"rankable_game",
                           "EXISTS (SELECT 1 FROM ranked_games k WHERE k.game_digest = g.digest) "
                           "LIMIT 1"};
 
-// One more game of $5 score on the boards of $1 pace: all time, and the
-// month $2, week $3 and day $4 it came in, first in its block of scores,
+// One more game of $6 score on the boards of $1 pace and $2 speed: all
+// time, and the month $3, week $4 and day $5 it came in, first in its block of scores,
 // then in its score. Always in this order, so that two servers adding games
 // of one score lock the counts in the same order.
 const Query kCountInBlocks{
     "count_in_blocks",
-    "INSERT INTO board_blocks (pace, period, bucket, block, games) VALUES "
-    "($1, 0, 0, " +
-        BlockOf("$5") + ", 1), ($1, 1, $2, " + BlockOf("$5") +
+    "INSERT INTO board_blocks (pace, speed, period, bucket, block, games) VALUES "
+    "($1, $2, 0, 0, " +
+        BlockOf("$6") + ", 1), ($1, $2, 1, $3, " + BlockOf("$6") +
         ", 1), "
-        "($1, 2, $3, " +
-        BlockOf("$5") + ", 1), ($1, 3, $4, " + BlockOf("$5") +
+        "($1, $2, 2, $4, " +
+        BlockOf("$6") + ", 1), ($1, $2, 3, $5, " + BlockOf("$6") +
         ", 1) "
-        "ON CONFLICT (pace, period, bucket, block) DO UPDATE SET games = board_blocks.games + 1"};
+        "ON CONFLICT (pace, speed, period, bucket, block) DO UPDATE SET games = "
+        "board_blocks.games + 1"};
 
 const Query kCountOnBoards{
     "count_on_boards",
-    "INSERT INTO board_scores (pace, period, bucket, score, games) VALUES "
-    "($1, 0, 0, $5, 1), ($1, 1, $2, $5, 1), ($1, 2, $3, $5, 1), ($1, 3, $4, $5, 1) "
-    "ON CONFLICT (pace, period, bucket, score) DO UPDATE SET games = board_scores.games + 1"};
+    "INSERT INTO board_scores (pace, speed, period, bucket, score, games) VALUES "
+    "($1, $2, 0, 0, $6, 1), ($1, $2, 1, $3, $6, 1), ($1, $2, 2, $4, $6, 1), "
+    "($1, $2, 3, $5, $6, 1) "
+    "ON CONFLICT (pace, speed, period, bucket, score) DO UPDATE SET games = "
+    "board_scores.games + 1"};
 
-// The ranked game $6 placed on those boards after the games of its score
+// The ranked game $7 placed on those boards after the games of its score
 // already there.
 const Query kPlaceOnBoards{
     "place_on_boards",
-    "INSERT INTO board_places (pace, period, bucket, score, tie, ranked_id) "
-    "SELECT pace, period, bucket, score, games - 1, $6 FROM board_scores "
-    "WHERE pace = $1 AND score = $5 AND ((period = 0 AND bucket = 0) OR (period = 1 AND bucket "
-    "= $2) OR (period = 2 AND bucket = $3) OR (period = 3 AND bucket = $4))"};
+    "INSERT INTO board_places (pace, speed, period, bucket, score, tie, ranked_id) "
+    "SELECT pace, speed, period, bucket, score, games - 1, $7 FROM board_scores "
+    "WHERE pace = $1 AND speed = $2 AND score = $6 AND ((period = 0 AND bucket = 0) OR "
+    "(period = 1 AND bucket = $3) OR (period = 2 AND bucket = $4) OR (period = 3 AND bucket = "
+    "$5))"};
 
 // The ranked game $1 remembers its place among its score's on the
 // all-time board, for its rank on its run's page.
 const Query kKeepTie{"keep_tie",
                      "UPDATE ranked_games SET tie = (SELECT games - 1 FROM board_scores WHERE "
-                     "pace = $2 AND period = 0 AND bucket = 0 AND score = $3) WHERE id = $1"};
+                     "pace = $2 AND speed = $3 AND period = 0 AND bucket = 0 AND score = $4) "
+                     "WHERE id = $1"};
 
 const Query kRunById{"run_by_id", "SELECT digest, version, pace, received FROM runs WHERE id = $1"};
 
 // A run's games in the order played.
 const Query kRunGames{"run_games",
-                      "SELECT score, level, name, virtual_us, digest FROM games "
+                      "SELECT score, level, name, virtual_us, digest, speed FROM games "
                       "WHERE run_id = $1 ORDER BY game_index"};
 
-// The game run $1 ranks, and its rank on the all-time board of its pace:
+// The game run $1 ranks, and its rank on the all-time board of its pace
+// and speed:
 // 1 + the games of higher blocks of scores + those of higher scores in its
 // block + those of its score before it.
 const Query kRunRank{
     "run_rank",
     "SELECT k.game_digest, 1 + k.tie + (SELECT coalesce(sum(b.games), 0) FROM board_blocks b "
-    "WHERE b.pace = k.pace AND b.period = 0 AND b.bucket = 0 AND b.block > " +
+    "WHERE b.pace = k.pace AND b.speed = k.speed AND b.period = 0 AND b.bucket = 0 AND b.block > " +
         BlockOf("k.score") +
         ") + (SELECT coalesce(sum(c.games), 0) FROM board_scores c WHERE c.pace = k.pace AND "
-        "c.period = 0 AND c.bucket = 0 AND c.score > k.score AND c.score < (" +
+        "c.speed = k.speed AND c.period = 0 AND c.bucket = 0 AND c.score > k.score AND c.score < "
+        "(" +
         BlockOf("k.score") + " + 1) * " + std::to_string(kScoresPerBlock) +
         ") FROM ranked_games k WHERE k.run_id = $1"};
 
@@ -168,11 +175,11 @@ const Query kBoardBlocks{"board_blocks",
                          std::string("SELECT block, games FROM board_blocks WHERE ") + kOnBoard +
                              " ORDER BY block DESC"};
 
-// The counts of the scores in $4 block of a board, from the highest down.
+// The counts of the scores in $5 block of a board, from the highest down.
 const Query kBoardScores{"board_scores",
                          std::string("SELECT score, games FROM board_scores WHERE ") + kOnBoard +
-                             " AND score >= $4 * " + std::to_string(kScoresPerBlock) +
-                             " AND score < ($4 + 1) * " + std::to_string(kScoresPerBlock) +
+                             " AND score >= $5 * " + std::to_string(kScoresPerBlock) +
+                             " AND score < ($5 + 1) * " + std::to_string(kScoresPerBlock) +
                              " ORDER BY score DESC"};
 
 const Query kBoardPage{"board_page", BoardPageSql()};

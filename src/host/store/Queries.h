@@ -32,7 +32,7 @@ extern const Query kBoardPage;
 extern const Query kGeneration;
 
 // The values of one game in InsertGames, after the run's id.
-inline constexpr std::size_t kGameColumns = 6;
+inline constexpr std::size_t kGameColumns = 7;
 // The most games one statement inserts: the parameters stay far below what
 // either database takes.
 inline constexpr std::size_t kMostGamesAtOnce = 256;

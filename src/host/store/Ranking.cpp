@@ -20,6 +20,7 @@ void RankBestGame(SqlConnection& connection, std::int64_t runId, int pace, std::
     if (!ranked.empty()) {
       PlaceOnBoards(connection, {.id = ColumnInt(ranked[0].at(0)),
                                  .pace = pace,
+                                 .speed = ColumnInt(ranked[0].at(2)),
                                  .score = static_cast<int>(ColumnInt(ranked[0].at(1))),
                                  .received = received});
       return;
@@ -30,16 +31,19 @@ void RankBestGame(SqlConnection& connection, std::int64_t runId, int pace, std::
 }
 
 void PlaceOnBoards(SqlConnection& connection, const RankedGame& game) {
-  const std::vector<SqlValue> boards = {
-      std::int64_t{game.pace}, PeriodBucket(BoardPeriod::Month, game.received),
-      PeriodBucket(BoardPeriod::Week, game.received), PeriodBucket(BoardPeriod::Day, game.received),
-      std::int64_t{game.score}};
+  const std::vector<SqlValue> boards = {std::int64_t{game.pace},
+                                        game.speed,
+                                        PeriodBucket(BoardPeriod::Month, game.received),
+                                        PeriodBucket(BoardPeriod::Week, game.received),
+                                        PeriodBucket(BoardPeriod::Day, game.received),
+                                        std::int64_t{game.score}};
   connection.Run(queries::kCountInBlocks, boards);
   connection.Run(queries::kCountOnBoards, boards);
   std::vector<SqlValue> placed = boards;
   placed.emplace_back(game.id);
   connection.Run(queries::kPlaceOnBoards, placed);
-  connection.Run(queries::kKeepTie, {game.id, std::int64_t{game.pace}, std::int64_t{game.score}});
+  connection.Run(queries::kKeepTie,
+                 {game.id, std::int64_t{game.pace}, game.speed, std::int64_t{game.score}});
 }
 
 }  // namespace zizuvu

@@ -10,6 +10,7 @@ namespace zizuvu {
 struct RankedGame {
   std::int64_t id = 0;
   int pace = 100;
+  std::int64_t speed = 0;  // Speed's number
   int score = 0;
   std::int64_t received = 0;
 };
@@ -20,7 +21,8 @@ struct RankedGame {
 // its games.
 void RankBestGame(SqlConnection& connection, std::int64_t runId, int pace, std::int64_t received);
 
-// Counts the ranked game on its boards (all time, its month, week and day)
+// Counts the ranked game on its boards (its pace and speed: all time, its
+// month, week and day)
 // and places it after the games of its score there.
 void PlaceOnBoards(SqlConnection& connection, const RankedGame& game);
 

@@ -43,7 +43,8 @@ void RecordingAsBytes(SqlConnection& connection) {
 // Migration 3: a run ranks its best game of more than 0 points only, and
 // the boards keep, per period, their counts of games per block of scores
 // and per score, and each game's place among those of its score, so that a
-// board is read from any place on without counting it.
+// board is read from any place on without counting it. The games ranked
+// before are placed once the boards know their speeds (migration 4).
 void BoardsKeptInPlace(SqlConnection& connection) {
   connection.Execute(
       "CREATE TABLE board_scores (pace INTEGER NOT NULL, period INTEGER NOT NULL, "
@@ -67,20 +68,54 @@ void BoardsKeptInPlace(SqlConnection& connection) {
       "DELETE FROM ranked_games WHERE id NOT IN (SELECT id FROM (SELECT id, row_number() OVER "
       "(PARTITION BY run_id ORDER BY score DESC, id) AS n FROM ranked_games WHERE score > 0) "
       "AS best WHERE n = 1)");
-  const auto kept = connection.Run(
-      {"ranked_before", "SELECT id, pace, score, received FROM ranked_games ORDER BY id"}, {});
-  for (const SqlRow& row : kept) {
+}
+
+// A board table of migration 3 made again with the speed in its key after
+// the pace, its rows kept as games of the normal speed.
+void KeyedBySpeed(SqlConnection& connection, const std::string& table, const std::string& column) {
+  const std::string columns = "period, bucket, " + column + ", games";
+  connection.Execute(
+      "CREATE TABLE " + table +
+      "_by_speed (pace INTEGER NOT NULL, speed INTEGER NOT NULL, period INTEGER "
+      "NOT NULL, bucket BIGINT NOT NULL, " +
+      column +
+      " INTEGER NOT NULL, games BIGINT NOT NULL, PRIMARY KEY (pace, speed, period, bucket, " +
+      column + "))" + connection.KeptInKeyOrder() + ";INSERT INTO " + table +
+      "_by_speed (pace, speed, " + columns + ") SELECT pace, 0, " + columns + " FROM " + table +
+      ";DROP TABLE " + table + ";ALTER TABLE " + table + "_by_speed RENAME TO " + table);
+}
+
+// Migration 4: each game keeps the ball's speed its intro chose, and each
+// speed has boards of its own; the games stored before were all played and
+// ranked as of the normal speed. Then the games ranked but on no board yet,
+// with no place among their score's (those migration 3 kept), are placed.
+void BoardsBySpeed(SqlConnection& connection) {
+  connection.Execute(
+      "ALTER TABLE games ADD COLUMN speed INTEGER NOT NULL DEFAULT 0;"
+      "ALTER TABLE ranked_games ADD COLUMN speed INTEGER NOT NULL DEFAULT 0;"
+      "DROP INDEX board_places_order;"
+      "ALTER TABLE board_places ADD COLUMN speed INTEGER NOT NULL DEFAULT 0;"
+      "CREATE UNIQUE INDEX board_places_order ON board_places "
+      "(pace, speed, period, bucket, score DESC, tie)");
+  KeyedBySpeed(connection, "board_scores", "score");
+  KeyedBySpeed(connection, "board_blocks", "block");
+  const auto unplaced = connection.Run(
+      {"ranked_unplaced",
+       "SELECT id, pace, speed, score, received FROM ranked_games WHERE tie IS NULL ORDER BY id"},
+      {});
+  for (const SqlRow& row : unplaced) {
     PlaceOnBoards(connection, {.id = ColumnInt(row.at(0)),
                                .pace = static_cast<int>(ColumnInt(row.at(1))),
-                               .score = static_cast<int>(ColumnInt(row.at(2))),
-                               .received = ColumnInt(row.at(3))});
+                               .speed = ColumnInt(row.at(2)),
+                               .score = static_cast<int>(ColumnInt(row.at(3))),
+                               .received = ColumnInt(row.at(4))});
   }
 }
 
 // Each migration, run in the transaction that migrates.
 const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
-    RecordingAsBytes, BoardsKeptInPlace};
+    RecordingAsBytes, BoardsKeptInPlace, BoardsBySpeed};
 
 }  // namespace
 

@@ -37,6 +37,7 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
     game.name = row.at(2);
     game.virtualUs = static_cast<std::uint64_t>(ColumnInt(row.at(3)));
     game.identity = row.at(4).value_or("");
+    game.speed = static_cast<Speed>(ColumnInt(row.at(5)));
   }
   for (const SqlRow& ranked : connection.Run(queries::kRunRank, {id})) {
     // The ranked game is the first of the best of its identity in the run.
@@ -65,7 +66,8 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
       params.insert(params.end(),
                     {static_cast<std::int64_t>(index), std::int64_t{game.score},
                      std::int64_t{game.level}, game.name ? SqlValue(*game.name) : SqlValue(nullptr),
-                     static_cast<std::int64_t>(game.virtualUs), game.identity});
+                     static_cast<std::int64_t>(game.virtualUs), game.identity,
+                     static_cast<std::int64_t>(game.speed)});
     }
     params.resize(1 + statement.rows * queries::kGameColumns, nullptr);
     connection.Run(statement.query, params);
@@ -132,9 +134,9 @@ std::vector<std::int64_t> SqlStore::RunIdsAfter(std::int64_t after, int most) {
 
 Board SqlStore::ReadBoard(const BoardQuery& query) {
   auto lease = pool_.Acquire();
-  const std::vector<SqlValue> board = {std::int64_t{query.pace},
-                                       static_cast<std::int64_t>(query.period),
-                                       PeriodBucket(query.period, query.at)};
+  const std::vector<SqlValue> board = {
+      std::int64_t{query.pace}, static_cast<std::int64_t>(query.speed),
+      static_cast<std::int64_t>(query.period), PeriodBucket(query.period, query.at)};
   // The place of the game at the offset, from the counts per block and then
   // per score: a page read a moment after them starts there even if games
   // came meanwhile.

@@ -11,6 +11,10 @@
 
 namespace zizuvu {
 
+// The ball's speed the intro set for a run's games: each has boards of its
+// own. The numbers are kept in the database.
+enum class Speed { Normal = 0, Fast = 1 };
+
 // A game that ended in a verified recording, as the replay saw it.
 struct StoredGame {
   int score = 0;
@@ -18,8 +22,9 @@ struct StoredGame {
   std::optional<std::string> name;  // UTF-8; none when the game asked for no name
   std::uint64_t virtualUs = 0;      // from its start at the title to its end
   std::string identity;             // the same start and keys up to its end give the same
+  Speed speed = Speed::Normal;
   // Filled in when read back: the game's place on the all-time board of its
-  // pace, for the one game its run ranks; none for the others.
+  // pace and speed, for the one game its run ranks; none for the others.
   std::optional<std::int64_t> rank;
 };
 
@@ -48,6 +53,7 @@ struct BoardQuery {
   std::int64_t at = 0;  // Unix seconds: the board of the period that holds it
   int limit = 20;
   int offset = 0;
+  Speed speed = Speed::Normal;
 };
 
 struct BoardEntry {
