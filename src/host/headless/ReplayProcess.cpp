@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 namespace zizuvu {
@@ -37,10 +38,19 @@ struct ChildSetup {
 // signal was set has already handed the child to another.
 bool Prepare(const ChildSetup& setup) {
   if (setup.program) {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-      sigaction(signal, &standard, nullptr);
+    // Through the system call itself: the C library refuses the signals it
+    // keeps for its threads, and one ignored by whoever started the server
+    // would stay ignored across the exec.
+    struct {
+      void (*handler)(int) = SIG_DFL;
+      unsigned long flags = 0;
+      void (*restorer)() = nullptr;
+      std::uint64_t mask = 0;
+    } standard;
+    for (int signal = 1; signal <= 64; ++signal) {
+      if (signal != SIGKILL && signal != SIGSTOP)
+        syscall(SYS_rt_sigaction, signal, &standard, nullptr, sizeof standard.mask);
+    }
   }
   sigset_t none;
   sigemptyset(&none);
