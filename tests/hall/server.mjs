@@ -150,8 +150,10 @@ export function anotherVersion(version = serverVersion()) {
 // bytes replaced by `version`, which must be as long. The folders are left
 // open to the user replays run as.
 export function placeReplayer(folder, version, placedAs = version) {
-  const ours = Buffer.from(`\0${serverVersion()}\0`);
-  const theirs = Buffer.from(`\0${version}\0`);
+  // Only the end of the text is sure to be a NUL: the linker may lay the
+  // version's text at the end of another string's.
+  const ours = Buffer.from(`${serverVersion()}\0`);
+  const theirs = Buffer.from(`${version}\0`);
   if (ours.length !== theirs.length) throw new Error(`${version} is not as long as ${serverVersion()}`);
   const program = readFileSync(join(dirname(serverBinary), 'zizuvu-replay'));
   let replaced = 0;
