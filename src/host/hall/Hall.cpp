@@ -14,6 +14,7 @@
 #include "host/hall/ExportStream.h"
 #include "host/hall/FaultLog.h"
 #include "host/hall/GzipStream.h"
+#include "host/hall/OpenApi.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/QueryString.h"
 #include "host/hall/ReplyCompression.h"
@@ -224,6 +225,7 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
                                std::string_view acceptEncoding, const Answer& done) {
   constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
   if (path == "/api/v1/health") return Health();
+  if (path == "/api/v1/openapi.json") return Description();
   if (path == "/api/v1/board") return Board(query, false, done);
   if (path == "/") return Board(query, true, done);
   if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
@@ -352,6 +354,14 @@ Reply Hall::Export(const std::string& address, std::string_view acceptEncoding) 
       reply.contentEncoding = "gzip";
     }
   }
+  return reply;
+}
+
+Reply Hall::Description() {
+  Reply reply;
+  reply.body = std::string(OpenApiText());
+  reply.anyOrigin = true;
+  reply.cacheControl = "public, max-age=300";
   return reply;
 }
 

@@ -65,6 +65,8 @@ class Hall {
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);
   Reply Health();
+  // The API's OpenAPI description.
+  Reply Description();
   Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, Answer done);
   Reply Replay(const std::string& text, const std::string& address);
