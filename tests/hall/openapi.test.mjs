@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer, record, gameScript, anotherVersion, serverVersion } from './server.mjs';
-import { validate, resolve } from './schema.mjs';
+import { validate, resolve, schemaProblems } from './schema.mjs';
 
 const sourceFile = join(dirname(fileURLToPath(import.meta.url)), '../../src/host/hall/openapi.json');
 const methods = ['get', 'post', 'options', 'put', 'delete', 'patch', 'head'];
@@ -87,6 +87,33 @@ test("the description is the source tree's, served cached and gzipped as other J
   assert.equal(response.headers.get('access-control-allow-origin'), '*');
   await response.text();
   await ask('get', '/api/v1/openapi.json', '/api/v1/openapi.json');
+});
+
+test('every schema of the description is one the check reads whole, its references all found', () => {
+  const problems = [];
+  const operationIds = new Set();
+  for (const [template, item] of Object.entries(description.paths)) {
+    for (const method of methods.filter((name) => name in item)) {
+      const operation = item[method];
+      const where = `${method} ${template}`;
+      assert.ok(!operationIds.has(operation.operationId), `${where} repeats ${operation.operationId}`);
+      operationIds.add(operation.operationId);
+      for (const parameter of operation.parameters ?? []) {
+        problems.push(...schemaProblems(parameter.schema, description, `${where} ${parameter.name}`));
+      }
+      for (const [status, listed] of Object.entries(operation.responses)) {
+        assert.match(status, /^[1-5]\d\d$/, where);
+        const response = listed.$ref ? resolve(description, listed.$ref) : listed;
+        for (const [type, media] of Object.entries(response.content ?? {})) {
+          problems.push(...schemaProblems(media.schema, description, `${where} ${status} ${type}`));
+        }
+      }
+    }
+  }
+  assert.deepEqual(problems, []);
+  // And the check sees a broken one.
+  assert.notDeepEqual(schemaProblems({ $ref: '#/components/schemas/Nothing' }, description), []);
+  assert.notDeepEqual(schemaProblems({ type: 'object', oneOf: [] }, description), []);
 });
 
 test('submissions, stored and refused, answer as described', async () => {

@@ -47,6 +47,30 @@ export function resolve(root, ref) {
     }, root);
 }
 
+// What is wrong with `schema` itself: a keyword this does not check, a
+// reference that names nothing in `root`, or a part that is not a schema.
+export function schemaProblems(schema, root, where = '$') {
+  if (typeOf(schema) !== 'object') return [`${where} is no schema`];
+  const problems = Object.keys(schema)
+    .filter((keyword) => !known.has(keyword))
+    .map((keyword) => `${where} uses ${keyword}, which is not checked`);
+  if (schema.additionalProperties !== undefined && schema.additionalProperties !== false) {
+    problems.push(`${where} gives additionalProperties a schema, which is not checked`);
+  }
+  if (schema.$ref) {
+    try {
+      return [...problems, ...schemaProblems(resolve(root, schema.$ref), root, schema.$ref)];
+    } catch (error) {
+      return [...problems, error.message];
+    }
+  }
+  for (const [name, property] of Object.entries(schema.properties ?? {})) {
+    problems.push(...schemaProblems(property, root, `${where}.${name}`));
+  }
+  if (schema.items) problems.push(...schemaProblems(schema.items, root, `${where}[]`));
+  return problems;
+}
+
 // What is wrong with `value` under `schema` (a list of messages, empty when
 // it fits), references followed in `root`.
 export function validate(schema, value, root, where = '$') {
