@@ -9,6 +9,7 @@ import { mkdtempSync, writeFileSync, rmSync, rmdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer, record, submit, get, waitFor } from './server.mjs';
+import { servedProblems } from './openapi.mjs';
 
 let disk;
 let mounted = false;
@@ -57,6 +58,8 @@ test('a full TMPDIR is a 503 with Retry-After and a log line, and health says so
     assert.equal(sick.status, 503);
     assert.equal(JSON.parse(sick.text).status, 'unavailable');
     assert.match(JSON.parse(sick.text).problem, /scratch space/);
+    assert.deepEqual(await servedProblems(server, 'post', '/api/v1/runs', refused), []);
+    assert.deepEqual(await servedProblems(server, 'get', '/api/v1/health', sick), []);
     // Reads go on meanwhile.
     assert.equal((await get(server, '/api/v1/board')).status, 200);
 
@@ -81,6 +84,8 @@ test('a full disk under SQLite is a 503 with Retry-After, and health says so unt
     const sick = await get(server, '/api/v1/health');
     assert.equal(sick.status, 503);
     assert.match(JSON.parse(sick.text).problem, /database/);
+    assert.deepEqual(await servedProblems(server, 'post', '/api/v1/runs', refused), []);
+    assert.deepEqual(await servedProblems(server, 'get', '/api/v1/health', sick), []);
 
     rmSync(join(disk, 'filler'));
     assert.equal((await submit(server, recordings[1])).status, 201);

@@ -7,7 +7,8 @@ import { readFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer, record, gameScript, anotherVersion, serverVersion } from './server.mjs';
-import { validate, resolve, schemaProblems } from './schema.mjs';
+import { resolve, schemaProblems } from './schema.mjs';
+import { answerProblems } from './openapi.mjs';
 
 const sourceFile = join(dirname(fileURLToPath(import.meta.url)), '../../src/host/hall/openapi.json');
 const methods = ['get', 'post', 'options', 'put', 'delete', 'patch', 'head'];
@@ -30,29 +31,6 @@ after(async () => {
   assert.equal(end.code, 0);
 });
 
-// What is wrong with an answer { status, contentType, body } to `method` on
-// the path `template` under the description: empty when it fits.
-function problems(method, template, { status, contentType, body }) {
-  const operation = description.paths[template]?.[method];
-  if (!operation) return [`the description has no ${method} ${template}`];
-  let response = operation.responses[String(status)];
-  if (!response) return [`${status} is not listed for ${method} ${template}`];
-  if (response.$ref) response = resolve(description, response.$ref);
-  if (!response.content) return body === '' ? [] : [`${status} of ${method} ${template} has a body`];
-  const type = (contentType ?? '').split(';')[0].trim();
-  const media = response.content[type];
-  if (!media) return [`${type} is not listed for ${status} of ${method} ${template}`];
-  const values = type === 'application/x-ndjson' ? body.split('\n').filter(Boolean) : [body];
-  return values.flatMap((text) => {
-    try {
-      return validate(media.schema, JSON.parse(text), description);
-    } catch (error) {
-      if (error instanceof SyntaxError) return [`not JSON: ${text.slice(0, 80)}`];
-      throw error;
-    }
-  });
-}
-
 // Asks the server and checks its answer against the description.
 async function ask(method, path, template, init = {}) {
   const response = await fetch(server.url + path, { method: method.toUpperCase(), ...init });
@@ -63,7 +41,7 @@ async function ask(method, path, template, init = {}) {
   };
   asked.add(`${method} ${template}`);
   assert.deepEqual(
-    problems(method, template, answer),
+    answerProblems(description, method, template, answer),
     [],
     `${method} ${path} answered ${answer.status}: ${answer.body.slice(0, 300)}`,
   );
@@ -164,7 +142,8 @@ test('a submission past the rate answers as described', async () => {
       answers.map((answer) => answer.status),
       [201, 429],
     );
-    for (const answer of answers) assert.deepEqual(problems('post', '/api/v1/runs', answer), []);
+    for (const answer of answers)
+      assert.deepEqual(answerProblems(description, 'post', '/api/v1/runs', answer), []);
   } finally {
     await limited.stop();
   }
@@ -390,13 +369,13 @@ test('an answer of another shape fails the check', () => {
   ];
   for (const [method, template, answer] of cases) {
     assert.notDeepEqual(
-      problems(method, template, answer),
+      answerProblems(description, method, template, answer),
       [],
       `${method} ${template}: ${answer.body.slice(0, 200)}`,
     );
   }
   // The answers themselves, unchanged, fit.
-  assert.deepEqual(problems('post', '/api/v1/runs', json(201, submitted)), []);
-  assert.deepEqual(problems('get', '/api/v1/board', json(200, board)), []);
-  assert.deepEqual(problems('get', '/api/v1/runs/{id}', json(200, run)), []);
+  assert.deepEqual(answerProblems(description, 'post', '/api/v1/runs', json(201, submitted)), []);
+  assert.deepEqual(answerProblems(description, 'get', '/api/v1/board', json(200, board)), []);
+  assert.deepEqual(answerProblems(description, 'get', '/api/v1/runs/{id}', json(200, run)), []);
 });
