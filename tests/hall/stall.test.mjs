@@ -19,6 +19,7 @@ import {
   get,
   waitFor,
 } from './server.mjs';
+import { servedProblems } from './openapi.mjs';
 
 const onPostgres = process.env.ZIZUVU_HALL_DB?.startsWith('postgres');
 
@@ -80,6 +81,19 @@ test(
         const run = await answered(get(server, '/api/v1/runs/1'));
         assert.equal(run.status, 503, run.text);
         await waitFor('health to say the database is out of reach', () => healthIs(server, 503));
+        const sick = await answered(get(server, '/api/v1/health'));
+        assert.equal(sick.status, 503, sick.text);
+        for (const [method, template, answer] of [
+          ['post', '/api/v1/runs', refused],
+          ['get', '/api/v1/runs/{id}', run],
+          ['get', '/api/v1/health', sick],
+        ]) {
+          assert.deepEqual(
+            await servedProblems(server, method, template, answer),
+            [],
+            `${method} ${template}`,
+          );
+        }
         await waitFor('the log to tell why', () =>
           /the store failed: PostgreSQL: no answer within/.test(server.log()),
         );
