@@ -178,7 +178,7 @@ test('a game started with S ranks on the fast board and not on the normal one', 
 
   const fastPage = await get(server, '/?speed=fast');
   assert.ok(fastPage.text.includes('<td class="name">FASTER</td>'));
-  assert.ok(fastPage.text.includes('<b>fast</b>'));
+  assert.ok(fastPage.text.includes('<b aria-current="page">fast</b>'));
   assert.ok(fastPage.text.includes('/?pace=100&amp;speed=normal&amp;period=all'));
   const normalPage = await get(server, '/');
   assert.ok(!normalPage.text.includes('FASTER'));

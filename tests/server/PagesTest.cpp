@@ -52,14 +52,41 @@ TEST(BoardPage, LinksThePeriodsPacesAndNeighbouringPages) {
         "name=\"speed\" value=\"fast\""}) {
     EXPECT_NE(page.find(link), std::string::npos) << link;
   }
-  EXPECT_NE(page.find("<b>week</b>"), std::string::npos);
-  EXPECT_NE(page.find("<b>90%</b>"), std::string::npos);
-  EXPECT_NE(page.find("<b>fast</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b aria-current=\"page\">week</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b aria-current=\"page\">90%</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b aria-current=\"page\">fast</b>"), std::string::npos);
   EXPECT_NE(page.find("fast speed, this week"), std::string::npos);
   // The last page has nothing lower.
   const std::string last = BoardPage({.offset = 20}, Board{.total = 35, .entries = {}});
   EXPECT_NE(last.find("&lt; higher"), std::string::npos);
   EXPECT_EQ(last.find("lower &gt;"), std::string::npos);
+}
+
+// The board as a table a screen reader can walk: named by its caption,
+// each column headed, each row headed by its rank, dates whole, inside the
+// page's landmarks.
+TEST(BoardPage, IsATableWithItsCaptionColumnHeadingsAndRanksHeadingTheRows) {
+  const Board board{.total = 12,
+                    .entries = {{.rank = 11, .name = "A", .score = 90, .received = 1797460800},
+                                {.rank = 12, .name = "B", .score = 80, .received = 0}}};
+  const std::string page = BoardPage({.limit = 10, .offset = 10}, board);
+  for (const char* part :
+       {"<a class=\"skip\" href=\"#main\">", "<header>", "<nav aria-label=\"Site\">",
+        "<main id=\"main\">", "</main>\n<footer>", "<nav aria-label=\"Period\">",
+        "<nav aria-label=\"Speed\">", "<nav aria-label=\"Pace\">", "<nav aria-label=\"Pages\">",
+        "<div class=\"scroll\" role=\"region\" aria-labelledby=\"board\" tabindex=\"0\">",
+        "<caption id=\"board\">Games 11 to 12 of 12, best first</caption>",
+        "<th scope=\"col\" class=\"n\">Rank</th><th scope=\"col\">Name</th>",
+        "<th scope=\"col\">Replay</th>", "<tr><th scope=\"row\" class=\"n\">11</th>",
+        "<tr><th scope=\"row\" class=\"n\">12</th>",
+        "<td><time class=\"date\" datetime=\"2026-12-16T22:40:00Z\">2026-12-16</time></td>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(page.find("<th></th>"), std::string::npos);
+  // One page of games has no pages to link, and no empty navigation.
+  const std::string one = BoardPage({}, Board{.total = 2, .entries = board.entries});
+  EXPECT_EQ(one.find("aria-label=\"Pages\""), std::string::npos);
+  EXPECT_NE(one.find("Games 1 to 2 of 2"), std::string::npos);
 }
 
 TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
@@ -89,7 +116,15 @@ TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
   for (const char* part :
        {"61.5 s", "<td class=\"n\">4</td>", "its best game of more than 0 points", "pace 75%",
         "2026-12-16T22:40:00Z", "ab12", "href=\"/play/?replay=/runs/17.keys\"",
-        "href=\"/runs/17.keys\"", "<th>Speed</th>", "<td>fast</td>", "<td>normal</td>"}) {
+        "href=\"/runs/17.keys\"", "<th scope=\"col\">Speed</th>", "<td>fast</td>",
+        "<td>normal</td>"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  for (const char* part :
+       {"<caption id=\"games\">Its games, in the order played</caption>",
+        "<tr><th scope=\"row\" class=\"n\">1</th>", "<tr><th scope=\"row\" class=\"n\">2</th>",
+        "<th scope=\"col\" class=\"n\">Time</th>",
+        "<time class=\"date\" datetime=\"2026-12-16T22:40:00Z\">2026-12-16T22:40:00Z</time>"}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
   EXPECT_NE(page.find(kProofNote), std::string::npos);

@@ -65,7 +65,9 @@ test('a game sent from the page is ranked, shown on the board and watched from i
 
   const boardPage = await openPage(context, links[0]);
   const link = `a[href="${watch}"]`;
-  const row = await boardPage.$$eval(`tr:has(${link}) td`, (cells) => cells.map((c) => c.textContent));
+  const row = await boardPage.$$eval(`tr:has(${link}) :is(th, td)`, (cells) =>
+    cells.map((c) => c.textContent),
+  );
   assert.deepEqual(row.slice(0, 3), ['1', name, String(score)]);
 
   // Watched flat out, the replay runs to its end with the game's score and

@@ -5,6 +5,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/HtmlEscape.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/PageTable.h"
 #include "host/recording/EndedGames.h"
 
 namespace zizuvu {
@@ -20,12 +21,12 @@ std::string Link(const BoardRequest& request) {
 // A link to the board `to`, or its label alone when it is the board shown.
 std::string NavItem(const BoardRequest& shown, const BoardRequest& to, const std::string& label) {
   if (shown.pace == to.pace && shown.speed == to.speed && shown.period == to.period)
-    return "<b>" + label + "</b>";
+    return "<b aria-current=\"page\">" + label + "</b>";
   return "<a href=\"" + Link(to) + "\">" + label + "</a>";
 }
 
 std::string PeriodLinks(const BoardRequest& request) {
-  std::string nav = "<nav>";
+  std::string nav = "<nav aria-label=\"Period\">";
   for (const char* period : {"all", "month", "week", "day"}) {
     BoardRequest to = request;
     to.period = period;
@@ -36,7 +37,7 @@ std::string PeriodLinks(const BoardRequest& request) {
 }
 
 std::string SpeedLinks(const BoardRequest& request) {
-  std::string nav = "<nav>Speed: ";
+  std::string nav = "<nav aria-label=\"Speed\">Speed: ";
   for (const GameSpeed speed : {GameSpeed::Normal, GameSpeed::Fast}) {
     BoardRequest to = request;
     to.speed = SpeedName(speed);
@@ -47,7 +48,7 @@ std::string SpeedLinks(const BoardRequest& request) {
 }
 
 std::string PaceLinks(const BoardRequest& request) {
-  std::string nav = "<nav>Pace: ";
+  std::string nav = "<nav aria-label=\"Pace\">Pace: ";
   for (const int pace : {100, 90, 80, 70, 60, 50}) {
     BoardRequest to = request;
     to.pace = pace;
@@ -67,20 +68,21 @@ std::string PaceLinks(const BoardRequest& request) {
 std::string Rows(const Board& board) {
   std::string rows;
   for (const BoardEntry& entry : board.entries) {
-    rows += "<tr><td class=\"n\">" + std::to_string(entry.rank) + "</td>";
+    rows += "<tr>" + RowHeading(entry.rank);
     rows += entry.name.empty() ? "<td class=\"none\">-</td>"
                                : "<td class=\"name\">" + EscapeHtml(entry.name) + "</td>";
     rows += "<td class=\"n\">" + std::to_string(entry.score) + "</td><td class=\"n\">" +
-            std::to_string(entry.level) + "</td><td>" + IsoDate(entry.received).substr(0, 10) +
-            "</td><td>" + EscapeHtml(entry.version) + "</td><td><a href=\"" + WatchLink(entry.run) +
-            "\">watch</a> <a href=\"/runs/" + std::to_string(entry.run) + "\">run " +
-            std::to_string(entry.run) + "</a></td></tr>\n";
+            std::to_string(entry.level) + "</td><td>" + TimeHtml(entry.received, true) +
+            "</td><td>" + EscapeHtml(entry.version) + "</td><td class=\"links\"><a href=\"" +
+            WatchLink(entry.run) + "\">watch</a> <a href=\"/runs/" + std::to_string(entry.run) +
+            "\">run " + std::to_string(entry.run) + "</a></td></tr>\n";
   }
   return rows;
 }
 
+// Links to the pages before and after, or nothing where there is neither.
 std::string Paging(const BoardRequest& request, const Board& board) {
-  std::string nav = "<nav>";
+  std::string nav;
   if (request.offset > 0) {
     BoardRequest to = request;
     to.offset = std::max(0, request.offset - request.limit);
@@ -91,7 +93,7 @@ std::string Paging(const BoardRequest& request, const Board& board) {
     to.offset = request.offset + request.limit;
     nav += "<a href=\"" + Link(to) + "\">lower &gt;</a>";
   }
-  return nav + "</nav>\n";
+  return nav.empty() ? nav : "<nav aria-label=\"Pages\">" + nav + "</nav>\n";
 }
 
 }  // namespace
@@ -109,11 +111,19 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
   if (board.entries.empty()) {
     content += "<p>No game here yet.</p>\n";
   } else {
-    content +=
-        "<table><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th><th "
-        "class=\"n\">Level</th><th>Date</th><th>Version</th>"
-        "<th></th></tr>\n" +
-        Rows(board) + "</table>\n";
+    const std::size_t first = static_cast<std::size_t>(request.offset) + 1;
+    const std::size_t last = first + board.entries.size() - 1;
+    content += PageTable("board",
+                         "Games " + std::to_string(first) + " to " + std::to_string(last) + " of " +
+                             std::to_string(board.total) + ", best first",
+                         {{"Rank", true},
+                          {"Name"},
+                          {"Score", true},
+                          {"Level", true},
+                          {"Date"},
+                          {"Version"},
+                          {"Replay"}},
+                         Rows(board));
   }
   content += Paging(request, board);
   return Page("Board", content);

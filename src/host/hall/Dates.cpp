@@ -13,6 +13,12 @@ std::string IsoDate(std::int64_t unixSeconds) {
   return text;
 }
 
+std::string TimeHtml(std::int64_t unixSeconds, bool dateOnly) {
+  const std::string iso = IsoDate(unixSeconds);
+  return "<time class=\"date\" datetime=\"" + iso + "\">" + (dateOnly ? iso.substr(0, 10) : iso) +
+         "</time>";
+}
+
 std::optional<BoardPeriod> PeriodNamed(std::string_view name) {
   if (name == "all") return BoardPeriod::All;
   if (name == "month") return BoardPeriod::Month;

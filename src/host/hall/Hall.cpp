@@ -105,7 +105,8 @@ Reply HtmlReply(std::string body) {
 
 Reply NoSuchRun(bool page) {
   if (!page) return NotFound();
-  Reply reply = HtmlReply(Page("No such run", "<p>No run has that number.</p>"));
+  Reply reply =
+      HtmlReply(Page("No such run", "<h2>No such run</h2>\n<p>No run has that number.</p>\n"));
   reply.status = 404;
   return reply;
 }

@@ -12,15 +12,20 @@ body{background:#000;color:#aaa;font:16px/1.4 "DejaVu Sans Mono","Liberation Mon
 margin:0 auto;max-width:60em;padding:1em}
 h1{color:#ff5;font-size:1.6em;margin:.2em 0;letter-spacing:.3em}
 h1 a{color:#ff5;text-decoration:none}h1 span{color:#5ff}
-h2{color:#5ff;font-size:1.1em}
-a{color:#55f}a:visited{color:#f5f}a:hover{color:#fff;background:#00a}
+h2{color:#fff;font-size:1.1em}
+a{color:#5ff}a:visited{color:#f5f}a:hover,a:focus{color:#fff;background:#00a}
 nav{margin:.6em 0}nav a,nav b{margin-right:1em}nav b{color:#000;background:#aaa;padding:0 .3em}
-table{border-collapse:collapse;width:100%;margin:.5em 0}
-th{color:#000;background:#0aa;text-align:left;padding:.1em .5em}th.n{text-align:right}
+.skip{position:absolute;left:-100em}.skip:focus{left:1em;top:.5em}
+.scroll{overflow-x:auto;margin:.5em 0}
+table{border-collapse:collapse;width:100%}
+caption{text-align:left;padding:.2em 0}
+th{text-align:left;padding:.1em .5em}thead th{color:#000;background:#0aa}
 td{padding:.1em .5em;border-bottom:1px solid #00a}
-tr:nth-child(even) td{background:#000055}
-td.n{text-align:right;color:#5f5}td.name{color:#fff}td.none{color:#555}
-.note{border:1px solid #a50;color:#a50;padding:.5em;margin-top:1.5em}
+tbody th{color:#5f5;font-weight:normal;border-bottom:1px solid #00a}
+tbody tr:nth-child(even){background:#000055}
+.n{text-align:right;white-space:nowrap}td.n{color:#5f5}td.name{color:#fff}td.none{color:#aaa}
+.date,td.links{white-space:nowrap}
+.note{border:1px solid #a50;color:#ff5;padding:.5em;margin-top:1.5em}
 .digest{word-break:break-all;color:#5f5}
 input{background:#000;color:#ff5;border:1px solid #0aa;font:inherit;width:4em}
 button{background:#0aa;color:#000;border:0;font:inherit}
@@ -46,12 +51,14 @@ std::string Page(std::string_view title, std::string_view content) {
   page += " - ZIZUVU hall of fame</title><style>";
   page += kStyle;
   page +=
-      "</style></head><body>\n<h1><a href=\"/\">ZIZUVU</a> "
-      "<span>hall of fame</span></h1>\n";
+      "</style></head><body>\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n"
+      "<header><h1><a href=\"/\">ZIZUVU</a> <span>hall of fame</span></h1>\n"
+      "<nav aria-label=\"Site\"><a href=\"/\">The board</a><a href=\"/play/\">Play ZIZUVU in "
+      "the browser</a></nav></header>\n<main id=\"main\">\n";
   page += content;
-  page += "\n<p class=\"note\">";
+  page += "</main>\n<footer><p class=\"note\">";
   page += kNote;
-  page += "</p>\n<p><a href=\"/play/\">Play ZIZUVU in the browser</a></p>\n</body></html>\n";
+  page += "</p></footer>\n</body></html>\n";
   return page;
 }
 

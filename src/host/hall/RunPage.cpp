@@ -5,6 +5,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/HtmlEscape.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/PageTable.h"
 #include "host/hall/StoredSpeed.h"
 
 namespace zizuvu {
@@ -13,27 +14,31 @@ namespace {
 
 std::string Games(const StoredRun& run) {
   if (run.games.empty()) return "<p>No game ended in this run.</p>\n";
-  std::string rows =
-      "<table><tr><th class=\"n\">Game</th><th class=\"n\">Score</th><th "
-      "class=\"n\">Level</th><th>Name</th><th>Speed</th><th class=\"n\">Time</th>"
-      "<th class=\"n\">Rank</th></tr>\n";
+  std::string rows;
   int number = 0;
   for (const StoredGame& game : run.games) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(game.virtualUs) / 1e6);
-    rows += "<tr><td class=\"n\">" + std::to_string(++number) + "</td><td class=\"n\">" +
-            std::to_string(game.score) + "</td><td class=\"n\">" + std::to_string(game.level) +
-            "</td>";
+    rows += "<tr>" + RowHeading(++number) + "<td class=\"n\">" + std::to_string(game.score) +
+            "</td><td class=\"n\">" + std::to_string(game.level) + "</td>";
     rows += game.name ? "<td class=\"name\">" + EscapeHtml(*game.name) + "</td>"
                       : std::string("<td class=\"none\">-</td>");
     rows += "<td>" + std::string(SpeedName(PlayedSpeed(game.speed))) + "</td><td class=\"n\">" +
             std::string(seconds) + "</td>";
     rows += game.rank ? "<td class=\"n\">" + std::to_string(*game.rank) + "</td>"
-                      : std::string("<td class=\"none\">-</td>");
+                      : std::string("<td class=\"n none\">-</td>");
     rows += "</tr>\n";
   }
-  return rows +
-         "</table>\n<p>The run ranks its best game of more than 0 points that no earlier run "
+  return PageTable("games", "Its games, in the order played",
+                   {{"Game", true},
+                    {"Score", true},
+                    {"Level", true},
+                    {"Name"},
+                    {"Speed"},
+                    {"Time", true},
+                    {"Rank", true}},
+                   rows) +
+         "<p>The run ranks its best game of more than 0 points that no earlier run "
          "ranks; its other games are kept here.</p>\n";
 }
 
@@ -41,14 +46,14 @@ std::string Games(const StoredRun& run) {
 
 std::string RunPage(const StoredRun& run) {
   const std::string id = std::to_string(run.id);
-  std::string content =
-      "<h2>Run " + id + "</h2>\n<p>Received " + EscapeHtml(IsoDate(run.received)) +
-      ", played by version " + EscapeHtml(run.version) + " at pace " + std::to_string(run.pace) +
-      "%.</p>\n<p>" + EscapeHtml(kDeclaredPace) + "</p>\n" + Games(run) + "<p><a href=\"" +
-      WatchLink(run.id) + "\">Watch it</a> &middot; <a href=\"/runs/" + id +
-      ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
-      "class=\"digest\">" +
-      EscapeHtml(run.identity) + "</span></p>\n";
+  std::string content = "<h2>Run " + id + "</h2>\n<p>Received " + TimeHtml(run.received, false) +
+                        ", played by version " + EscapeHtml(run.version) + " at pace " +
+                        std::to_string(run.pace) + "%.</p>\n<p>" + EscapeHtml(kDeclaredPace) +
+                        "</p>\n" + Games(run) + "<p><a href=\"" + WatchLink(run.id) +
+                        "\">Watch it</a> &middot; <a href=\"/runs/" + id +
+                        ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
+                        "class=\"digest\">" +
+                        EscapeHtml(run.identity) + "</span></p>\n";
   return Page("Run " + id, content);
 }
 
