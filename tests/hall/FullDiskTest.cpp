@@ -12,6 +12,7 @@
 #include "host/ProgramProcess.h"
 #include "host/ScratchDirectory.h"
 #include "host/headless/ScratchDirectory.h"
+#include "host/replay/ReplayChild.h"
 #include "host/replay/ReplayReport.h"
 #include "host/replay/ScratchSpace.h"
 
@@ -88,6 +89,19 @@ TEST(FullDisk, ADiskThatFillsWhenTheGameSavesIsTheReplaysFaultNotTheRecordings) 
   }
   // The same recording on a disk with room.
   EXPECT_EQ(ReplayHere(text).verdict.kind, Verdict::Kind::Ok);
+}
+
+// The same through the hall's replay child: what the game writes as it
+// stops is never taken for the child's report.
+TEST(FullDisk, AChildWhoseDiskFillsWhenTheGameSavesSaysItWasUnable) {
+  const std::string text = RecordingOf(NamedGameScript("Alice"));
+  const SmallDisk disk(4, 1);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.Why();
+  const ChildReplay replay = ReplayInChild(ZIZUVU_REPLAY_PROGRAM, text, test::AsTheServer());
+  EXPECT_EQ(replay.report.verdict.kind, Verdict::Kind::Unable) << replay.report.verdict.text;
+  EXPECT_NE(replay.report.verdict.text.find("run-time error 28"), std::string::npos)
+      << replay.report.verdict.text;
+  EXPECT_TRUE(replay.report.games.empty());
 }
 
 TEST(FullDisk, VerifySaysItCouldNotReplayAndExits74) {

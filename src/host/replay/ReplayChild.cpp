@@ -1,14 +1,15 @@
 #include "host/replay/ReplayChild.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <iostream>
 
 #include "base/ReadFully.h"
+#include "base/WriteFully.h"
 #include "host/headless/ReplayProcess.h"
 #include "host/options/ExitCodes.h"
 #include "host/recording/RecordingChecks.h"
@@ -127,6 +128,13 @@ ChildReplay ReplayInChild(const std::string& program, std::string_view text,
 
 int RunReplayChild(const ReplayLimits& limits) {
   close_range(3, ~0U, 0);
+  // The report goes out on a descriptor of its own and standard output to
+  // nowhere: what the game itself writes as it stops (a run-time error's
+  // words on a full disk, say) is never read as the report.
+  const int reportOut = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  if (reportOut < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) return exit_code::kSoftware;
+  close(nowhere);
   ReplayBudget budget;
   budget.framesAfterLastKey = limits.framesAfterLastKey;
   if (!ConfineReplay(budget.mostSeconds + 1, limits.memoryBytes)) return exit_code::kSoftware;
@@ -141,8 +149,7 @@ int RunReplayChild(const ReplayLimits& limits) {
     report = ReplayGames(text, budget);
   }
   report.recordingSum = RecordingSum(text);
-  std::cout << WriteReport(report) << std::flush;
-  return std::cout ? 0 : exit_code::kOutputFailed;
+  return WriteFully(reportOut, WriteReport(report)) == 0 ? 0 : exit_code::kOutputFailed;
 }
 
 }  // namespace zizuvu
