@@ -251,6 +251,13 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
   ASSERT_EQ(cleared.report.games.size(), 1u);
   ASSERT_EQ(cleared.report.games[0].clears.size(), 1u);
   EXPECT_EQ(cleared.report.games[0].clears[0].brickUs, 1'000'000u);
+  // As is a game past level 1 that tells no level cleared, as the replaying
+  // programs of older versions tell them.
+  const std::string older = ForgedReplayer(ok + game(1, span, "80 3"), sum);
+  const ChildReplay told = ReplayInChild(older, text, test::AsTheServer());
+  unlink(older.c_str());
+  EXPECT_EQ(told.fault, "");
+  EXPECT_EQ(told.report.games.size(), 1u);
 }
 
 // The identifier of a process whose parent is `parent` once it runs the

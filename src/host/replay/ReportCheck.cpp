@@ -19,8 +19,11 @@ constexpr std::uint64_t kFastestLevelUs = (kBricksPerLevel - 1) * kFrameUs;
 
 // The levels a game cleared come one after the other from level 1, each
 // played inside the game and after the one before, and the game goes on to
-// the level after the last (or past the last level, with its score).
+// the level after the last (or past the last level, with its score). The
+// replaying programs of older versions tell no levels cleared: a game
+// without them is on no board of times, whatever its level.
 std::string ClearsDoubt(const EndedGame& game) {
+  if (game.clears.empty()) return {};
   std::uint64_t earliestUs = game.startUs;
   int level = 0;
   for (const LevelClear& clear : game.clears) {
