@@ -184,6 +184,10 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
     return "game " + rest + " " + std::to_string(start) + " " + std::to_string(end) + " " + speed +
            " -\\n";
   };
+  auto clear = [](int level, std::uint64_t serve, std::uint64_t brick) {
+    return "clear " + std::to_string(level) + " " + std::to_string(serve) + " " +
+           std::to_string(brick) + "\\n";
+  };
   const std::uint64_t sum = RecordingSum(text);
   const struct {
     std::string what, report;
@@ -200,6 +204,18 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
       {"games of different speeds",
        ok + game(1, 2'000'000) + game(3'000'000, 4'000'000, "6 1", "fast"), sum},
       {"a fast game of a run whose intro's key was not S", ok + game(1, span, "6 1", "fast"), sum},
+      {"a level cleared that is not the first", ok + game(1, span, "6 2") + clear(2, 10, 1'000'000),
+       sum},
+      {"levels cleared out of order",
+       ok + game(1, span, "80 3") + clear(2, 10, 1'000'000) + clear(1, 1'000'000, 2'000'000), sum},
+      {"a level cleared before its game began",
+       ok + game(100, span, "40 2") + clear(1, 10, 1'000'000), sum},
+      {"a level cleared after its game ended",
+       ok + game(1, 2'000'000, "40 2") + clear(1, 10, 2'000'001), sum},
+      {"a level cleared faster than its bricks can fall",
+       ok + game(1, span, "40 2") + clear(1, 10, 200'000), sum},
+      {"a game whose level is not the one after those it cleared",
+       ok + game(1, span, "40 1") + clear(1, 10, 1'000'000), sum},
       {"more games than the time holds",
        ok +
            [&] {
@@ -226,6 +242,22 @@ TEST(ReplayInChild, AReportThatCannotBeTrueIsRefused) {
   unlink(program.c_str());
   EXPECT_EQ(believed.fault, "");
   EXPECT_EQ(believed.report.games.size(), 1u);
+  // And so is a level cleared as a game can clear it.
+  const std::string clearing =
+      ForgedReplayer(ok + game(1, span, "40 2") + clear(1, 10, 1'000'000), sum);
+  const ChildReplay cleared = ReplayInChild(clearing, text, test::AsTheServer());
+  unlink(clearing.c_str());
+  EXPECT_EQ(cleared.fault, "");
+  ASSERT_EQ(cleared.report.games.size(), 1u);
+  ASSERT_EQ(cleared.report.games[0].clears.size(), 1u);
+  EXPECT_EQ(cleared.report.games[0].clears[0].brickUs, 1'000'000u);
+  // As is a game past level 1 that tells no level cleared, as the replaying
+  // programs of older versions tell them.
+  const std::string older = ForgedReplayer(ok + game(1, span, "80 3"), sum);
+  const ChildReplay told = ReplayInChild(older, text, test::AsTheServer());
+  unlink(older.c_str());
+  EXPECT_EQ(told.fault, "");
+  EXPECT_EQ(told.report.games.size(), 1u);
 }
 
 // The identifier of a process whose parent is `parent` once it runs the

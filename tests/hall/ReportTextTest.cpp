@@ -22,7 +22,8 @@ TEST(ReportText, KeepsTheGamesAndTheReplaysOwnRecordingByteForByte) {
                    .name = std::nullopt,
                    .startUs = 30,
                    .endUs = 40,
-                   .speed = GameSpeed::Fast}};
+                   .speed = GameSpeed::Fast,
+                   .clears = {{1, 31, 35}, {2, 36, 39}}}};
   report.ownRecording = "# start\nat 10\nkey a\ngame 1 1 1 1 -\nkeys 3\n\n\n";
   const std::optional<ReplayReport> read = ReadReport(WriteReport(report));
   ASSERT_TRUE(read);
@@ -32,6 +33,11 @@ TEST(ReportText, KeepsTheGamesAndTheReplaysOwnRecordingByteForByte) {
   EXPECT_EQ(read->games[1].endUs, 40u);
   EXPECT_EQ(read->games[0].speed, GameSpeed::Normal);
   EXPECT_EQ(read->games[1].speed, GameSpeed::Fast);
+  EXPECT_TRUE(read->games[0].clears.empty());
+  ASSERT_EQ(read->games[1].clears.size(), 2u);
+  EXPECT_EQ(read->games[1].clears[1].level, 2);
+  EXPECT_EQ(read->games[1].clears[1].serveUs, 36u);
+  EXPECT_EQ(read->games[1].clears[1].brickUs, 39u);
 }
 
 TEST(ReportText, AReportWithoutTheKeysItOwesIsUnreadable) {
@@ -53,6 +59,13 @@ TEST(ReportText, AReportWithoutTheKeysItOwesIsUnreadable) {
       {"a game of a fast run", Report("verdict 0 - ok\ngame 5 1 10 20 fast -\nkeys 6\nat 10\n"),
        true},
       {"a game of no speed", Report("verdict 0 - ok\ngame 5 1 10 20 slow -\nkeys 6\nat 10\n"),
+       false},
+      {"a game with the levels it cleared",
+       Report(ok + "clear 1 11 15\nclear 2 16 19\nkeys 6\nat 10\n"), true},
+      {"a cleared level before any game",
+       Report("verdict 0 - ok\nclear 1 11 15\n" + ok.substr(15) + "keys 6\nat 10\n"), false},
+      {"a cleared level without its last brick", Report(ok + "clear 1 11\nkeys 6\nat 10\n"), false},
+      {"a cleared level with more than its times", Report(ok + "clear 1 11 15 2\nkeys 6\nat 10\n"),
        false},
       {"a game without its speed", Report("verdict 0 - ok\ngame 5 1 10 20 -\nkeys 6\nat 10\n"),
        false},

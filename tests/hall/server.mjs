@@ -150,14 +150,16 @@ export function anotherVersion(version = serverVersion()) {
 // bytes replaced by `version`, which must be as long. The folders are left
 // open to the user replays run as.
 export function placeReplayer(folder, version, placedAs = version) {
-  // Only the end of the text is sure to be a NUL: the linker may lay the
-  // version's text at the end of another string's.
   const ours = Buffer.from(`${serverVersion()}\0`);
   const theirs = Buffer.from(`${version}\0`);
   if (ours.length !== theirs.length) throw new Error(`${version} is not as long as ${serverVersion()}`);
   const program = readFileSync(join(dirname(serverBinary), 'zizuvu-replay'));
+  // The version's string ends in a NUL; whatever byte the linker put before
+  // it, it is none a version name holds.
+  const inName = (byte) => /[0-9A-Za-z.+~-]/.test(String.fromCharCode(byte));
   let replaced = 0;
   for (let at = program.indexOf(ours); at >= 0; at = program.indexOf(ours, at + ours.length)) {
+    if (at > 0 && inName(program[at - 1])) continue;
     theirs.copy(program, at);
     replaced += 1;
   }

@@ -26,10 +26,11 @@ TEST(SplitTarget, SplitsAtTheFirstQuestionMark) {
 
 TEST(ReadBoardRequest, TakesDefaultsAndEveryValueInRange) {
   const auto plain = std::get<BoardRequest>(ReadBoardRequest({}));
-  EXPECT_EQ(plain.Key(), "100/normal/all/20/0");
-  const auto read = std::get<BoardRequest>(ReadBoardRequest(
-      ParseQuery("pace=50&speed=fast&period=week&limit=100&offset=100000&other=%27")));
-  EXPECT_EQ(read.Key(), "50/fast/week/100/100000");
+  EXPECT_EQ(plain.Key(), "score/100/normal/all/20/0");
+  const auto read = std::get<BoardRequest>(ReadBoardRequest(ParseQuery(
+      "board=level-17&pace=50&speed=fast&period=week&limit=100&offset=100000&other=%27")));
+  EXPECT_EQ(read.Key(), "level-17/50/fast/week/100/100000");
+  EXPECT_EQ(TimedBoard(read.board), 17);
   EXPECT_EQ(read.pace, 50);
   EXPECT_EQ(read.speed, "fast");
   EXPECT_EQ(read.period, "week");

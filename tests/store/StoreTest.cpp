@@ -14,6 +14,27 @@ namespace {
 
 using Ranks = std::vector<std::optional<std::int64_t>>;
 
+// Undoes the boards of times, for a database as the servers before kept it.
+constexpr const char* kNoTimeBoards =
+    "DROP TABLE time_places; DROP TABLE time_blocks; DROP TABLE timed_games; ";
+
+// A game with times on boards of times.
+StoredGame TimedGame(const std::string& digest, std::vector<BoardTime> times,
+                     Speed speed = Speed::Normal) {
+  StoredGame game = MakeGame(digest, 40, 2, digest);
+  game.times = std::move(times);
+  game.speed = speed;
+  return game;
+}
+
+// The (name, time) of each entry, in order.
+std::vector<std::pair<std::string, std::uint64_t>> TimesOn(const Board& board) {
+  std::vector<std::pair<std::string, std::uint64_t>> times;
+  for (const BoardEntry& entry : board.entries)
+    times.emplace_back(entry.name, entry.timeUs);
+  return times;
+}
+
 // Every case runs on SQLite and on PostgreSQL alike.
 class HallStore : public ::testing::TestWithParam<StoreKind> {
  protected:
@@ -323,6 +344,7 @@ TEST_P(HallStore, GamesStoredBeforeSpeedsReadAsNormalAndKeepTheirBoards) {
     else
       old = std::make_unique<PostgresConnection>(database_->Where());
     std::string statements =
+        std::string(kNoTimeBoards) +
         "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
         "DROP INDEX board_places_order; ALTER TABLE board_places DROP COLUMN speed; "
         "CREATE UNIQUE INDEX board_places_order ON board_places "
@@ -545,13 +567,13 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
                                                std::make_shared<std::timed_mutex>());
     else
       old = std::make_unique<PostgresConnection>(database_->Where());
-    old->Execute(
-        "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
-        "ALTER TABLE ranked_games DROP COLUMN "
-        "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
-        "CREATE INDEX ranked_games_period ON ranked_games (pace, received); "
-        "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
-        "DELETE FROM schema_version WHERE version > 2");
+    old->Execute(std::string(kNoTimeBoards) +
+                 "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
+                 "ALTER TABLE ranked_games DROP COLUMN "
+                 "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
+                 "CREATE INDEX ranked_games_period ON ranked_games (pace, received); "
+                 "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
+                 "DELETE FROM schema_version WHERE version > 2");
     const std::vector<std::vector<int>> runs = {{100, 300}, {0, 300}, {0}};
     for (std::size_t r = 0; r < runs.size(); ++r) {
       const std::int64_t id =
@@ -618,6 +640,68 @@ TEST_P(HallStore, TwoStoresOnOneDatabaseStoreARecordingOnce) {
   EXPECT_EQ(store_->ReadBoard({}).total, 1);
   EXPECT_NE(other->Generation(), generation);
   EXPECT_EQ(other->Generation(), store_->Generation());
+}
+
+// Each run has a place on each board of times with its fastest game there
+// that no run before placed; equal times in the order they came.
+TEST_P(HallStore, BoardsOfTimesRankEachRunsFastestGameOnceFastestFirst) {
+  store_->AddRun(MakeRun(
+      "a", {TimedGame("g1", {{1, 5'000'000}, {2, 9'000'000}}), TimedGame("g2", {{1, 4'000'000}})}));
+  store_->AddRun(MakeRun("b", {TimedGame("g3", {{1, 4'000'000}, {kFullClearBoard, 600'000'000}})}));
+  store_->AddRun(
+      MakeRun("c", {TimedGame("g2", {{1, 4'000'000}}), TimedGame("g4", {{1, 7'000'000}})}));
+  store_->AddRun(
+      MakeRun("d", {TimedGame("g5", {{1, 1'000'000}}, Speed::Fast), MakeGame("g6", 300)}));
+  using Times = std::vector<std::pair<std::string, std::uint64_t>>;
+  const struct {
+    BoardQuery query;
+    Times times;
+  } cases[] = {
+      {{.timed = 1}, {{"g2", 4'000'000}, {"g3", 4'000'000}, {"g4", 7'000'000}}},
+      {{.timed = 2}, {{"g1", 9'000'000}}},
+      {{.timed = kFullClearBoard}, {{"g3", 600'000'000}}},
+      {{.timed = 3}, {}},
+      {{.speed = Speed::Fast, .timed = 1}, {{"g5", 1'000'000}}},
+      {{.period = BoardPeriod::Day, .at = 1'800'000'000, .timed = 1},
+       {{"g2", 4'000'000}, {"g3", 4'000'000}, {"g4", 7'000'000}}},
+      {{.period = BoardPeriod::Day, .at = 1'800'000'000 + 86'400, .timed = 1}, {}},
+      {{.pace = 90, .timed = 1}, {}},
+      {{.limit = 1, .offset = 1, .timed = 1}, {{"g3", 4'000'000}}},
+  };
+  for (const auto& c : cases) {
+    const Board board = store_->ReadBoard(c.query);
+    EXPECT_EQ(TimesOn(board), c.times) << "board " << c.query.timed.value_or(-1);
+    if (!board.entries.empty()) {
+      EXPECT_EQ(board.entries[0].rank, c.query.offset + 1);
+    }
+  }
+  EXPECT_EQ(store_->ReadBoard({.timed = 1}).total, 3);
+  // The score board is as it was: the times place no game there.
+  EXPECT_EQ(ScoresOn(store_->ReadBoard({})), (std::vector<int>{300, 40, 40, 40}));
+}
+
+// A board of times read a page at a time from any offset gives every game
+// once, in order, across blocks of times and within one.
+TEST_P(HallStore, ABoardOfTimesReadsTheSameFromAnyPlace) {
+  std::vector<std::uint64_t> times;
+  for (int i = 0; i < 30; ++i)
+    times.push_back(300'000 + static_cast<std::uint64_t>(i % 3 == 0 ? 1'000 * i : 900'000 * i * i));
+  for (std::size_t i = 0; i < times.size(); ++i)
+    store_->AddRun(
+        MakeRun("run " + std::to_string(i), {TimedGame("g" + std::to_string(i), {{5, times[i]}})}));
+  std::ranges::sort(times);
+  for (const int limit : {1, 4, 7, 30}) {
+    std::vector<std::uint64_t> read;
+    for (int offset = 0; offset < 32; offset += limit) {
+      const Board board = store_->ReadBoard({.limit = limit, .offset = offset, .timed = 5});
+      EXPECT_EQ(board.total, 30);
+      for (const BoardEntry& entry : board.entries) {
+        EXPECT_EQ(entry.rank, offset + 1 + static_cast<std::int64_t>(&entry - &board.entries[0]));
+        read.push_back(entry.timeUs);
+      }
+    }
+    EXPECT_EQ(read, times) << "limit " << limit;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, HallStore,

@@ -229,6 +229,12 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
   if (path == "/api/v1/openapi.json") return Description();
   if (path == "/api/v1/board") return Board(query, false, done);
   if (path == "/") return Board(query, true, done);
+  if (path == "/clear") return Board(query, true, done, "clear");
+  if (constexpr std::string_view kLevels = "/levels/"; path.starts_with(kLevels)) {
+    const std::string board = "level-" + std::string(path.substr(kLevels.size()));
+    if (!TimedBoard(board)) return NotFound();
+    return Board(query, true, done, board);
+  }
   if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
   if (path.starts_with(kRun) && path.ends_with(".keys"))
     return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
@@ -264,11 +270,13 @@ Reply Hall::Health() {
   return JsonReply(200, health);
 }
 
-std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer& done) {
-  const auto read = ReadBoardRequest(ParseQuery(query));
+std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer& done,
+                                 const std::string& pageBoard) {
+  auto read = ReadBoardRequest(ParseQuery(query));
   if (const auto* message = std::get_if<std::string>(&read))
     return page ? NotFound() : ErrorReply(400, "bad query", *message);
-  const BoardRequest& request = std::get<BoardRequest>(read);
+  BoardRequest& request = std::get<BoardRequest>(read);
+  if (page) request.board = pageBoard;
   const std::string key = (page ? "page/" : "json/") + request.Key();
   const auto reply = [page](const std::string& text) {
     Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
@@ -290,7 +298,8 @@ std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer
                                 .at = at,
                                 .limit = request.limit,
                                 .offset = request.offset,
-                                .speed = StoredSpeed(*SpeedNamed(request.speed))});
+                                .speed = StoredSpeed(*SpeedNamed(request.speed)),
+                                .timed = TimedBoard(request.board)});
           const std::int64_t since = PeriodBegins(period, at);
           return page ? BoardPage(request, board, since)
                       : JsonText(BoardJson(request, board, since));

@@ -60,7 +60,9 @@ class Hall {
   // The reply to give at once, or none when the work was handed on with `done`.
   std::optional<Reply> Get(std::string_view path, std::string_view query,
                            std::string_view acceptEncoding, const Answer& done);
-  std::optional<Reply> Board(std::string_view query, bool page, const Answer& done);
+  // The board the query names, or for a page the one its path names.
+  std::optional<Reply> Board(std::string_view query, bool page, const Answer& done,
+                             const std::string& pageBoard = "score");
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);

@@ -32,6 +32,16 @@ std::optional<Reply> RefuseBeforeReplay(std::string_view text,
 
 namespace {
 
+// The game's times on the boards of times, as its replay saw them.
+std::vector<BoardTime> TimesOf(const EndedGame& game) {
+  std::vector<BoardTime> times;
+  if (const std::optional<std::uint64_t> full = game.FullClearUs())
+    times.push_back({.board = kFullClearBoard, .us = *full});
+  for (const LevelClear& clear : game.clears)
+    times.push_back({.board = clear.level, .us = clear.brickUs - clear.serveUs});
+  return times;
+}
+
 Reply TryLater(std::string_view message) {
   Reply reply = ErrorReply(503, "unavailable", message);
   reply.retryAfter = 10;
@@ -91,7 +101,8 @@ std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& r
                          .virtualUs = game.endUs - game.startUs,
                          .identity = identity.games.at(index),
                          .speed = StoredSpeed(game.speed),
-                         .rank = std::nullopt});
+                         .rank = std::nullopt,
+                         .times = TimesOf(game)});
   }
   return run;
 }

@@ -6,9 +6,6 @@ namespace zizuvu {
 
 namespace {
 
-// The last level; a game that clears it has gone past it.
-constexpr int kLastLevel = 17;
-
 // The ball's speed limit after a plain key at the intro; S raises it.
 constexpr double kNormalSpeedLimit = 2.4;
 
@@ -29,6 +26,11 @@ std::optional<GameSpeed> SpeedNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> EndedGame::FullClearUs() const {
+  if (clears.empty() || clears.back().level != kLastLevel) return std::nullopt;
+  return clears.back().brickUs - startUs;
+}
+
 GameSpeed SpeedOf(const GameState& state) {
   return state.SpeedLimit > kNormalSpeedLimit ? GameSpeed::Fast : GameSpeed::Normal;
 }
@@ -45,8 +47,22 @@ void EndedGames::OnMoment(Moment moment, const GameState& state, std::uint64_t t
       playing_.reset();
       naming_ = false;
       break;
-    case Moment::Lost:
+    case Moment::Level:
+      levelServed_ = false;
+      break;
+    case Moment::Serve:
+      if (!levelServed_) serveUs_ = t_us;
+      levelServed_ = true;
+      break;
+    case Moment::Brick:
+      brickUs_ = t_us;
+      break;
     case Moment::Cleared:
+      // The level has moved on already; the last brick fell in this frame.
+      if (playing_) playing_->clears.push_back({state.Level - 1, serveUs_, brickUs_});
+      playEndUs_ = t_us;
+      break;
+    case Moment::Lost:
       playEndUs_ = t_us;
       break;
     case Moment::Name:

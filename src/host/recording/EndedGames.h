@@ -22,6 +22,14 @@ std::optional<GameSpeed> SpeedNamed(std::string_view name);
 // The speed the game's state holds since the intro.
 GameSpeed SpeedOf(const GameState& state);
 
+// A level the game cleared: from its first serve to its last brick, in
+// virtual time.
+struct LevelClear {
+  int level = 0;
+  std::uint64_t serveUs = 0;
+  std::uint64_t brickUs = 0;
+};
+
 // A game played from the title (not a demo) that ended within a recording:
 // every ship lost, or the last level cleared.
 struct EndedGame {
@@ -33,7 +41,17 @@ struct EndedGame {
   std::uint64_t startUs = 0;  // virtual time the game began
   std::uint64_t endUs = 0;    // virtual time it ended
   GameSpeed speed = GameSpeed::Normal;
+  std::vector<LevelClear> clears = {};  // in the order played, from level 1 on
+
+  // From the game's start to the last brick of the last level; none for a
+  // game that did not clear it.
+  std::optional<std::uint64_t> FullClearUs() const;
 };
+
+// The last level; a game that clears it has gone past it.
+inline constexpr int kLastLevel = 17;
+// The score a game that clears the last level ends with.
+inline constexpr int kFullClearScore = 20000;
 
 // Follows a run's moments and keeps each game played from the title that
 // ended: its play ends at the last ball lost or level cleared, and the game
@@ -50,6 +68,9 @@ class EndedGames {
  private:
   std::optional<EndedGame> playing_;
   std::uint64_t playEndUs_ = 0;
+  bool levelServed_ = false;  // the level drawn last has had its first serve
+  std::uint64_t serveUs_ = 0;
+  std::uint64_t brickUs_ = 0;
   bool naming_ = false;  // the last game ended asks for a name
   std::vector<EndedGame> games_;
 };

@@ -11,6 +11,35 @@ namespace {
 // No game lasts less than this: three balls take seconds to fall.
 constexpr std::uint64_t kShortestGameUs = 1'000'000;
 
+// A level is cleared when its 36 bricks are down, and a frame (1/120 s of
+// virtual time) takes one brick at most.
+constexpr int kBricksPerLevel = 36;
+constexpr std::uint64_t kFrameUs = 1'000'000 / 120;
+constexpr std::uint64_t kFastestLevelUs = (kBricksPerLevel - 1) * kFrameUs;
+
+// The levels a game cleared come one after the other from level 1, each
+// played inside the game and after the one before, and the game goes on to
+// the level after the last (or past the last level, with its score). The
+// replaying programs of older versions tell no levels cleared: a game
+// without them is on no board of times, whatever its level.
+std::string ClearsDoubt(const EndedGame& game) {
+  if (game.clears.empty()) return {};
+  std::uint64_t earliestUs = game.startUs;
+  int level = 0;
+  for (const LevelClear& clear : game.clears) {
+    if (clear.level != ++level) return "a game clears levels out of order";
+    if (clear.serveUs < earliestUs || clear.brickUs > game.endUs)
+      return "a game clears a level outside its time";
+    if (clear.brickUs < clear.serveUs + kFastestLevelUs)
+      return "a game clears a level faster than its bricks can fall";
+    earliestUs = clear.brickUs;
+  }
+  if (level > kLastLevel) return "a game clears more levels than there are";
+  if (level == kLastLevel ? game.score != kFullClearScore : game.level != level + 1)
+    return "a game's level is not the one after those it cleared";
+  return {};
+}
+
 std::string GameDoubt(const EndedGame& game, std::uint64_t earliestUs, std::uint64_t spanUs) {
   if (game.startUs < earliestUs) return "a game begins before the one before it ended";
   if (game.endUs <= game.startUs) return "a game ends before it begins";
@@ -19,7 +48,7 @@ std::string GameDoubt(const EndedGame& game, std::uint64_t earliestUs, std::uint
   if (game.name && game.name->size() > static_cast<std::size_t>(kNameCapacity)) {
     return "a game's name is longer than the table holds";
   }
-  return {};
+  return ClearsDoubt(game);
 }
 
 // The speed the intro's question takes from the recording's first key:

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kVersionLine = "replay ";
 constexpr std::string_view kKeysLine = "keys ";
 constexpr std::string_view kRecordingWord = "recording";
+constexpr std::string_view kClearLine = "clear ";
 
 // A field of the verdict line that cannot be empty or hold a space.
 std::string Word(std::string_view text) {
@@ -43,6 +44,8 @@ std::string WriteReport(const ReplayReport& report) {
   for (const EndedGame& game : report.games) {
     out << "game " << game.score << ' ' << game.level << ' ' << game.startUs << ' ' << game.endUs
         << ' ' << SpeedName(game.speed) << ' ' << (game.name ? Hex(*game.name) : "-") << '\n';
+    for (const LevelClear& clear : game.clears)
+      out << kClearLine << clear.level << ' ' << clear.serveUs << ' ' << clear.brickUs << '\n';
   }
   out << kKeysLine << report.ownRecording.size() << '\n' << report.ownRecording;
   return out.str();
@@ -86,6 +89,16 @@ std::optional<ReplayReport> ReadReport(std::string_view text, std::string_view v
       return report;
     }
     std::istringstream fields{std::string(*line)};
+    if (line->starts_with(kClearLine)) {
+      std::string word;
+      LevelClear clear;
+      if (report.games.empty() ||
+          !(fields >> word >> clear.level >> clear.serveUs >> clear.brickUs) || !fields.eof()) {
+        return std::nullopt;
+      }
+      report.games.back().clears.push_back(clear);
+      continue;
+    }
     std::string word, speed, name;
     EndedGame game;
     if (!(fields >> word >> game.score >> game.level >> game.startUs >> game.endUs >> speed >>

@@ -187,4 +187,52 @@ const Query kBoardPage{"board_page", BoardPageSql()};
 // Runs are only ever added, so the highest id changes with every new one.
 const Query kGeneration{"generation", "SELECT coalesce(max(id), 0) FROM runs"};
 
+// The board of times $1 at $2 pace, $3 speed, $4 period, $5 bucket.
+constexpr const char* kOnTimeBoard =
+    "board = $1 AND pace = $2 AND speed = $3 AND period = $4 AND bucket = $5";
+
+// Game $2 of run $1 on board of times $3, at $4 pace, with $5 microseconds,
+// as received at $6. No row when another run placed the same game there.
+const Query kTimedGame{
+    "timed_game",
+    "INSERT INTO timed_games (board, game_digest, run_id, pace, speed, time_us, level, score, "
+    "name, received) SELECT $3, g.digest, g.run_id, $4, g.speed, $5, g.level, g.score, g.name, $6 "
+    "FROM games g WHERE g.run_id = $1 AND g.game_index = $2 "
+    "ON CONFLICT (board, game_digest) DO NOTHING RETURNING id, speed"};
+
+// One more game in block $7 of board of times $1 at $2 pace and $3 speed:
+// all time, and the month $4, week $5 and day $6 it came in.
+const Query kCountTimeBlocks{
+    "count_time_blocks",
+    "INSERT INTO time_blocks (board, pace, speed, period, bucket, block, games) VALUES "
+    "($1, $2, $3, 0, 0, $7, 1), ($1, $2, $3, 1, $4, $7, 1), ($1, $2, $3, 2, $5, $7, 1), "
+    "($1, $2, $3, 3, $6, $7, 1) ON CONFLICT (board, pace, speed, period, bucket, block) DO "
+    "UPDATE SET games = time_blocks.games + 1"};
+
+// The timed game $9 of $8 microseconds placed on those boards.
+const Query kPlaceTimes{
+    "place_times",
+    "INSERT INTO time_places (board, pace, speed, period, bucket, block, time_us, timed_id) "
+    "VALUES ($1, $2, $3, 0, 0, $7, $8, $9), ($1, $2, $3, 1, $4, $7, $8, $9), "
+    "($1, $2, $3, 2, $5, $7, $8, $9), ($1, $2, $3, 3, $6, $7, $8, $9)"};
+
+// The counts of a board of times' blocks, from the fastest on.
+const Query kTimeBlocks{"time_blocks", std::string("SELECT block, games FROM time_blocks WHERE ") +
+                                           kOnTimeBoard + " ORDER BY block"};
+
+// The board of times' games from the $7th of block $6 on, $8 of them, read
+// along the index from there: the rest of that block's, then slower
+// blocks'; the same time in the order the games came.
+const Query kTimePage{
+    "time_page",
+    std::string("SELECT k.name, page.time_us, k.level, k.received, k.run_id, r.version, k.score "
+                "FROM (SELECT * FROM (SELECT block, time_us, timed_id FROM time_places WHERE ") +
+        kOnTimeBoard +
+        " AND block = $6 ORDER BY time_us, timed_id LIMIT $8 OFFSET $7) AS same UNION ALL "
+        "SELECT * FROM (SELECT block, time_us, timed_id FROM time_places WHERE " +
+        kOnTimeBoard +
+        " AND block > $6 ORDER BY block, time_us, timed_id LIMIT $8) AS later) AS page "
+        "JOIN timed_games k ON k.id = page.timed_id JOIN runs r ON r.id = k.run_id "
+        "ORDER BY page.block, page.time_us, page.timed_id LIMIT $8"};
+
 }  // namespace zizuvu::queries

@@ -30,6 +30,11 @@ extern const Query kBoardBlocks;
 extern const Query kBoardScores;
 extern const Query kBoardPage;
 extern const Query kGeneration;
+extern const Query kTimedGame;
+extern const Query kCountTimeBlocks;
+extern const Query kPlaceTimes;
+extern const Query kTimeBlocks;
+extern const Query kTimePage;
 
 // The values of one game in InsertGames, after the run's id.
 inline constexpr std::size_t kGameColumns = 7;

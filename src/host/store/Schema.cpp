@@ -112,10 +112,34 @@ void BoardsBySpeed(SqlConnection& connection) {
   }
 }
 
+// Migration 5: the boards of times, fastest first: the full clear and each
+// level's. Each game has a place on a board once, with the run that first
+// brought it; the counts per block of times and the places ordered within
+// a block let a page be found as the score boards' are. Runs stored before
+// kept no times and are on none of them.
+std::string TimeBoardsSchema(SqlConnection& connection) {
+  const std::string key =
+      "board INTEGER NOT NULL, pace INTEGER NOT NULL, speed INTEGER NOT NULL, "
+      "period INTEGER NOT NULL, bucket BIGINT NOT NULL, block BIGINT NOT NULL";
+  return std::string("CREATE TABLE timed_games (id ") + connection.IdColumn() +
+         ", board INTEGER NOT NULL, game_digest TEXT NOT NULL, run_id BIGINT NOT NULL "
+         "REFERENCES runs (id), pace INTEGER NOT NULL, speed INTEGER NOT NULL, time_us BIGINT "
+         "NOT NULL, level INTEGER NOT NULL, score INTEGER NOT NULL, name TEXT, received BIGINT "
+         "NOT NULL, UNIQUE (board, game_digest));"
+         "CREATE INDEX timed_games_run ON timed_games (run_id);"
+         "CREATE TABLE time_blocks (" +
+         key + ", games BIGINT NOT NULL, PRIMARY KEY (board, pace, speed, period, bucket, block))" +
+         connection.KeptInKeyOrder() + ";CREATE TABLE time_places (" + key +
+         ", time_us BIGINT NOT NULL, timed_id BIGINT NOT NULL REFERENCES timed_games (id));"
+         "CREATE UNIQUE INDEX time_places_order ON time_places "
+         "(board, pace, speed, period, bucket, block, time_us, timed_id)";
+}
+
 // Each migration, run in the transaction that migrates.
 const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
-    RecordingAsBytes, BoardsKeptInPlace, BoardsBySpeed};
+    RecordingAsBytes, BoardsKeptInPlace, BoardsBySpeed,
+    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); }};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
 #include "host/store/Schema.h"
+#include "host/store/TimeBoards.h"
 
 namespace zizuvu {
 
@@ -85,6 +86,7 @@ Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
   const std::int64_t id = ColumnInt(inserted[0].at(0));
   if (!run.games.empty()) InsertGames(connection, id, run.games);
   RankBestGame(connection, id, run.pace, run.received);
+  PlaceTimes(connection, id, run.pace, run.received, run.games);
   return {id, false};
 }
 
@@ -134,6 +136,7 @@ std::vector<std::int64_t> SqlStore::RunIdsAfter(std::int64_t after, int most) {
 
 Board SqlStore::ReadBoard(const BoardQuery& query) {
   auto lease = pool_.Acquire();
+  if (query.timed) return ReadTimeBoard(*lease, query);
   const std::vector<SqlValue> board = {
       std::int64_t{query.pace}, static_cast<std::int64_t>(query.speed),
       static_cast<std::int64_t>(query.period), PeriodBucket(query.period, query.at)};

@@ -15,6 +15,18 @@ namespace zizuvu {
 // own. The numbers are kept in the database.
 enum class Speed { Normal = 0, Fast = 1 };
 
+// The boards of times, fastest first: the full clear, from a game's start
+// to the last level cleared, and each level's clear, from its first serve to
+// its last brick. The numbers are kept in the database.
+inline constexpr int kFullClearBoard = 0;
+inline constexpr int kLevelBoards = 17;  // boards 1..17, each its level's
+
+// A game's time on a board of times.
+struct BoardTime {
+  int board = kFullClearBoard;
+  std::uint64_t us = 0;
+};
+
 // A game that ended in a verified recording, as the replay saw it.
 struct StoredGame {
   int score = 0;
@@ -26,6 +38,7 @@ struct StoredGame {
   // Filled in when read back: the game's place on the all-time board of its
   // pace and speed, for the one game its run ranks; none for the others.
   std::optional<std::int64_t> rank;
+  std::vector<BoardTime> times = {};  // on the boards of times it has a place on; not read back
 };
 
 struct NewRun {
@@ -54,6 +67,7 @@ struct BoardQuery {
   int limit = 20;
   int offset = 0;
   Speed speed = Speed::Normal;
+  std::optional<int> timed = std::nullopt;  // a board of times; none for the scores'
 };
 
 struct BoardEntry {
@@ -64,6 +78,7 @@ struct BoardEntry {
   std::int64_t received = 0;
   std::int64_t run = 0;
   std::string version = {};  // that verified the run
+  std::uint64_t timeUs = 0;  // on a board of times
 };
 
 struct Board {
@@ -85,8 +100,9 @@ class Store {
 
   // Stores the run with every game it ended, all or nothing, and ranks one
   // of them: its best game of more than 0 points that no other run ranks
-  // (the first of equal scores). A run stored before gives back that
-  // run with existed set.
+  // (the first of equal scores), and on each board of times its fastest
+  // game there that no other run places. A run stored before gives back
+  // that run with existed set.
   virtual StoredRun AddRun(const NewRun& run) = 0;
   virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
   virtual std::optional<std::string> Recording(std::int64_t id) = 0;
