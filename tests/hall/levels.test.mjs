@@ -102,7 +102,7 @@ test('a game that clears level 1 is on the level 1 board with the time its momen
   assert.equal(page.status, 200);
   assert.ok(page.text.includes('<td class="name">LEVEL</td>'));
   assert.ok(page.text.includes(`<td class="n">${time}</td>`));
-  assert.ok(page.text.includes('<b>1</b>'));
+  assert.ok(page.text.includes('<b aria-current="page">1</b>'));
   for (const link of [
     '/?pace=100&amp;speed=normal',
     '/clear?pace=100',
@@ -125,7 +125,7 @@ test('a game that clears no level is on the score board alone', async () => {
 test('the full clear and every level have a page linking to the others, and no other board has one', async () => {
   const clear = await get(server, '/clear');
   assert.equal(clear.status, 200);
-  assert.ok(clear.text.includes('<b>full clear</b>'));
+  assert.ok(clear.text.includes('<b aria-current="page">full clear</b>'));
   assert.ok(clear.text.includes('No game here yet.'));
   assert.ok(clear.text.includes('href="/levels/1?pace=100'));
   const score = await get(server, '/');

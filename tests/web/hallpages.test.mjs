@@ -58,7 +58,7 @@ const boards = ['normal', 'fast'].flatMap((speed) =>
 );
 
 test('no page of the hall has a fault axe-core finds, at a desktop or a phone size', async (t) => {
-  const pages = [...boards, '/?limit=2&offset=2', `/runs/${run}`, '/runs/999999'];
+  const pages = [...boards, '/clear', '/levels/1', '/?limit=2&offset=2', `/runs/${run}`, '/runs/999999'];
   for (const size of kSizes) {
     const context = await browser.newContext({ viewport: { width: size.width, height: size.height } });
     t.after(() => context.close());
@@ -112,7 +112,7 @@ test('every link and form of the pages works with scripts off', async (t) => {
   await page.fill('input[name="pace"]', '75');
   await page.click('nav[aria-label="Pace"] button');
   assert.match(page.url(), /\/\?pace=75&speed=fast&period=week$/);
-  assert.match(await page.textContent('main h2'), /^Pace 75%, fast speed, this week/);
+  assert.match(await page.textContent('main h2'), /^Score, pace 75%, fast speed, this week/);
   await page.goto(server.url + '/?limit=2');
   await page.click('nav[aria-label="Pages"] a:text-is("lower >")');
   assert.match(page.url(), /offset=2(&|$)/);

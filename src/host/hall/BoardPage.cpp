@@ -42,12 +42,13 @@ std::string BoardLinks(const BoardRequest& request) {
   to.offset = 0;
   for (const std::string board : {"score", "clear"}) {
     to.board = board;
-    nav += NavItem(request, to, board == "score" ? "score" : "full clear");
+    nav += NavItem(request, to, board == "score" ? "score" : "full clear") + " ";
   }
   nav += "</nav>\n<nav aria-label=\"Level\">Level: ";
   for (int level = 1; level <= kLevelBoards; ++level) {
     to.board = "level-" + std::to_string(level);
-    nav += NavItem(request, to, std::to_string(level));
+    // Spaced, so that a narrow screen can wrap the seventeen.
+    nav += NavItem(request, to, std::to_string(level)) + " ";
   }
   return nav + "</nav>\n";
 }
