@@ -18,7 +18,9 @@
 #   web        the page
 #   replay     the replay of a submitted recording, in a child process
 #   store      the hall of fame's database
-#   hall       the hall of fame's answers, and who gets what of its work
+#   service    a web service's parts: replies, compression, site files, logs,
+#              rate limits and work queues
+#   hall       the hall of fame's answers
 #   server     zizuvu-server: the hall of fame on the web
 #   client     submitting recordings to a hall of fame
 #
@@ -49,6 +51,7 @@ set(ZIZUVU_LAYER_sdl_FOLDERS host/sdl)
 set(ZIZUVU_LAYER_web_FOLDERS host/web)
 set(ZIZUVU_LAYER_replay_FOLDERS host/replay)
 set(ZIZUVU_LAYER_store_FOLDERS host/store)
+set(ZIZUVU_LAYER_service_FOLDERS host/service)
 set(ZIZUVU_LAYER_hall_FOLDERS host/hall)
 set(ZIZUVU_LAYER_server_FOLDERS host/server)
 set(ZIZUVU_LAYER_client_FOLDERS host/client)
@@ -73,8 +76,9 @@ set(ZIZUVU_LAYER_sdl_BELOW client desktop output ${ZIZUVU_HOST_SHARED})
 set(ZIZUVU_LAYER_web_BELOW ${ZIZUVU_HOST_SHARED})
 set(ZIZUVU_LAYER_replay_BELOW headless output ${ZIZUVU_HOST_SHARED})
 set(ZIZUVU_LAYER_store_BELOW base)
-set(ZIZUVU_LAYER_hall_BELOW store replay desktop headless output ${ZIZUVU_HOST_SHARED})
-set(ZIZUVU_LAYER_server_BELOW hall store replay desktop headless output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_service_BELOW base)
+set(ZIZUVU_LAYER_hall_BELOW service store replay desktop headless output ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_server_BELOW hall service store replay desktop headless output ${ZIZUVU_HOST_SHARED})
 set(ZIZUVU_LAYER_client_BELOW ${ZIZUVU_HOST_SHARED})
 
 # Makes the view `view` of the folders `layers` can see, each file a link.

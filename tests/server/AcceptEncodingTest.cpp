@@ -1,4 +1,4 @@
-#include "host/hall/AcceptEncoding.h"
+#include "host/service/AcceptEncoding.h"
 
 #include <gtest/gtest.h>
 

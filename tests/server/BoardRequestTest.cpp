@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/hall/QueryString.h"
+#include "host/service/QueryString.h"
 
 namespace zizuvu {
 namespace {

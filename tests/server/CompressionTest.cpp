@@ -7,9 +7,9 @@
 #include <future>
 #include <random>
 
-#include "host/hall/Gzip.h"
 #include "host/hall/Hall.h"
-#include "host/hall/ReplyCompression.h"
+#include "host/service/Gzip.h"
+#include "host/service/ReplyCompression.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {

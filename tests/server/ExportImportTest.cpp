@@ -4,11 +4,11 @@
 #include <deque>
 #include <sstream>
 
-#include "host/hall/ExportSlots.h"
 #include "host/hall/ExportStream.h"
-#include "host/hall/GzipStream.h"
 #include "host/hall/ImportRuns.h"
 #include "host/recording/RecordingChecks.h"
+#include "host/service/ExportSlots.h"
+#include "host/service/GzipStream.h"
 #include "server/FakeStore.h"
 
 namespace zizuvu {

@@ -1,4 +1,4 @@
-#include "host/hall/RateLimiter.h"
+#include "host/service/RateLimiter.h"
 
 #include <gtest/gtest.h>
 

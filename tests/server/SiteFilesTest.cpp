@@ -1,4 +1,4 @@
-#include "host/hall/SiteFiles.h"
+#include "host/service/SiteFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/hall/WorkQueue.h"
+#include "host/service/WorkQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "host/hall/ClearTime.h"
 #include "host/hall/Dates.h"
-#include "host/hall/HtmlEscape.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
 #include "host/recording/EndedGames.h"
+#include "host/service/HtmlEscape.h"
 
 namespace zizuvu {
 

@@ -1,9 +1,9 @@
 #include "host/hall/ExportStream.h"
 
 #include "host/hall/Dates.h"
-#include "host/hall/FaultLog.h"
 #include "host/hall/RunJson.h"
-#include "host/hall/ServerLog.h"
+#include "host/service/FaultLog.h"
+#include "host/service/ServerLog.h"
 
 namespace zizuvu {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "host/hall/Reply.h"
-#include "host/hall/WorkQueue.h"
+#include "host/service/Reply.h"
+#include "host/service/WorkQueue.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "host/hall/BoardCache.h"
-#include "host/hall/ExportSlots.h"
-#include "host/hall/RateLimiter.h"
-#include "host/hall/Reply.h"
 #include "host/hall/Submission.h"
-#include "host/hall/WorkQueue.h"
 #include "host/hall/WriteHealth.h"
+#include "host/service/ExportSlots.h"
+#include "host/service/RateLimiter.h"
+#include "host/service/Reply.h"
+#include "host/service/WorkQueue.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {

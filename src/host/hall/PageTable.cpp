@@ -1,6 +1,6 @@
 #include "host/hall/PageTable.h"
 
-#include "host/hall/HtmlEscape.h"
+#include "host/service/HtmlEscape.h"
 
 namespace zizuvu {
 

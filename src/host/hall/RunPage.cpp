@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "host/hall/Dates.h"
-#include "host/hall/HtmlEscape.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
 #include "host/hall/StoredSpeed.h"
+#include "host/service/HtmlEscape.h"
 
 namespace zizuvu {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/hall/RunJson.h"
-#include "host/hall/ServerLog.h"
 #include "host/hall/StoredSpeed.h"
 #include "host/headless/ScratchDirectory.h"
 #include "host/recording/RecordingChecks.h"
@@ -11,6 +10,7 @@
 #include "host/replay/RunIdentity.h"
 #include "host/replay/ScratchSpace.h"
 #include "host/replay/VersionName.h"
+#include "host/service/ServerLog.h"
 
 namespace zizuvu {
 

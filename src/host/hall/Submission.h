@@ -9,9 +9,9 @@
 #include <string_view>
 #include <variant>
 
-#include "host/hall/Reply.h"
 #include "host/hall/WriteHealth.h"
 #include "host/replay/ReplayChild.h"
+#include "host/service/Reply.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/hall/AddressBlock.h"
-#include "host/hall/ServerLog.h"
 #include "host/server/HttpSession.h"
+#include "host/service/AddressBlock.h"
+#include "host/service/ServerLog.h"
 
 namespace zizuvu {
 

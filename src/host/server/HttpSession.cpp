@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "host/hall/AddressBlock.h"
-#include "host/hall/ServerLog.h"
 #include "host/server/ForwardedClient.h"
 #include "host/server/HttpServer.h"
 #include "host/server/RequestLog.h"
+#include "host/service/AddressBlock.h"
+#include "host/service/ServerLog.h"
 
 namespace zizuvu {
 

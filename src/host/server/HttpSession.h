@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "host/hall/Reply.h"
 #include "host/server/AddressQuota.h"
+#include "host/service/Reply.h"
 
 namespace zizuvu {
 

@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "base/StandardOutput.h"
-#include "host/hall/FaultLog.h"
 #include "host/hall/Hall.h"
 #include "host/hall/ImportRuns.h"
-#include "host/hall/ServerLog.h"
 #include "host/headless/ReplayCutoff.h"
 #include "host/options/ExitCodes.h"
 #include "host/options/ReadOptions.h"
@@ -29,6 +27,8 @@
 #include "host/server/ReplayProgram.h"
 #include "host/server/ReplayerFolder.h"
 #include "host/server/ServerOptions.h"
+#include "host/service/FaultLog.h"
+#include "host/service/ServerLog.h"
 
 namespace zizuvu {
 

@@ -1,4 +1,4 @@
-#include "host/hall/GzipStream.h"
+#include "host/service/GzipStream.h"
 
 #include <zlib.h>
 

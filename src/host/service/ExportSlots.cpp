@@ -1,4 +1,4 @@
-#include "host/hall/ExportSlots.h"
+#include "host/service/ExportSlots.h"
 
 #include <mutex>
 #include <set>

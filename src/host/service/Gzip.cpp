@@ -1,4 +1,4 @@
-#include "host/hall/Gzip.h"
+#include "host/service/Gzip.h"
 
 #include <zlib.h>
 

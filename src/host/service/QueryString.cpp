@@ -1,4 +1,4 @@
-#include "host/hall/QueryString.h"
+#include "host/service/QueryString.h"
 
 #include <cctype>
 

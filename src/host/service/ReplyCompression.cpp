@@ -1,7 +1,7 @@
-#include "host/hall/ReplyCompression.h"
+#include "host/service/ReplyCompression.h"
 
-#include "host/hall/AcceptEncoding.h"
-#include "host/hall/Gzip.h"
+#include "host/service/AcceptEncoding.h"
+#include "host/service/Gzip.h"
 
 namespace zizuvu {
 

@@ -1,4 +1,4 @@
-#include "host/hall/FaultLog.h"
+#include "host/service/FaultLog.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
-#include "host/hall/RateLimiter.h"
+#include "host/service/RateLimiter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "host/hall/AddressBlock.h"
+#include "host/service/AddressBlock.h"
 
 namespace zizuvu {
 

@@ -1,4 +1,4 @@
-#include "host/hall/ServerLog.h"
+#include "host/service/ServerLog.h"
 
 #include <unistd.h>
 

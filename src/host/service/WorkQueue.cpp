@@ -1,7 +1,7 @@
-#include "host/hall/WorkQueue.h"
+#include "host/service/WorkQueue.h"
 
-#include "host/hall/FaultLog.h"
-#include "host/hall/ServerLog.h"
+#include "host/service/FaultLog.h"
+#include "host/service/ServerLog.h"
 
 namespace zizuvu {
 

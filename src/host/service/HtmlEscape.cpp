@@ -1,4 +1,4 @@
-#include "host/hall/HtmlEscape.h"
+#include "host/service/HtmlEscape.h"
 
 namespace zizuvu {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/hall/Reply.h"
+#include "host/service/Reply.h"
 
 namespace zizuvu {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "host/hall/Reply.h"
+#include "host/service/Reply.h"
 
 namespace zizuvu {
 

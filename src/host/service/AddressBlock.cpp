@@ -1,4 +1,4 @@
-#include "host/hall/AddressBlock.h"
+#include "host/service/AddressBlock.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "host/hall/Reply.h"
+#include "host/service/Reply.h"
 
 namespace zizuvu {
 

@@ -1,4 +1,4 @@
-#include "host/hall/SiteFiles.h"
+#include "host/service/SiteFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "host/hall/QueryString.h"
+#include "host/service/QueryString.h"
 
 namespace zizuvu {
 
