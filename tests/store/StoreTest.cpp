@@ -53,6 +53,15 @@ class HallStore : public ::testing::TestWithParam<StoreKind> {
     return ranks;
   }
 
+  // A bare connection to the test's database, beside the store, to make it
+  // as an older server kept it.
+  std::unique_ptr<SqlConnection> BareConnection() {
+    if (GetParam() == StoreKind::Sqlite)
+      return std::make_unique<SqliteConnection>(database_->Where(),
+                                                std::make_shared<std::timed_mutex>());
+    return std::make_unique<PostgresConnection>(database_->Where());
+  }
+
   std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<Store> store_;
 };
@@ -337,12 +346,7 @@ TEST_P(HallStore, GamesStoredBeforeSpeedsReadAsNormalAndKeepTheirBoards) {
   store_.reset();
   {
     // The database as the servers before kept it: no speeds anywhere.
-    std::unique_ptr<SqlConnection> old;
-    if (GetParam() == StoreKind::Sqlite)
-      old = std::make_unique<SqliteConnection>(database_->Where(),
-                                               std::make_shared<std::timed_mutex>());
-    else
-      old = std::make_unique<PostgresConnection>(database_->Where());
+    const std::unique_ptr<SqlConnection> old = BareConnection();
     std::string statements =
         std::string(kNoTimeBoards) +
         "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
@@ -561,12 +565,7 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
   {
     // The database as the servers before kept it: every game ranked, also
     // those of 0 points.
-    std::unique_ptr<SqlConnection> old;
-    if (GetParam() == StoreKind::Sqlite)
-      old = std::make_unique<SqliteConnection>(database_->Where(),
-                                               std::make_shared<std::timed_mutex>());
-    else
-      old = std::make_unique<PostgresConnection>(database_->Where());
+    const std::unique_ptr<SqlConnection> old = BareConnection();
     old->Execute(std::string(kNoTimeBoards) +
                  "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
                  "ALTER TABLE ranked_games DROP COLUMN "
