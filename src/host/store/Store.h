@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "host/store/BoardPeriod.h"
+#include "host/store/Speed.h"
 
 namespace zizuvu {
-
-// The ball's speed the intro set for a run's games: each has boards of its
-// own. The numbers are kept in the database.
-enum class Speed { Normal = 0, Fast = 1 };
 
 // The boards of times, fastest first: the full clear, from a game's start
 // to the last level cleared, and each level's clear, from its first serve to
