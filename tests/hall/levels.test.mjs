@@ -122,6 +122,15 @@ test('a game that clears no level is on the score board alone', async () => {
   assert.deepEqual(await names('board=clear'), []);
 });
 
+test('a game played at another frame rate is timed on no board: its virtual times are not comparable', async () => {
+  const answer = await submit(server, record({ seed, script: levelOne, extraArgs: ['--fps', '0'] }));
+  assert.equal(answer.status, 201, answer.text);
+  assert.notEqual(answer.json.id, run);
+  const runs = async (query) => (await board(query)).entries.map((e) => e.run);
+  assert.ok((await runs('board=score&limit=100')).includes(answer.json.id));
+  assert.deepEqual(await runs('board=level-1&limit=100'), [run]);
+});
+
 test('the full clear and every level have a page linking to the others, and no other board has one', async () => {
   const clear = await get(server, '/clear');
   assert.equal(clear.status, 200);

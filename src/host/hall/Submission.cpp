@@ -32,9 +32,13 @@ std::optional<Reply> RefuseBeforeReplay(std::string_view text,
 
 namespace {
 
-// The game's times on the boards of times, as its replay saw them.
-std::vector<BoardTime> TimesOf(const EndedGame& game) {
+// The game's times on the boards of times, as its replay saw them. Those
+// times are virtual, and a run at another frame rate plays the same frames in
+// more or less of it: only runs at the game's own rate are timed.
+std::vector<BoardTime> TimesOf(const EndedGame& game, const RecordingChecks& checks) {
   std::vector<BoardTime> times;
+  if (!checks.start || checks.start->framesPerSecond != RecordingStart{}.framesPerSecond)
+    return times;
   if (const std::optional<std::uint64_t> full = game.FullClearUs())
     times.push_back({.board = kFullClearBoard, .us = *full});
   for (const LevelClear& clear : game.clears)
@@ -87,9 +91,10 @@ std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& r
       break;
   }
   const RunIdentity identity = RunIdentityOf(report.ownRecording, report.games);
+  const RecordingChecks checks = ReadChecks(text);
   NewRun run{.identity = identity.run,
              .version = report.version,
-             .pace = ReadChecks(text).pace,
+             .pace = checks.pace,
              .received = now,
              .recording = std::string(text),
              .games = {}};
@@ -102,7 +107,7 @@ std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& r
                          .identity = identity.games.at(index),
                          .speed = StoredSpeed(game.speed),
                          .rank = std::nullopt,
-                         .times = TimesOf(game)});
+                         .times = TimesOf(game, checks)});
   }
   return run;
 }
