@@ -1,9 +1,9 @@
 // Plays a whole game headless, as a player at the keyboard could, and writes
-// the keys it pressed as a key script: the intro and the title answered, the
-// ball made invincible in a pause (Ctrl+T), then each time the ball starts to
-// fall the paddle sent where a look ahead over the next falls finds the most
-// bricks soonest, and at the end a name typed for the table. The game itself
-// turns the script into the recording of a game that clears all 17 levels:
+// the keys it pressed as a key script: the intro and the title answered, then
+// each time the ball starts to fall the paddle sent where a look ahead over
+// the next falls finds the most bricks soonest without losing the ball, and
+// at the end a name typed for the table. The game itself turns the script
+// into the recording of a game that clears all 17 levels:
 //
 //   full_clear_bot DIR SCRIPT   DIR's HIGH.DAT (whose entries any score beats)
 //                               is the table the game starts from, and gets
@@ -16,16 +16,17 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/Game.h"
 #include "host/headless/AutomationHost.h"
+#include "host/options/ExitCodes.h"
 #include "host/options/OptionParser.h"
 #include "host/output/OutputCheck.h"
 #include "host/start/RunGame.h"
+#include "platform/KeyCodes.h"
 #include "play/PlayFrame.h"
 #include "support/LevelGame.h"
 
@@ -40,9 +41,7 @@ constexpr int kLookAhead = 3;      // falls looked ahead
 constexpr int kFallFrames = 6000;  // frames one fall is followed for, at most
 constexpr int kTrapFrames = 200000;
 
-const std::string_view kOpening =
-    "wait intro\nkey Space\nwait title\nkey Space\nwait serve\nkey Esc\nwait pause\nkey "
-    "Ctrl+T\n";
+const std::string_view kOpening = "wait intro\nkey Space\nwait title\nkey Space\n";
 const std::string_view kEnding =
     "wait name\ntext \"FULL CLEAR\"\nkey Enter\nwait saved\nwait title\n";
 
@@ -85,8 +84,8 @@ class Sandbox {
   LevelGame<HeadlessHost> play_;
 };
 
-// Where one fall ends: a cleared level, or the next time the ball starts to
-// fall; worth the bricks it took, less for a lost ball and for time.
+// How one fall ends: the level cleared, the ball lost, or the ball falling
+// again after it rose; and what it took on the way.
 struct Fall {
   bool cleared = false;
   bool lost = false;
@@ -97,7 +96,7 @@ struct Fall {
 
 void PressSteps(Keyboard& keyboard, int from, int to) {
   for (int x = from; x != to; x += to > from ? kStep : -kStep) {
-    keyboard.Press(Key::Extended(to > from ? 77 : 75));
+    keyboard.Press(Key::Extended(to > from ? kRightArrowScan : kLeftArrowScan));
   }
 }
 
@@ -143,11 +142,11 @@ std::vector<int> TargetsNearestFirst(int from) {
 }
 
 // What a fall is worth: its bricks first, then its time; a cleared level
-// above all, the sooner the better, and a lost ball a little less.
+// above all, the sooner the better, and a lost ball below everything.
 double WorthOf(const Fall& fall) {
   double worth = fall.bricks * 1000.0 - fall.frames;
   if (fall.cleared) worth += 1e9 - fall.frames * 10.0;
-  if (fall.lost) worth -= 300;
+  if (fall.lost) worth -= 1e12;
   return worth;
 }
 
@@ -186,7 +185,7 @@ class Bot {
 
   void OnMoment(Moment moment, const GameState& s, std::uint64_t t_us) {
     if (moment == Moment::Serve) rising_ = true;
-    if (moment != Moment::Frame || !game_ || s.DemoMode || !s.Invincible) return;
+    if (moment != Moment::Frame || !game_ || s.DemoMode) return;
     const bool falling = s.VelY > 0;
     if (falling && rising_ && !game_->machine.keyboard.HasKey()) Decide(t_us);
     rising_ = !falling;
@@ -234,7 +233,7 @@ int Play(const std::string& directory, const std::string& scriptFile) {
   std::string error;
   if (!ParseOptions(args, options, request, error)) {
     std::cerr << error << "\n";
-    return 64;
+    return exit_code::kUsage;
   }
   RunStart start;
   if (const int code = PrepareNativeRun(options, start, error)) {
@@ -265,7 +264,7 @@ int Play(const std::string& directory, const std::string& scriptFile) {
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: full_clear_bot DIR SCRIPT\n";
-    return 64;
+    return zizuvu::exit_code::kUsage;
   }
   return zizuvu::Play(argv[1], argv[2]);
 }

@@ -10,8 +10,8 @@ import { fileURLToPath } from 'node:url';
 import { startServer, record, submit, get, gameBinary } from './server.mjs';
 import { servedProblems } from './openapi.mjs';
 
-// Made by tests/bot/FullClearBot.cpp: the ball made invincible in a pause,
-// then the paddle kept under it through the 17 levels, and a name typed.
+// Made from the keys of tests/bot/FullClearBot.cpp: the paddle kept under
+// the ball through the 17 levels with no ball lost, and a name typed.
 const fullClear = readFileSync(
   join(dirname(fileURLToPath(import.meta.url)), 'fixtures/full-clear.keys'),
   'utf8',
