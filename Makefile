@@ -33,7 +33,7 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
 	libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev zlib1g-dev \
 	libseccomp-dev
-TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql libxml2-utils
+TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql libxml2-utils nodejs
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
