@@ -5,6 +5,7 @@
 #include "host/hall/BoardRequest.h"
 #include "host/hall/ClearTime.h"
 #include "host/hall/Dates.h"
+#include "host/hall/StoredSpeed.h"
 #include "host/service/XmlEscape.h"
 #include "host/store/Store.h"
 
@@ -40,13 +41,13 @@ std::string BoardName(const Record& record) {
   return "level-" + std::to_string(*record.timed);
 }
 
-std::string_view SpeedWord(Speed speed) {
-  return speed == Speed::Fast ? "fast" : "normal";
+std::string SpeedWord(Speed speed) {
+  return std::string(SpeedName(PlayedSpeed(speed)));
 }
 
 // "the normal speed score board", "the fast speed level 3 board, pace 80%".
 std::string BoardWords(const Record& record) {
-  std::string words = "the " + std::string(SpeedWord(record.speed)) + " speed ";
+  std::string words = "the " + SpeedWord(record.speed) + " speed ";
   if (!record.timed)
     words += "score";
   else if (*record.timed == kFullClearBoard)
@@ -90,13 +91,12 @@ std::string Entry(const Record& record, const std::string& base) {
   const std::string run = base + "/runs/" + std::to_string(record.run);
   const std::string board = base + BoardPath(BoardName(record)) +
                             "?pace=" + std::to_string(record.pace) +
-                            "&speed=" + std::string(SpeedWord(record.speed));
+                            "&speed=" + SpeedWord(record.speed);
   const std::string holder = Holder(record);
-  std::string entry =
-      "<entry>\n<id>" +
-      EscapeXml(run + "#record-" + BoardName(record) + "-" + std::string(SpeedWord(record.speed)) +
-                "-" + std::to_string(record.pace)) +
-      "</id>\n";
+  std::string entry = "<entry>\n<id>" +
+                      EscapeXml(run + "#record-" + BoardName(record) + "-" +
+                                SpeedWord(record.speed) + "-" + std::to_string(record.pace)) +
+                      "</id>\n";
   entry +=
       "<title type=\"text\">" +
       EscapeXml("New record on " + BoardWords(record) + ": " + Feat(record) + " by " + holder) +

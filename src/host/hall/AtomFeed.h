@@ -11,7 +11,7 @@
 namespace zizuvu {
 
 // The Atom feed of new records (UTF-8 XML), an entry for each of `records`
-// in their order: what it beat, on which board, by whom, and a link to its
+// in their order: its score or time, its board, who set it and a link to its
 // run. `base` is the hall's public address, absolute ("https://hall.example",
 // with or without a last slash; any byte a URI may not hold is
 // percent-encoded), from which every link and id is made: each
