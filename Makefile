@@ -33,7 +33,7 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
 	libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev zlib1g-dev \
 	libseccomp-dev
-TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql
+TEST_PACKAGES := xvfb xdotool imagemagick desktop-file-utils appstream openbox postgresql libxml2-utils nodejs
 DEB_PACKAGES := debhelper dpkg-dev lintian
 FORMAT_PACKAGES := clang-format
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -124,7 +124,9 @@ hall: web deps $(BUILD)/CMakeCache.txt
 # The hall of fame's tests: node's own test runner, nothing from npm.
 # They run against a new SQLite file, then against a throw-away PostgreSQL
 # (ZIZUVU_HALL_DB=postgresql://... runs them against that database).
+# xmllint checks the feed.
 hall-test: build
+	$(call install,libxml2-utils)
 	@if ! command -v node >/dev/null; then echo "Installing nodejs"; \
 	  $(APT) update -q && $(APT) install -y -q nodejs; fi
 	cd tests/hall && ZIZUVU_SERVER=$(abspath $(BUILD))/zizuvu-server \

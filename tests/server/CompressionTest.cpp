@@ -59,7 +59,7 @@ TEST(Gzip, RoundTripsAndGivesTheSameBytesEachTime) {
   EXPECT_LT(Gzip(page, 5)->size() * 10, page.size());
 }
 
-TEST(CompressForClient, GzipsLargeHtmlAndJsonForAClientThatTakesGzip) {
+TEST(CompressForClient, GzipsLargeHtmlJsonAndFeedsForAClientThatTakesGzip) {
   const std::string large(4000, 'a'), small(kLeastGzippedBytes - 1, 'a');
   const struct {
     std::string type, body, accept;
@@ -67,6 +67,8 @@ TEST(CompressForClient, GzipsLargeHtmlAndJsonForAClientThatTakesGzip) {
   } cases[] = {
       {"text/html; charset=utf-8", large, "gzip, br", true, true},
       {"application/json", large, "gzip", true, true},
+      {"application/atom+xml; charset=utf-8", large, "gzip", true, true},
+      {"application/atom+xml; charset=utf-8", small, "gzip", false, true},
       {"application/json", std::string(kLeastGzippedBytes, 'a'), "*", true, true},
       {"application/json", small, "gzip", false, true},
       {"application/json", large, "", false, true},

@@ -89,6 +89,23 @@ TEST(BoardPage, IsATableWithItsCaptionColumnHeadingsAndRanksHeadingTheRows) {
   EXPECT_NE(one.find("Games 1 to 2 of 2"), std::string::npos);
 }
 
+// A feed reader finds the feed from any page's head; a reader sees it in the footer.
+TEST(Page, LinksTheFeedOfRecordsInItsHeadAndFooter) {
+  const std::string pages[] = {BoardPage({}, Board{}), RunPage(StoredRun{.id = 1}),
+                               Page("No such run", "<p>x</p>")};
+  for (const std::string& page : pages) {
+    const std::size_t head = page.find(
+        "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"/feed.atom\" "
+        "title=\"ZIZUVU hall of fame: new records\">");
+    EXPECT_LT(head, page.find("</head>")) << page;
+    const std::size_t link =
+        page.find("<a href=\"/feed.atom\" type=\"application/atom+xml\">New records");
+    EXPECT_NE(link, std::string::npos) << page;
+    EXPECT_GT(link, page.find("<footer>")) << page;
+    EXPECT_NE(page.find("</footer>"), std::string::npos);
+  }
+}
+
 TEST(RunPage, ShowsTheRunsGamesAndWhereToWatchIt) {
   StoredRun run{.id = 17,
                 .existed = false,

@@ -48,7 +48,9 @@ std::string Page(std::string_view title, std::string_view content) {
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>";
   page += EscapeHtml(title);
-  page += " - ZIZUVU hall of fame</title><style>";
+  page +=
+      " - ZIZUVU hall of fame</title><link rel=\"alternate\" type=\"application/atom+xml\" "
+      "href=\"/feed.atom\" title=\"ZIZUVU hall of fame: new records\"><style>";
   page += kStyle;
   page +=
       "</style></head><body>\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n"
@@ -56,7 +58,9 @@ std::string Page(std::string_view title, std::string_view content) {
       "<nav aria-label=\"Site\"><a href=\"/\">The board</a><a href=\"/play/\">Play ZIZUVU in "
       "the browser</a></nav></header>\n<main id=\"main\">\n";
   page += content;
-  page += "</main>\n<footer><p class=\"note\">";
+  page +=
+      "</main>\n<footer><p><a href=\"/feed.atom\" type=\"application/atom+xml\">New records, as "
+      "an Atom feed</a></p>\n<p class=\"note\">";
   page += kNote;
   page += "</p></footer>\n</body></html>\n";
   return page;

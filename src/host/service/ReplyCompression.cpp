@@ -15,7 +15,9 @@ constexpr int kGzipLevel = 5;
 
 void CompressForClient(Reply& reply, std::string_view acceptEncoding) {
   const std::string_view type = reply.contentType;
-  if (!type.starts_with("text/html") && !type.starts_with("application/json")) return;
+  if (!type.starts_with("text/html") && !type.starts_with("application/json") &&
+      !type.starts_with("application/atom+xml"))
+    return;
   if (!reply.contentEncoding.empty()) return;
   reply.varyEncoding = true;
   if (reply.body.size() < kLeastGzippedBytes) return;

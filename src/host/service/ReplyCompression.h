@@ -7,13 +7,13 @@
 
 namespace zizuvu {
 
-// HTML and JSON that are as large as this or larger are sent gzipped to a
+// HTML, JSON and feeds as large as this or larger are sent gzipped to a
 // client that takes gzip; smaller ones gain too little for the time.
 inline constexpr std::size_t kLeastGzippedBytes = 1024;
 
-// Gzips `reply`'s body, made here, when it is HTML or JSON of at least
-// kLeastGzippedBytes and `acceptEncoding` prefers gzip to identity; marks
-// every HTML and JSON reply as varying with Accept-Encoding.
+// Gzips `reply`'s body, made here, when it is HTML, JSON or an Atom feed of
+// at least kLeastGzippedBytes and `acceptEncoding` prefers gzip to identity;
+// marks every such reply as varying with Accept-Encoding.
 void CompressForClient(Reply& reply, std::string_view acceptEncoding);
 
 }  // namespace zizuvu

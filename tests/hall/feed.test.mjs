@@ -1,0 +1,73 @@
+// The feed of new records as a feed reader takes it from the real server:
+// valid Atom, an entry for each record with a link to its run, every name
+// escaped, and found from the pages.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, record, gameScript, submit, get } from './server.mjs';
+import { atomProblems } from './atom.mjs';
+
+let server;
+
+before(async () => {
+  server = await startServer();
+});
+after(async () => {
+  const end = await server.stop();
+  assert.equal(end.code, 0);
+});
+
+// The feed's entries, newest first, each as the text between its tags.
+const entries = (feed) => [...feed.matchAll(/<entry>([\s\S]*?)<\/entry>/g)].map(([, entry]) => entry);
+
+test('an empty hall has a valid feed with no entries', async () => {
+  const feed = await get(server, '/feed.atom');
+  assert.equal(feed.status, 200, feed.text);
+  assert.equal(feed.headers.get('content-type'), 'application/atom+xml; charset=utf-8');
+  assert.deepEqual(atomProblems(feed.text), []);
+  assert.deepEqual(entries(feed.text), []);
+});
+
+// A recording of a game named `name` on the board of practice pace `pace`,
+// where it is the first game and so a record.
+const pacedRecording = (seed, name, pace) =>
+  record({ seed, script: gameScript(name) }).replace('# fps 120\n', `# fps 120\n# pace ${pace}\n`);
+
+test('each new record is an entry of a valid feed that links its run and escapes its name', async () => {
+  const first = await submit(server, pacedRecording(11, 'ALICE', 90));
+  assert.equal(first.status, 201, first.text);
+  // Markup in the name the game takes at its name entry.
+  const second = await submit(server, pacedRecording(23, ']]><&b', 80));
+  assert.equal(second.status, 201, second.text);
+  for (const { json } of [first, second]) assert.ok(json.score > 0, 'the game ranks');
+
+  const feed = await get(server, '/feed.atom');
+  assert.equal(feed.status, 200, feed.text);
+  assert.equal(feed.headers.get('content-type'), 'application/atom+xml; charset=utf-8');
+  assert.deepEqual(atomProblems(feed.text), []);
+  const found = entries(feed.text);
+  const linksRun = (entry, run) =>
+    new RegExp(`<link rel="alternate" type="text/html" href="http://[^"]+/runs/${run}"/>`).test(entry);
+  // The newer record first.
+  assert.ok(linksRun(found[0], second.json.id), feed.text);
+  assert.ok(
+    found[0].includes(`normal speed score board, pace 80%: ${second.json.score} by ]]&gt;&lt;&amp;b</title>`),
+    found[0],
+  );
+  const alice = found.find((entry) => linksRun(entry, first.json.id));
+  assert.ok(alice, feed.text);
+  assert.ok(
+    alice.includes(`normal speed score board, pace 90%: ${first.json.score} by ALICE</title>`),
+    alice,
+  );
+  assert.doesNotMatch(feed.text, /<&b/);
+});
+
+test('the pages lead a feed reader to the feed', async () => {
+  const page = await get(server, '/');
+  assert.equal(page.status, 200);
+  assert.match(
+    page.text,
+    /<link rel="alternate" type="application\/atom\+xml" href="\/feed\.atom" title="[^"]+">/,
+  );
+  assert.match(page.text, /<footer>[\s\S]*<a href="\/feed\.atom"/);
+});
