@@ -22,15 +22,34 @@ std::string HoldRecordSql(const std::string& beats) {
          beats + " RETURNING records";
 }
 
-// The records of a board made again from its games in the order they came
-// (`games`, a subquery naming each game's id, the columns a record keeps and
-// `beaten`: the best of those before it): each game that beat every game
-// before it, numbered from 0, until the next such came.
+// Each board's records made again from its games in the order they came
+// (`games`, a subquery naming each game's id and board, the columns a
+// record keeps and `beaten`: the best of those before it on its board):
+// each game that beat every game before it, numbered from 0, until the next
+// such came.
 std::string RebuildSql(const std::string& games, const std::string& beat) {
+  const std::string board = "PARTITION BY board, pace, speed ORDER BY id";
   return "INSERT INTO records (board, pace, speed, nth, run_id, name, score, level, time_us, "
-         "since, ended) SELECT board, pace, speed, row_number() OVER (ORDER BY id) - 1, run_id, "
-         "name, score, level, time_us, received, lead(received) OVER (ORDER BY id) FROM (" +
-         games + ") AS arrivals WHERE beaten IS NULL OR " + beat;
+         "since, ended) SELECT board, pace, speed, row_number() OVER (" +
+         board + ") - 1, run_id, name, score, level, time_us, received, lead(received) OVER (" +
+         board + ") FROM (" + games + ") AS arrivals WHERE beaten IS NULL OR " + beat;
+}
+
+// The ranked games (`where`: of one board) as the scores' records are made
+// from, under `board`.
+std::string ScoreArrivals(const std::string& board, const std::string& where) {
+  return "SELECT id, " + board +
+         " AS board, pace, speed, run_id, name, score, level, 0 AS time_us, received, max(score) "
+         "OVER (PARTITION BY pace, speed ORDER BY id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 "
+         "PRECEDING) AS beaten FROM ranked_games" +
+         where;
+}
+
+std::string TimeArrivals(const std::string& where) {
+  return "SELECT id, board, pace, speed, run_id, name, score, level, time_us, received, "
+         "min(time_us) OVER (PARTITION BY board, pace, speed ORDER BY id ROWS BETWEEN UNBOUNDED "
+         "PRECEDING AND 1 PRECEDING) AS beaten FROM timed_games" +
+         where;
 }
 
 // What the holder of board $1 at $2 pace and $3 speed keeps once its
@@ -88,20 +107,20 @@ const Query kDropBoardRecords{"drop_board_records",
 // at $2 pace and $3 speed.
 const Query kRebuildScoreRecords{
     "rebuild_score_records",
-    RebuildSql("SELECT id, CAST($1 AS INTEGER) AS board, pace, speed, run_id, name, score, level, "
-               "0 AS time_us, received, max(score) OVER (ORDER BY id ROWS BETWEEN UNBOUNDED "
-               "PRECEDING AND 1 PRECEDING) AS beaten FROM ranked_games WHERE pace = $2 AND "
-               "speed = $3",
+    RebuildSql(ScoreArrivals("CAST($1 AS INTEGER)", " WHERE pace = $2 AND speed = $3"),
                "score > beaten")};
 
 // Board of times $1's records, from its games placed at $2 pace and $3 speed.
 const Query kRebuildTimeRecords{
     "rebuild_time_records",
-    RebuildSql("SELECT id, board, pace, speed, run_id, name, score, level, time_us, received, "
-               "min(time_us) OVER (ORDER BY id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) "
-               "AS beaten FROM timed_games WHERE " +
-                   std::string(kOnRecordBoard),
-               "time_us < beaten")};
+    RebuildSql(TimeArrivals(std::string(" WHERE ") + kOnRecordBoard), "time_us < beaten")};
+
+const Query kRebuildEveryScoreRecords{
+    "rebuild_every_score_records",
+    RebuildSql(ScoreArrivals(std::to_string(kScoreRecords), ""), "score > beaten")};
+
+const Query kRebuildEveryTimeRecords{"rebuild_every_time_records",
+                                     RebuildSql(TimeArrivals(""), "time_us < beaten")};
 
 const Query kKeepScoreHolder{"keep_score_holder", KeepHolderSql("max(score)")};
 
@@ -113,12 +132,14 @@ const Query kDropEmptyHolder{"drop_empty_holder",
                                  " AND NOT EXISTS (SELECT 1 FROM records WHERE " + kOnRecordBoard +
                                  ")"};
 
-// Every pace and speed a game is ranked at, and every board of times' a
-// game is placed on.
-const Query kScoreBoardsRanked{"score_boards_ranked",
-                               "SELECT DISTINCT pace, speed FROM ranked_games"};
-const Query kTimeBoardsPlaced{"time_boards_placed",
-                              "SELECT DISTINCT board, pace, speed FROM timed_games"};
+// Every board's holder, for a history that has none yet.
+const Query kKeepEveryHolder{
+    "keep_every_holder",
+    "INSERT INTO record_holders (board, pace, speed, best, records) SELECT board, pace, speed, "
+    "CASE WHEN board = " +
+        std::to_string(kScoreRecords) +
+        " THEN max(score) ELSE min(time_us) END, count(*) FROM records GROUP BY board, pace, "
+        "speed"};
 
 // The records of board $1 at $2 pace and $3 speed from the $4th on, $5 of
 // them, oldest first, each with the version that verified its run.

@@ -21,8 +21,9 @@ extern const Query kRebuildTimeRecords;
 extern const Query kKeepScoreHolder;
 extern const Query kKeepTimeHolder;
 extern const Query kDropEmptyHolder;
-extern const Query kScoreBoardsRanked;
-extern const Query kTimeBoardsPlaced;
+extern const Query kRebuildEveryScoreRecords;
+extern const Query kRebuildEveryTimeRecords;
+extern const Query kKeepEveryHolder;
 extern const Query kBoardRecords;
 extern const Query kNewestRecords;
 

@@ -87,13 +87,9 @@ void RebuildBoardRecords(SqlConnection& connection, std::optional<int> timed, Sp
 }
 
 void RebuildEveryBoardsRecords(SqlConnection& connection) {
-  for (const SqlRow& row : connection.Run(queries::kScoreBoardsRanked, {}))
-    RebuildBoardRecords(connection, std::nullopt, static_cast<Speed>(ColumnInt(row.at(1))),
-                        static_cast<int>(ColumnInt(row.at(0))));
-  for (const SqlRow& row : connection.Run(queries::kTimeBoardsPlaced, {}))
-    RebuildBoardRecords(connection, static_cast<int>(ColumnInt(row.at(0))),
-                        static_cast<Speed>(ColumnInt(row.at(2))),
-                        static_cast<int>(ColumnInt(row.at(1))));
+  connection.Run(queries::kRebuildEveryScoreRecords, {});
+  connection.Run(queries::kRebuildEveryTimeRecords, {});
+  connection.Run(queries::kKeepEveryHolder, {});
 }
 
 std::vector<Record> ReadBoardRecords(SqlConnection& connection, std::optional<int> timed,

@@ -30,7 +30,8 @@ void KeepTimeRecord(SqlConnection& connection, std::int64_t timedId, int board, 
 // them.
 void RebuildBoardRecords(SqlConnection& connection, std::optional<int> timed, Speed speed,
                          int pace);
-// Every board's, as the migration that brings the history does.
+// Every board's, into a history that has no records yet: as the
+// migration that brings the history does.
 void RebuildEveryBoardsRecords(SqlConnection& connection);
 
 // A page of one board's records, oldest first; `limit` up to kMostRecords.

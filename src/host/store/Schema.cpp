@@ -140,7 +140,8 @@ std::string TimeBoardsSchema(SqlConnection& connection) {
 // the order they came, each with when the next came; and for each board
 // the standing record's score or time and how many it has had, the row that
 // two servers' new records wait for each other on. Made from the games the
-// boards ranked before, in the order they came.
+// boards ranked before, in the order they came; the games of a board are
+// read in that order along an index when its history is made again.
 void RecordsKept(SqlConnection& connection) {
   connection.Execute(
       std::string("CREATE TABLE records (id ") + connection.IdColumn() +
@@ -150,6 +151,8 @@ void RecordsKept(SqlConnection& connection) {
       "CREATE UNIQUE INDEX records_board ON records (board, pace, speed, nth);"
       "CREATE INDEX records_since ON records (since, id);"
       "CREATE INDEX records_run ON records (run_id);"
+      "CREATE INDEX ranked_games_arrivals ON ranked_games (pace, speed, id);"
+      "CREATE INDEX timed_games_arrivals ON timed_games (board, pace, speed, id);"
       "CREATE TABLE record_holders (board INTEGER NOT NULL, pace INTEGER NOT NULL, speed INTEGER "
       "NOT NULL, best BIGINT NOT NULL, records BIGINT NOT NULL, PRIMARY KEY (board, pace, "
       "speed))");
