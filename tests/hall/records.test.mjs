@@ -36,8 +36,9 @@ let server;
 // Each run submitted, in order: { name, score, id }.
 const runs = [];
 
-async function submitted(name, script) {
-  const answer = await submit(server, record({ seed, script }));
+// Submits the recording of `script`, changed by `change`.
+async function submitted(name, script, change = (text) => text) {
+  const answer = await submit(server, change(record({ seed, script })));
   assert.equal(answer.status, 201, answer.text);
   const run = { name, score: answer.json.score, id: answer.json.id };
   runs.push(run);
@@ -57,6 +58,10 @@ before(async () => {
     await submitted(name, partOfLevelOne(serves, name));
   await submitted('LEVEL', levelOne);
   await submitted('FAST', gameScript('FAST').replace('wait intro\nkey Space', 'wait intro\nkey S'));
+  // A practice pace, as the player declares it.
+  await submitted('SLOW', gameScript('SLOW'), (text) =>
+    text.replace('# fps 120\n', '# fps 120\n# pace 75\n'),
+  );
 });
 after(async () => {
   const end = await server.stop();
@@ -66,7 +71,7 @@ after(async () => {
 test('only a score above every earlier one is a record, each until the next', async () => {
   assert.deepEqual(
     runs.map((run) => run.score),
-    [19, 4, 24, 1, 34, 36, runs[6].score],
+    [19, 4, 24, 1, 34, 36, runs[6].score, runs[7].score],
   );
   const score = await records('board=score');
   assert.equal(score.board, 'score');
@@ -80,12 +85,11 @@ test('only a score above every earlier one is a record, each until the next', as
     assert.equal(held.player, '');
     assert.equal(held.url, `/runs/${held.run}`);
     assert.equal(held.watch, `/play/?replay=/runs/${held.run}.keys`);
-    assert.match(held.since, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/);
+    // From when its run came until the next record's came.
+    const run = JSON.parse((await get(server, `/api/v1/runs/${held.run}`)).text);
+    assert.equal(held.since, run.date);
     assert.equal(held.until, score.records[i + 1]?.since ?? null);
-    assert.equal(
-      held.version,
-      (await get(server, `/api/v1/runs/${held.run}`)).text.match(/"version":"([^"]+)"/)[1],
-    );
+    assert.equal(held.version, run.version);
     assert.equal('timeUs' in held, false);
   }
   // A page of them, from the second.
@@ -103,8 +107,15 @@ test('each speed and pace has records of its own', async () => {
     fast.records.map((r) => [r.name, r.run, r.until]),
     [['FAST', runs[6].id, null]],
   );
-  assert.ok(!(await records('board=score')).records.some((r) => r.name === 'FAST'));
+  const slow = await records('board=score&pace=75');
+  assert.deepEqual(
+    slow.records.map((r) => [r.name, r.run]),
+    [['SLOW', runs[7].id]],
+  );
+  const normal = (await records('board=score')).records.map((r) => r.name);
+  assert.ok(!normal.includes('FAST') && !normal.includes('SLOW'), normal.join());
   assert.deepEqual((await records('board=score&pace=90')).records, []);
+  assert.deepEqual((await records('board=score&pace=75&speed=fast')).records, []);
 });
 
 test("the clear of level 1 is its board's record, with the time its board gives", async () => {
