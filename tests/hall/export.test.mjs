@@ -79,7 +79,7 @@ function importInto(database, lines) {
   });
 }
 
-// Every board of the hall, without what names a run of this hall.
+// Every board of the hall and its records, without what names a run of this hall.
 async function boardsOf(server) {
   const boards = {};
   for (const pace of paces) {
@@ -93,6 +93,15 @@ async function boardsOf(server) {
       }
       boards[`${pace}/${period}`] = board;
     }
+    const answer = await get(server, `/api/v1/records?pace=${pace}`);
+    assert.equal(answer.status, 200, answer.text);
+    const records = JSON.parse(answer.text);
+    for (const held of records.records) {
+      delete held.run;
+      delete held.url;
+      delete held.watch;
+    }
+    boards[`${pace}/records`] = records;
   }
   return boards;
 }
@@ -147,6 +156,7 @@ test('an export taken into an empty hall gives the same boards, and once more ad
     try {
       assert.deepEqual(await boardsOf(mirror), await boardsOf(source));
       assert.ok((await boardsOf(mirror))['50/all'].entries.length === 1);
+      assert.ok((await boardsOf(mirror))['100/records'].records.length > 0);
       const again = await importInto(database, exported);
       assert.equal(again.code, 0, again.stderr);
       assert.match(again.stdout, /imported 0 runs, 4 already here, 0 lines refused/);

@@ -178,6 +178,32 @@ test("boards of each speed, period and pace answer as described, and the bounds 
   }
 });
 
+test("each board's records answer as described, and the bounds described are the server's", async () => {
+  for (const board of ['score', 'clear', 'level-1']) {
+    for (const speed of ['normal', 'fast']) {
+      const answer = await ask('get', `/api/v1/records?board=${board}&speed=${speed}`, '/api/v1/records');
+      assert.equal(answer.status, 200);
+      const records = JSON.parse(answer.body);
+      if (board === 'score') {
+        assert.ok(records.records.length > 0, `no ${speed} record`);
+        if (speed === 'normal') answers.records = records;
+      }
+    }
+  }
+  for (const { name, schema } of description.paths['/api/v1/records'].get.parameters) {
+    const good = schema.enum ?? [schema.minimum, schema.maximum];
+    const bad = schema.enum ? ['slow', ''] : [schema.minimum - 1, schema.maximum + 1, 'x'];
+    for (const [value, status] of [...good.map((v) => [v, 200]), ...bad.map((v) => [v, 400])]) {
+      const answer = await ask(
+        'get',
+        `/api/v1/records?${name}=${encodeURIComponent(value)}`,
+        '/api/v1/records',
+      );
+      assert.equal(answer.status, status, `${name}=${value}`);
+    }
+  }
+});
+
 test('a run, health and the export answer as described', async () => {
   const run = await ask('get', `/api/v1/runs/${answers.submitted.id}`, '/api/v1/runs/{id}');
   assert.equal(run.status, 200);
@@ -216,7 +242,7 @@ test('an answer of another shape fails the check', () => {
     contentType,
     body: JSON.stringify(value),
   });
-  const { submitted, board, run, health, exportLine } = answers;
+  const { submitted, board, run, health, exportLine, records } = answers;
   const cases = [
     [
       'post',
@@ -365,6 +391,38 @@ test('an answer of another shape fails the check', () => {
         'application/x-ndjson',
       ),
     ],
+    [
+      'get',
+      '/api/v1/records',
+      json(
+        200,
+        changed(records, (r) => (r.records[0].until = 5)),
+      ),
+    ],
+    [
+      'get',
+      '/api/v1/records',
+      json(
+        200,
+        changed(records, (r) => delete r.records[0].since),
+      ),
+    ],
+    [
+      'get',
+      '/api/v1/records',
+      json(
+        200,
+        changed(records, (r) => (r.records[0].player = null)),
+      ),
+    ],
+    [
+      'get',
+      '/api/v1/records',
+      json(
+        200,
+        changed(records, (r) => (r.records[0].url = '/elsewhere')),
+      ),
+    ],
     ['get', '/api/v1/nothing', json(200, health)],
   ];
   for (const [method, template, answer] of cases) {
@@ -378,4 +436,5 @@ test('an answer of another shape fails the check', () => {
   assert.deepEqual(answerProblems(description, 'post', '/api/v1/runs', json(201, submitted)), []);
   assert.deepEqual(answerProblems(description, 'get', '/api/v1/board', json(200, board)), []);
   assert.deepEqual(answerProblems(description, 'get', '/api/v1/runs/{id}', json(200, run)), []);
+  assert.deepEqual(answerProblems(description, 'get', '/api/v1/records', json(200, records)), []);
 });

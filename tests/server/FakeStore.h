@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -13,7 +14,7 @@
 namespace zizuvu {
 
 // A store in memory for the server's tests: runs by id, one board that
-// holds `board`, and counts of what was asked of it. `down` fails as a
+// holds `board`, the records `records`, and counts of what was asked of it. `down` fails as a
 // database out of reach does; a fault set with Fail is thrown from the call
 // it names, or from every call; while stalled, every call waits.
 class FakeStore : public Store {
@@ -69,6 +70,17 @@ class FakeStore : public Store {
     lastQuery = query;
     return board;
   }
+  std::vector<Record> ReadRecords(std::optional<int> timed, Speed speed, int pace, int limit,
+                                  int offset) override {
+    Throw("ReadRecords");
+    lastRecords = {timed, speed, pace, limit, offset};
+    return records;
+  }
+  std::vector<Record> NewestRecords(int most) override {
+    Throw("NewestRecords");
+    return std::vector<Record>(
+        records.begin(), records.begin() + std::min<std::ptrdiff_t>(most, std::ssize(records)));
+  }
   std::int64_t Generation() override {
     ++generationReads;
     Throw("Generation");
@@ -96,6 +108,13 @@ class FakeStore : public Store {
   std::atomic<std::int64_t> generation{1};
   Board board;
   BoardQuery lastQuery;
+  // What ReadRecords gives, and what it was last asked.
+  std::vector<Record> records;
+  struct RecordsQuery {
+    std::optional<int> timed;
+    Speed speed = Speed::Normal;
+    int pace = 0, limit = 0, offset = 0;
+  } lastRecords;
   std::atomic<int> boardReads{0}, generationReads{0};
   std::map<std::int64_t, StoredRun> runs;
   std::map<std::int64_t, std::string> recordings;

@@ -161,6 +161,9 @@ TEST(Hall, AnswersAFaultInAnyLayerOnceAndServesOn) {
       {"ReadBoard", runtime, Get("/api/v1/board"), 500, 200},
       {"ReadBoard", memory, Get("/?pace=80"), 500, 200},
       {"ReadBoard", unreachable, Get("/api/v1/board?limit=5"), 503, 200},
+      {"ReadRecords", runtime, Get("/api/v1/records"), 500, 200},
+      {"ReadRecords", memory, Get("/records?board=clear"), 500, 200},
+      {"ReadRecords", unreachable, Get("/records?speed=fast"), 503, 200},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.layer + " " + c.request.target);
@@ -184,6 +187,42 @@ TEST(Hall, AnswersAFaultInAnyLayerOnceAndServesOn) {
     store.Fail(nullptr);
     EXPECT_EQ(Answer(faulty.hall, c.request).status, c.served);
     EXPECT_TRUE(HealthBecomes(faulty.hall, 200));
+  }
+}
+
+TEST(Hall, AsksTheStoreForTheRecordsOfTheBoardTheQueryNames) {
+  const struct {
+    std::string target;
+    FakeStore::RecordsQuery asked;
+  } cases[] = {
+      {"/api/v1/records", {std::nullopt, Speed::Normal, 100, 100, 0}},
+      {"/api/v1/records?board=level-3&speed=fast&pace=80&limit=5&offset=7",
+       {3, Speed::Fast, 80, 5, 7}},
+      {"/records?board=clear&limit=2", {0, Speed::Normal, 100, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    FakeStore store;
+    store.records = {{.run = 4, .name = "A<B", .score = 9, .since = 0, .version = "1.2.3"},
+                     {.run = 5, .name = "C", .score = 10, .since = 60, .version = "1.2.3"}};
+    FaultyHall faulty(store);
+    const Reply reply = Answer(faulty.hall, Get(c.target));
+    ASSERT_EQ(reply.status, 200u);
+    // A page asks once more for what follows, to link to it.
+    EXPECT_EQ(store.lastRecords.timed, c.asked.timed);
+    EXPECT_EQ(store.lastRecords.speed, c.asked.speed);
+    EXPECT_EQ(store.lastRecords.pace, c.asked.pace);
+    EXPECT_EQ(store.lastRecords.limit, c.asked.limit);
+    EXPECT_EQ(store.lastRecords.offset, c.asked.offset);
+    if (reply.page) {
+      EXPECT_NE(reply.body.find("<td class=\"name\">A&lt;B</td>"), std::string::npos);
+      EXPECT_NE(reply.body.find("later &gt;"), std::string::npos);
+    } else {
+      const nlohmann::json json = nlohmann::json::parse(reply.body);
+      EXPECT_EQ(json["records"][0]["name"], "A<B");
+      EXPECT_EQ(json["records"][0]["until"], nullptr);
+      EXPECT_EQ(json["records"][1]["run"], 5);
+    }
   }
 }
 

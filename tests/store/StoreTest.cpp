@@ -14,8 +14,10 @@ namespace {
 
 using Ranks = std::vector<std::optional<std::int64_t>>;
 
-// Undoes the boards of times, for a database as the servers before kept it.
+// Undoes the boards of times and the history of records, for a database as
+// the servers before kept it.
 constexpr const char* kNoTimeBoards =
+    "DROP TABLE records; DROP TABLE record_holders; DROP INDEX ranked_games_arrivals; "
     "DROP TABLE time_places; DROP TABLE time_blocks; DROP TABLE timed_games; ";
 
 // A game with times on boards of times.

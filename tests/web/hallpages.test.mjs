@@ -1,6 +1,6 @@
 // The hall's pages as everyone reads them, from the real zizuvu-server with
 // a few runs (a name of markup, the longest name the game takes, one with a
-// space, a fast game): every board, a run and a page of a run not there, in
+// space, a fast game): every board, records, a run and a page of a run not there, in
 // chromium at a desktop's and a phone's size, with no fault axe-core finds,
 // no page wider than the screen and no date broken across lines; and every
 // link and form working with scripts off.
@@ -58,7 +58,17 @@ const boards = ['normal', 'fast'].flatMap((speed) =>
 );
 
 test('no page of the hall has a fault axe-core finds, at a desktop or a phone size', async (t) => {
-  const pages = [...boards, '/clear', '/levels/1', '/?limit=2&offset=2', `/runs/${run}`, '/runs/999999'];
+  const pages = [
+    ...boards,
+    '/clear',
+    '/levels/1',
+    '/?limit=2&offset=2',
+    '/records',
+    '/records?speed=fast',
+    '/records?board=level-1',
+    `/runs/${run}`,
+    '/runs/999999',
+  ];
   for (const size of kSizes) {
     const context = await browser.newContext({ viewport: { width: size.width, height: size.height } });
     t.after(() => context.close());
@@ -133,4 +143,13 @@ test('every link and form of the pages works with scripts off', async (t) => {
   assert.equal(page.url(), `${server.url}${third}#main`);
   await page.click('header nav a:text-is("The board")');
   assert.equal(page.url(), `${server.url}/`);
+  await page.click('a:text-is("This board\'s records")');
+  assert.equal(page.url(), `${server.url}/records?board=score&speed=normal&pace=100`);
+  await page.click('nav[aria-label="Speed"] a:text-is("fast")');
+  assert.equal(page.url(), `${server.url}/records?board=score&speed=fast&pace=100`);
+  assert.deepEqual(await page.$$eval('tbody td.name', (cells) => cells.map((c) => c.textContent)), [
+    'Fast <i>',
+  ]);
+  await page.click('main p a:text-is("The board")');
+  assert.equal(page.url(), `${server.url}/?pace=100&speed=fast`);
 });

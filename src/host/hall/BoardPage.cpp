@@ -6,6 +6,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
+#include "host/hall/RecordsPage.h"
 #include "host/recording/EndedGames.h"
 #include "host/service/HtmlEscape.h"
 
@@ -26,14 +27,6 @@ std::string NavItem(const BoardRequest& shown, const BoardRequest& to, const std
       shown.period == to.period)
     return "<b aria-current=\"page\">" + label + "</b>";
   return "<a href=\"" + Link(to) + "\">" + label + "</a>";
-}
-
-// "Full clear", "Level N" or "Score".
-std::string BoardTitle(const std::string& board) {
-  const std::optional<int> timed = TimedBoard(board);
-  if (!timed) return "Score";
-  if (*timed == kFullClearBoard) return "Full clear";
-  return "Level " + std::to_string(*timed);
 }
 
 std::string BoardLinks(const BoardRequest& request) {
@@ -177,6 +170,8 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
                                  Rows(board, false));
   }
   content += Paging(request, board);
+  content += "<p><a href=\"" + RecordsLink(request) +
+             "\">This board's records</a>, from the first to the one standing.</p>\n";
   return Page(BoardTitle(request.board) + " board", content);
 }
 

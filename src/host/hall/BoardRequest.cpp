@@ -36,6 +36,13 @@ std::string BoardPath(const std::string& board) {
   return "/levels/" + std::to_string(*timed);
 }
 
+std::string BoardTitle(const std::string& board) {
+  const std::optional<int> timed = TimedBoard(board);
+  if (!timed) return "Score";
+  if (*timed == kFullClearBoard) return "Full clear";
+  return "Level " + std::to_string(*timed);
+}
+
 std::string BoardRequest::Key() const {
   return board + "/" + std::to_string(pace) + "/" + speed + "/" + period + "/" +
          std::to_string(limit) + "/" + std::to_string(offset);

@@ -29,6 +29,8 @@ std::optional<int> TimedBoard(const std::string& board);
 bool IsBoardName(const std::string& board);
 // The page that shows the board: /, /clear or /levels/N.
 std::string BoardPath(const std::string& board);
+// Its name on a page: "Score", "Full clear" or "Level N".
+std::string BoardTitle(const std::string& board);
 
 // The board a query asks for: board score|clear|level-N, pace 50..100, speed normal|fast, period
 // all|month|week|day, limit

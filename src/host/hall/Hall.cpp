@@ -12,6 +12,8 @@
 #include "host/hall/ExportStream.h"
 #include "host/hall/OpenApi.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/RecordsJson.h"
+#include "host/hall/RecordsPage.h"
 #include "host/hall/RunJson.h"
 #include "host/hall/RunPage.h"
 #include "host/hall/StoredSpeed.h"
@@ -230,6 +232,8 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
   if (path == "/api/v1/board") return Board(query, false, done);
   if (path == "/") return Board(query, true, done);
   if (path == "/clear") return Board(query, true, done, "clear");
+  if (path == "/api/v1/records") return Records(query, false, done);
+  if (path == "/records") return Records(query, true, done);
   if (constexpr std::string_view kLevels = "/levels/"; path.starts_with(kLevels)) {
     const std::string board = "level-" + std::string(path.substr(kLevels.size()));
     if (!TimedBoard(board)) return NotFound();
@@ -303,6 +307,44 @@ std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer
           const std::int64_t since = PeriodBegins(period, at);
           return page ? BoardPage(request, board, since)
                       : JsonText(BoardJson(request, board, since));
+        });
+        return reply(*text);
+      },
+      done);
+  return std::nullopt;
+}
+
+std::optional<Reply> Hall::Records(std::string_view query, bool page, const Answer& done) {
+  const std::map<std::string, std::string> fields = ParseQuery(query);
+  auto read = ReadBoardRequest(fields);
+  if (fields.contains("period")) read = std::string("bad period: records are of all time");
+  if (const auto* message = std::get_if<std::string>(&read))
+    return page ? NotFound() : ErrorReply(400, "bad query", *message);
+  BoardRequest request = std::get<BoardRequest>(read);
+  if (!fields.contains("limit")) request.limit = kMostRecords;
+  const std::string key = (page ? "records-page/" : "records-json/") + request.Key();
+  const auto reply = [page](const std::string& text) {
+    Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
+    made.body = text;
+    return made;
+  };
+  const double now = SteadySeconds();
+  AskGeneration(now);
+  if (const auto text = boards_.Find(key, now)) return reply(*text);
+  OnDatabase(
+      "reading records",
+      [this, request, key, page, reply] {
+        const auto text = boards_.Get(key, false, SteadySeconds(), [&] {
+          const std::optional<int> timed = TimedBoard(request.board);
+          const Speed speed = StoredSpeed(*SpeedNamed(request.speed));
+          const std::vector<Record> records =
+              store_.ReadRecords(timed, speed, request.pace, request.limit, request.offset);
+          if (!page) return JsonText(RecordsJson(request, records));
+          const bool later =
+              std::ssize(records) == request.limit &&
+              !store_.ReadRecords(timed, speed, request.pace, 1, request.offset + request.limit)
+                   .empty();
+          return RecordsPage(request, records, later);
         });
         return reply(*text);
       },

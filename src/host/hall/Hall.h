@@ -63,6 +63,8 @@ class Hall {
   // The board the query names, or for a page the one its path names.
   std::optional<Reply> Board(std::string_view query, bool page, const Answer& done,
                              const std::string& pageBoard = "score");
+  // The records of the board the query names, as JSON or as a page.
+  std::optional<Reply> Records(std::string_view query, bool page, const Answer& done);
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);

@@ -13,19 +13,21 @@ constexpr int kRankAttempts = 8;
 
 }  // namespace
 
-void RankBestGame(SqlConnection& connection, std::int64_t runId, int pace, std::int64_t received) {
+std::optional<RankedGame> RankBestGame(SqlConnection& connection, std::int64_t runId, int pace,
+                                       std::int64_t received) {
   for (int attempt = 0; attempt < kRankAttempts; ++attempt) {
     const auto ranked =
         connection.Run(queries::kRankBestGame, {runId, std::int64_t{pace}, received});
     if (!ranked.empty()) {
-      PlaceOnBoards(connection, {.id = ColumnInt(ranked[0].at(0)),
-                                 .pace = pace,
-                                 .speed = ColumnInt(ranked[0].at(2)),
-                                 .score = static_cast<int>(ColumnInt(ranked[0].at(1))),
-                                 .received = received});
-      return;
+      const RankedGame game{.id = ColumnInt(ranked[0].at(0)),
+                            .pace = pace,
+                            .speed = ColumnInt(ranked[0].at(2)),
+                            .score = static_cast<int>(ColumnInt(ranked[0].at(1))),
+                            .received = received};
+      PlaceOnBoards(connection, game);
+      return game;
     }
-    if (connection.Run(queries::kRankableGame, {runId}).empty()) return;
+    if (connection.Run(queries::kRankableGame, {runId}).empty()) return std::nullopt;
   }
   throw TransactionConflict("other runs kept ranking this run's games first");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/store/SqlConnection.h"
 
@@ -16,10 +17,11 @@ struct RankedGame {
 };
 
 // Ranks the best game of the stored run that scored and that no run ranks
-// yet, and places it on its boards. Inside the transaction that stored the
-// run's games; throws TransactionConflict when other servers keep taking
-// its games.
-void RankBestGame(SqlConnection& connection, std::int64_t runId, int pace, std::int64_t received);
+// yet, and places it on its boards; gives it back, or none when the run has
+// none. Inside the transaction that stored the run's games; throws
+// TransactionConflict when other servers keep taking its games.
+std::optional<RankedGame> RankBestGame(SqlConnection& connection, std::int64_t runId, int pace,
+                                       std::int64_t received);
 
 // Counts the ranked game on its boards (its pace and speed: all time, its
 // month, week and day)

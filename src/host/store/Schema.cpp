@@ -4,6 +4,7 @@
 
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
+#include "host/store/Records.h"
 #include "host/store/Store.h"
 
 namespace zizuvu {
@@ -135,11 +136,37 @@ std::string TimeBoardsSchema(SqlConnection& connection) {
          "(board, pace, speed, period, bucket, block, time_us, timed_id)";
 }
 
+// Migration 6: the history of records of each all-time board, numbered in
+// the order they came, each with when the next came; and for each board
+// the standing record's score or time and how many it has had, the row that
+// two servers' new records wait for each other on. Made from the games the
+// boards ranked before, in the order they came; the games of a board are
+// read in that order along an index when its history is made again.
+void RecordsKept(SqlConnection& connection) {
+  connection.Execute(
+      std::string("CREATE TABLE records (id ") + connection.IdColumn() +
+      ", board INTEGER NOT NULL, pace INTEGER NOT NULL, speed INTEGER NOT NULL, nth INTEGER NOT "
+      "NULL, run_id BIGINT NOT NULL REFERENCES runs (id), name TEXT, score INTEGER NOT NULL, "
+      "level INTEGER NOT NULL, time_us BIGINT NOT NULL, since BIGINT NOT NULL, ended BIGINT);"
+      "CREATE UNIQUE INDEX records_board ON records (board, pace, speed, nth);"
+      "CREATE INDEX records_since ON records (since, id);"
+      "CREATE INDEX records_run ON records (run_id);"
+      "CREATE INDEX ranked_games_arrivals ON ranked_games (pace, speed, id);"
+      "CREATE INDEX timed_games_arrivals ON timed_games (board, pace, speed, id);"
+      "CREATE TABLE record_holders (board INTEGER NOT NULL, pace INTEGER NOT NULL, speed INTEGER "
+      "NOT NULL, best BIGINT NOT NULL, records BIGINT NOT NULL, PRIMARY KEY (board, pace, "
+      "speed))");
+  RebuildEveryBoardsRecords(connection);
+}
+
 // Each migration, run in the transaction that migrates.
 const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
-    RecordingAsBytes, BoardsKeptInPlace, BoardsBySpeed,
-    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); }};
+    RecordingAsBytes,
+    BoardsKeptInPlace,
+    BoardsBySpeed,
+    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); },
+    RecordsKept};
 
 }  // namespace
 

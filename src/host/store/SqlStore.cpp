@@ -5,6 +5,7 @@
 
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
+#include "host/store/Records.h"
 #include "host/store/Schema.h"
 #include "host/store/TimeBoards.h"
 
@@ -85,7 +86,9 @@ Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
     return {ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0)), true};
   const std::int64_t id = ColumnInt(inserted[0].at(0));
   if (!run.games.empty()) InsertGames(connection, id, run.games);
-  RankBestGame(connection, id, run.pace, run.received);
+  if (const std::optional<RankedGame> ranked = RankBestGame(connection, id, run.pace, run.received))
+    KeepScoreRecord(connection, ranked->id, ranked->pace, ranked->speed, ranked->score,
+                    ranked->received);
   PlaceTimes(connection, id, run.pace, run.received, run.games);
   return {id, false};
 }
@@ -181,6 +184,17 @@ Board SqlStore::ReadBoard(const BoardQuery& query) {
     entry.version = row.at(5).value_or("");
   }
   return result;
+}
+
+std::vector<Record> SqlStore::ReadRecords(std::optional<int> timed, Speed speed, int pace,
+                                          int limit, int offset) {
+  auto lease = pool_.Acquire();
+  return ReadBoardRecords(*lease, timed, speed, pace, limit, offset);
+}
+
+std::vector<Record> SqlStore::NewestRecords(int most) {
+  auto lease = pool_.Acquire();
+  return ReadNewestRecords(*lease, most);
 }
 
 std::int64_t SqlStore::Generation() {

@@ -17,6 +17,9 @@ class SqlStore : public Store {
   std::optional<std::string> Recording(std::int64_t id) override;
   std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override;
   Board ReadBoard(const BoardQuery& query) override;
+  std::vector<Record> ReadRecords(std::optional<int> timed, Speed speed, int pace, int limit,
+                                  int offset) override;
+  std::vector<Record> NewestRecords(int most) override;
   std::int64_t Generation() override;
 
  private:

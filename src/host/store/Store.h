@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/store/BoardPeriod.h"
+#include "host/store/Record.h"
 #include "host/store/Speed.h"
 
 namespace zizuvu {
@@ -67,6 +68,9 @@ struct BoardQuery {
   std::optional<int> timed = std::nullopt;  // a board of times; none for the scores'
 };
 
+// The most records one read gives.
+inline constexpr int kMostRecords = 100;
+
 struct BoardEntry {
   std::int64_t rank = 0;
   std::string name;  // empty when the game asked for no name
@@ -107,6 +111,13 @@ class Store {
   // the runs, read along their index.
   virtual std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) = 0;
   virtual Board ReadBoard(const BoardQuery& query) = 0;
+  // The records of one all-time board (`timed`: a board of times, none for
+  // the scores'; its speed and pace), oldest first from the `offset`th, at
+  // most `limit` (up to kMostRecords), each with when the next came.
+  virtual std::vector<Record> ReadRecords(std::optional<int> timed, Speed speed, int pace,
+                                          int limit, int offset) = 0;
+  // The newest `most` records (up to kMostRecords) of every board, newest first.
+  virtual std::vector<Record> NewestRecords(int most) = 0;
   // Changes whenever a run is added by this or another server: a cache of
   // boards is good as long as this stays the same.
   virtual std::int64_t Generation() = 0;

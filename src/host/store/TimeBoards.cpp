@@ -6,6 +6,7 @@
 
 #include "host/store/BoardPeriod.h"
 #include "host/store/Queries.h"
+#include "host/store/Records.h"
 
 namespace zizuvu {
 
@@ -40,6 +41,8 @@ bool PlaceFastest(SqlConnection& connection, std::int64_t runId, int pace, std::
     std::vector<SqlValue> place = boards;
     place.insert(place.end(), {static_cast<std::int64_t>(us), ColumnInt(placed[0].at(0))});
     connection.Run(queries::kPlaceTimes, place);
+    KeepTimeRecord(connection, ColumnInt(placed[0].at(0)), board, pace, ColumnInt(placed[0].at(1)),
+                   us, received);
     return true;
   }
   return false;
