@@ -51,11 +51,11 @@ struct NewRun {
 struct StoredRun {
   std::int64_t id = 0;
   bool existed = false;  // the same run was stored before, from this text or another
-  std::string identity;
-  std::string version;
+  std::string identity = {};
+  std::string version = {};
   int pace = 100;
   std::int64_t received = 0;
-  std::vector<StoredGame> games;  // in the order they were played, each with its rank
+  std::vector<StoredGame> games = {};  // in the order they were played, each with its rank
 };
 
 struct BoardQuery {
