@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "host/client/PlayerKey.h"
-#include "host/client/SubmitRecording.h"
 #include "host/desktop/DataDirectory.h"
 #include "host/sdl/KeyMap.h"
 #include "host/sdl/StampedName.h"

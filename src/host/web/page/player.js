@@ -79,6 +79,9 @@ keyField.value = playerKey();
 nameField.addEventListener('change', setName);
 keyField.addEventListener('change', setKey);
 showButton.addEventListener('click', showKey);
+// The fields are a form for the browser's password keeping alone: Enter
+// sends nothing anywhere.
+document.getElementById('player').addEventListener('submit', (event) => event.preventDefault());
 for (const field of [nameField, keyField]) {
   field.addEventListener('keydown', (event) => {
     if (event.code === 'Escape' || event.code === 'Enter') canvas.focus();
