@@ -22,7 +22,8 @@
 #              rate limits and work queues
 #   hall       the hall of fame's answers
 #   server     zizuvu-server: the hall of fame on the web
-#   client     submitting recordings to a hall of fame
+#   client     submitting recordings to a hall of fame, under the player's
+#              name and key kept on the desktop
 #
 # Each layer compiles against a view of its own: a folder of the build that
 # holds, file by file, links to the sources of its own folders and of the
@@ -79,7 +80,7 @@ set(ZIZUVU_LAYER_store_BELOW base)
 set(ZIZUVU_LAYER_service_BELOW base)
 set(ZIZUVU_LAYER_hall_BELOW service store replay desktop headless output ${ZIZUVU_HOST_SHARED})
 set(ZIZUVU_LAYER_server_BELOW hall service store replay desktop headless output ${ZIZUVU_HOST_SHARED})
-set(ZIZUVU_LAYER_client_BELOW ${ZIZUVU_HOST_SHARED})
+set(ZIZUVU_LAYER_client_BELOW desktop ${ZIZUVU_HOST_SHARED})
 
 # Makes the view `view` of the folders `layers` can see, each file a link.
 function(zizuvu_make_view view)

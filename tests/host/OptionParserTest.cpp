@@ -199,6 +199,28 @@ TEST(OptionParser, SubmitTakesAnAddressAndTheFilesThatFollowNoOption) {
   }
 }
 
+// --name is the window's and --submit's, never a headless run's.
+TEST(OptionParser, NameIsThePlayersForTheWindowAndSubmit) {
+  for (const std::vector<std::string_view>& args :
+       {std::vector<std::string_view>{"--name", "  Ada L "},
+        std::vector<std::string_view>{"--submit", "http://127.0.0.1/", "--name=Ada L", "a.keys"}}) {
+    Options options;
+    Request request;
+    std::string error;
+    ASSERT_TRUE(Parse(args, options, request, error)) << error;
+    EXPECT_EQ(options.window.playerName, "Ada L");
+  }
+  Options options;
+  Request request;
+  std::string error;
+  EXPECT_FALSE(Parse({"--headless", "--name", "Ada"}, options, request, error));
+  EXPECT_EQ(error, "option --name works only in the window, not with --headless");
+  EXPECT_FALSE(Parse({"--name", std::string(33, 'x')}, options, request, error));
+  EXPECT_EQ(error, "bad value '" + std::string(33, 'x') +
+                       "' for --name (1 to 32 characters of UTF-8, none of them a control "
+                       "character)");
+}
+
 TEST(OptionParser, TraceMomentsKeepsTheNamedMoments) {
   Options options;
   Request request;

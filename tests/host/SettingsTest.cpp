@@ -101,6 +101,19 @@ TEST(SettingsParse, TheMousePaddleIsOffUnlessTheFileTurnsItOn) {
   EXPECT_EQ(ParseSettings("z.conf", "mouse-paddle = no\n").settings.mousePaddle, false);
 }
 
+// The name a hall of fame shows the player's games under: trimmed, and laid
+// under --name's.
+TEST(SettingsParse, ReadsThePlayerNameUnderTheCommandLines) {
+  const SettingsFile file = ParseSettings("z.conf", "player-name =   Ada Lovelace \xC3\xA9  \n");
+  EXPECT_TRUE(file.warnings.empty());
+  EXPECT_EQ(file.settings.playerName, "Ada Lovelace \xC3\xA9");
+  EXPECT_EQ(WindowConfigOf(file.settings).playerName, "Ada Lovelace \xC3\xA9");
+  EXPECT_EQ(WindowConfigOf(Settings{}).playerName, "") << "no name unless one is set";
+  WindowSettings commandLine;
+  commandLine.playerName = "Bo";
+  EXPECT_EQ(WindowConfigOf(commandLine.Over(file.settings)).playerName, "Bo");
+}
+
 TEST(SettingsParse, ABadValueAfterAGoodOneLeavesTheDefault) {
   const SettingsFile file = ParseSettings("z.conf", "volume = 20\nvolume = 101\n");
   EXPECT_EQ(file.warnings.size(), 1u);
@@ -122,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"HallWithSpace", "hall-of-fame = http://hall example/",
                             "(an http:// or https:// address); ignored"},
                     BadLine{"HallEmpty", "hall-of-fame =", "(an http:// or https:// address)"},
+                    BadLine{"PlayerNameEmpty", "player-name =   ",
+                            "bad value '' for 'player-name' (1 to 32 characters of UTF-8, none "
+                            "of them a control character); ignored"},
+                    BadLine{"PlayerNameTooLong", "player-name = 123456789012345678901234567890123",
+                            "for 'player-name' (1 to 32 characters"},
+                    BadLine{"PlayerNameNoUtf8", "player-name = Ad\xFF", "for 'player-name'"},
                     BadLine{"UnknownKeyName", "key-left = Left, Lft",
                             "unknown key name 'Lft' for 'key-left'; using the default"},
                     BadLine{"HostShortcutKey", "key-pause = F12",
@@ -198,7 +217,7 @@ TEST(SettingsParse, WarningsQuoteWhatTheFileHoldsSafely) {
   for (const std::string& warning : file.warnings) {
     EXPECT_EQ(warning.find('\x1B'), std::string::npos);
     EXPECT_EQ(warning.find('\x07'), std::string::npos);
-    EXPECT_LT(warning.size(), 200u);
+    EXPECT_LT(warning.size(), 240u);
   }
 }
 

@@ -98,6 +98,96 @@ TEST(SubmitRecording, ReadsEveryKindOfAnswer) {
   }
 }
 
+// The player a run is stored under, as the answer names it, and the key the
+// hall made for it; an answer without a player is an anonymous run, and a
+// player that is not one as a hall gives it is left out.
+TEST(SubmitRecording, ReadsThePlayerOfTheRunAndTheKeyMadeForIt) {
+  const std::string url = "http://hall.example/z/";
+  const std::string key(64, 'c');
+  struct Case {
+    const char* name;
+    std::string json;
+    std::optional<SubmissionPlayer> player;
+    std::string playerKey;
+    std::string line;
+  };
+  const std::string run = R"("id":17,"score":1234,"rank":3,"url":"/runs/17")";
+  const std::vector<Case> cases = {
+      {"anonymous", "{" + run + "}", std::nullopt, "",
+       "rank 3 of the board, score 1234 (http://hall.example/z/runs/17)"},
+      {"known player",
+       "{" + run + R"(,"player":{"id":12,"name":"Ada","url":"https://hall.example/z/players/12"}})",
+       SubmissionPlayer{12, "Ada", "https://hall.example/z/players/12"}, "",
+       "rank 3 of the board as Ada, score 1234 (http://hall.example/z/runs/17)"},
+      {"new player with a key",
+       "{" + run +
+           R"(,"player":{"id":13,"name":"Bo Li \u00e9","url":"/players/13"},"playerKey":")" + key +
+           R"("})",
+       SubmissionPlayer{13, "Bo Li \xC3\xA9", "http://hall.example/z/players/13"}, key,
+       "rank 3 of the board as Bo Li \xC3\xA9, score 1234 (http://hall.example/z/runs/17)"},
+      {"no page given", "{" + run + R"(,"player":{"id":14,"name":"Cy"}})",
+       SubmissionPlayer{14, "Cy", "http://hall.example/z/players/14"}, "",
+       "rank 3 of the board as Cy, score 1234 (http://hall.example/z/runs/17)"},
+      {"no game ended",
+       R"({"id":4,"score":null,"rank":null,"url":"/runs/4","player":{"id":1,"name":"Di"}})",
+       SubmissionPlayer{1, "Di", "http://hall.example/z/players/1"}, "",
+       "stored as Di, no game ended in it (http://hall.example/z/runs/4)"},
+      {"a bad key is not kept",
+       "{" + run + R"(,"player":{"id":12,"name":"Ada"},"playerKey":"NOT-A-KEY"})",
+       SubmissionPlayer{12, "Ada", "http://hall.example/z/players/12"}, "",
+       "rank 3 of the board as Ada, score 1234 (http://hall.example/z/runs/17)"},
+      {"a key without a player", "{" + run + R"(,"playerKey":")" + key + R"("})", std::nullopt, "",
+       "rank 3 of the board, score 1234 (http://hall.example/z/runs/17)"},
+      {"a name with a control character",
+       "{" + run + R"(,"player":{"id":12,"name":"\u001b[2JAda"}})", std::nullopt, "",
+       "rank 3 of the board, score 1234 (http://hall.example/z/runs/17)"},
+      {"no player id", "{" + run + R"(,"player":{"name":"Ada"}})", std::nullopt, "",
+       "rank 3 of the board, score 1234 (http://hall.example/z/runs/17)"},
+      {"a player that is no object", "{" + run + R"(,"player":"Ada"})", std::nullopt, "",
+       "rank 3 of the board, score 1234 (http://hall.example/z/runs/17)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Submission submission = ReadSubmissionAnswer(url, 201, c.json);
+    ASSERT_EQ(submission.kind, Submission::Kind::Accepted) << submission.message;
+    EXPECT_EQ(submission.player.has_value(), c.player.has_value());
+    if (submission.player && c.player) {
+      EXPECT_EQ(submission.player->id, c.player->id);
+      EXPECT_EQ(submission.player->name, c.player->name);
+      EXPECT_EQ(submission.player->url, c.player->url);
+    }
+    EXPECT_EQ(submission.playerKey, c.playerKey);
+    EXPECT_EQ(SubmissionLine(submission, url), c.line);
+    EXPECT_EQ(SubmissionLine(submission, url).find(key), std::string::npos);
+  }
+  const Submission named = ReadSubmissionAnswer(url, 200, cases[1].json);
+  EXPECT_EQ(SubmissionNotice(named), "Hall of fame: rank 3 as Ada, score 1234");
+  EXPECT_EQ(SubmissionNotice(ReadSubmissionAnswer(url, 201, cases[4].json)),
+            "Hall of fame: stored as Di, no game ended");
+}
+
+// The claim travels in two headers, the name percent-encoded; without one,
+// neither is sent.
+TEST(SubmitRecording, SendsThePlayersNameAndKeyAsHeaders) {
+  HttpStub stub([](const StubRequest&) {
+    return JsonResponse(201, R"({"id":1,"score":7,"rank":1,"url":"/runs/1"})");
+  });
+  const std::string key(64, 'd');
+  EXPECT_EQ(SubmitRecording(stub.Url(), kRecording, kQuick, {"Ad\xC3\xA0 100%", key}).kind,
+            Submission::Kind::Accepted);
+  EXPECT_EQ(SubmitRecording(stub.Url(), kRecording, kQuick).kind, Submission::Kind::Accepted);
+  const auto requests = stub.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  // The stub lower-cases the header lines it keeps.
+  EXPECT_NE(requests[0].headers.find("\r\nzizuvu-player-name: ad%c3%a0%20100%25\r\n"),
+            std::string::npos)
+      << requests[0].headers;
+  EXPECT_NE(requests[0].headers.find("\r\nzizuvu-player-key: " + key), std::string::npos)
+      << requests[0].headers;
+  EXPECT_EQ(requests[0].body, kRecording);
+  EXPECT_EQ(requests[1].headers.find("zizuvu-player"), std::string::npos) << requests[1].headers;
+}
+
 TEST(SubmitRecording, GivesUpOnAServerThatNeverAnswersOrIsNotThere) {
   HttpStub silent([](const StubRequest&) { return std::string(); });
   const Submission late = SubmitRecording(silent.Url(), kRecording, kQuick);

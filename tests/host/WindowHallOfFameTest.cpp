@@ -121,8 +121,16 @@ class WindowDesktopHallOfFame : public testing::Test {
       xvfb_->SavePng(std::string(dir) + "/" + name);
   }
 
-  HttpStub stub_{[](const StubRequest&) {
-    return JsonResponse(201, R"({"id":5,"score":0,"rank":4,"board":100,"url":"/runs/5"})");
+  // A hall that makes a player, and gives its key, for a name sent without one.
+  static constexpr const char* kKey =
+      "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+  HttpStub stub_{[](const StubRequest& request) {
+    const std::string player =
+        request.headers.find("\r\nzizuvu-player-name: ") == std::string::npos
+            ? ""
+            : std::string(R"(,"player":{"id":2,"name":"Ada"},"playerKey":")") + kKey + "\"";
+    return JsonResponse(201,
+                        R"({"id":5,"score":0,"rank":4,"board":100,"url":"/runs/5")" + player + "}");
   }};
   test::ProgramProcess run_;
   std::unique_ptr<test::XvfbDisplay> xvfb_;
@@ -156,6 +164,29 @@ TEST_F(WindowDesktopHallOfFame, YSendsTheKeptGameWhichVerifies) {
   run_.WriteFile("sent.keys", sent.body);
   EXPECT_EQ(run_.Run("--verify sent.keys"), 0) << run_.Stdout() << sent.body;
   EXPECT_TRUE(run_.Stdout().starts_with("sent.keys: ok score ")) << run_.Stdout();
+}
+
+// With a player name set, the game goes under it, and the key the hall gives
+// is kept in the data directory for the player alone.
+TEST_F(WindowDesktopHallOfFame, YSendsUnderThePlayersNameAndKeepsTheKeyGiven) {
+  std::ofstream(Home() + "/.config/zizuvu/zizuvu.conf", std::ios::app) << "player-name = Ada\n";
+  auto game = Start();
+  const std::string window = PlayAGameToItsEnd(*game);
+  ASSERT_TRUE(WaitFor([&] { return HostLine().Width() > 800; }, 10s));
+  xvfb_->Key(window, "y");
+  ASSERT_TRUE(WaitFor([&] { return stub_.Requests().size() == 1; }, 30s));
+  const std::string headers = stub_.Requests()[0].headers;
+  EXPECT_NE(headers.find("\r\nzizuvu-player-name: ada\r\n"), std::string::npos) << headers;
+  EXPECT_EQ(headers.find("zizuvu-player-key"), std::string::npos) << headers;
+  const std::string keyFile = Home() + "/.local/share/zizuvu/player-key";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(keyFile); }, 30s)) << "the key was not kept";
+  xvfb_->Key(window, "ctrl+q");
+  EXPECT_EQ(game->Wait(30s), 0) << run_.ReadFile("out.txt.err");
+  std::ifstream in(keyFile);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(kKey) + "\n");
+  EXPECT_EQ(fs::status(keyFile).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(run_.ReadFile("out.txt.err").find(kKey), std::string::npos) << "the key is never shown";
 }
 
 TEST_F(WindowDesktopHallOfFame, AnyOtherKeySendsNothing) {

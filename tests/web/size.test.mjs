@@ -21,8 +21,8 @@ const FILES = [
 ];
 // Ceilings a little above the site as it is: a growth past them is a choice
 // to make on purpose, here.
-const MOST_RAW = 462 * 1024;
-const MOST_PACKED = 163 * 1024;
+const MOST_RAW = 467 * 1024;
+const MOST_PACKED = 166 * 1024;
 
 test("a visit loads at most the site's budget of bytes", () => {
   let raw = 0,

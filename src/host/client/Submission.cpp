@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/client/PlayerKey.h"
 #include "host/options/HallUrl.h"
+#include "host/options/PlayerName.h"
 
 namespace zizuvu {
 
@@ -19,6 +21,31 @@ std::optional<long long> WholeNumber(const Json& object, const char* key) {
 std::string Text(const Json& object, const char* key) {
   const auto found = object.find(key);
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// A page the answer names: an http(s) address as given, a path under the
+// hall at `url`, else `fallback`'s path there.
+std::string PageAddress(std::string_view url, const std::string& given,
+                        const std::string& fallback) {
+  if (given.starts_with("http://") || given.starts_with("https://")) return given;
+  return HallAddress(url, given.starts_with('/') ? given : fallback);
+}
+
+// The answer's player, when it names one as a hall does; a name that is no
+// player name (a control character, say) is not taken.
+std::optional<SubmissionPlayer> ReadPlayer(std::string_view url, const Json& answer) {
+  const auto found = answer.find("player");
+  if (found == answer.end() || !found->is_object()) return std::nullopt;
+  const auto id = WholeNumber(*found, "id");
+  const auto name = ParsePlayerName(Text(*found, "name"));
+  if (!id || !name) return std::nullopt;
+  return SubmissionPlayer{*id, *name,
+                          PageAddress(url, Text(*found, "url"), "/players/" + std::to_string(*id))};
+}
+
+// " as Ada" for a run with a player, "" for an anonymous one.
+std::string AsPlayer(const Submission& submission) {
+  return submission.player ? " as " + submission.player->name : std::string();
 }
 
 Submission Strange(long status, std::string why) {
@@ -44,10 +71,10 @@ Submission ReadSubmissionAnswer(std::string_view url, long status, std::string_v
     submission.id = *id;
     submission.score = WholeNumber(answer, "score");
     submission.rank = WholeNumber(answer, "rank");
-    const std::string page = Text(answer, "url");
-    const std::string path = page.starts_with('/') ? page : "/runs/" + std::to_string(*id);
-    submission.runUrl =
-        page.starts_with("http://") || page.starts_with("https://") ? page : HallAddress(url, path);
+    submission.runUrl = PageAddress(url, Text(answer, "url"), "/runs/" + std::to_string(*id));
+    submission.player = ReadPlayer(url, answer);
+    const std::string key = Text(answer, "playerKey");
+    if (submission.player && IsPlayerKey(key)) submission.playerKey = key;
     return submission;
   }
   submission.error = Text(answer, "error");
@@ -67,10 +94,11 @@ std::string SubmissionLine(const Submission& submission, std::string_view url) {
   switch (submission.kind) {
     case Submission::Kind::Accepted:
       if (!submission.rank || !submission.score) {
-        return "stored, no game ended in it (" + submission.runUrl + ")";
+        return "stored" + AsPlayer(submission) + ", no game ended in it (" + submission.runUrl +
+               ")";
       }
-      return "rank " + std::to_string(*submission.rank) + " of the board, score " +
-             std::to_string(*submission.score) + " (" + submission.runUrl + ")";
+      return "rank " + std::to_string(*submission.rank) + " of the board" + AsPlayer(submission) +
+             ", score " + std::to_string(*submission.score) + " (" + submission.runUrl + ")";
     case Submission::Kind::Refused:
       return "refused: " + submission.message;
     case Submission::Kind::Unavailable:
@@ -84,9 +112,10 @@ std::string SubmissionLine(const Submission& submission, std::string_view url) {
 std::string SubmissionNotice(const Submission& submission) {
   switch (submission.kind) {
     case Submission::Kind::Accepted:
-      if (!submission.rank || !submission.score) return "Hall of fame: stored, no game ended";
-      return "Hall of fame: rank " + std::to_string(*submission.rank) + ", score " +
-             std::to_string(*submission.score);
+      if (!submission.rank || !submission.score)
+        return "Hall of fame: stored" + AsPlayer(submission) + ", no game ended";
+      return "Hall of fame: rank " + std::to_string(*submission.rank) + AsPlayer(submission) +
+             ", score " + std::to_string(*submission.score);
     case Submission::Kind::Refused:
       return "Hall of fame refused it: " + submission.message;
     case Submission::Kind::Unavailable:

@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <optional>
 
 #include "base/ReadFully.h"
 #include "base/StandardOutput.h"
+#include "host/client/HallPlayer.h"
+#include "host/client/PlayerKey.h"
+#include "host/desktop/Settings.h"
 #include "host/options/ExitCodes.h"
 #include "platform/FileDescriptor.h"
 
@@ -48,9 +53,23 @@ std::optional<std::string> ReadRecordingFile(const std::string& path, Unsent& un
   return text;
 }
 
+// The player's name: --name's, else the settings file's player-name
+// (whose warnings go to standard error), else none.
+std::string PlayerName(const Options& options) {
+  if (options.window.playerName) return *options.window.playerName;
+  const std::string path = SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (path.empty()) return {};
+  const SettingsFile file = ReadSettings(path);
+  for (const std::string& warning : file.warnings)
+    std::cerr << warning << "\n";
+  return file.settings.playerName.value_or("");
+}
+
 }  // namespace
 
 int SubmitFiles(const Options& options, const SubmitLimits& limits) {
+  HallPlayer player(PlayerName(options),
+                    PlayerKeyPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   bool unreadable = false, refused = false, unavailable = false;
   for (const std::string& path : options.recordingFiles) {
     std::string line = path + ": ";
@@ -58,7 +77,9 @@ int SubmitFiles(const Options& options, const SubmitLimits& limits) {
     if (unavailable) {
       line += "not sent: the hall of fame could not take the files before";
     } else if (const auto text = ReadRecordingFile(path, unsent)) {
-      const Submission submission = SubmitRecording(options.submitUrl, *text, limits);
+      std::string note;
+      const Submission submission = player.Submit(options.submitUrl, *text, limits, note);
+      if (!note.empty()) std::cerr << note << "\n";
       line += SubmissionLine(submission, options.submitUrl);
       refused |= submission.kind == Submission::Kind::Refused;
       unavailable |= submission.kind == Submission::Kind::Unavailable ||

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "host/options/HallUrl.h"
 
@@ -54,21 +55,36 @@ Submission Unreachable(std::string why) {
   return submission;
 }
 
+// The request's own header lines: the recording goes at once, without
+// asking first (Expect: 100-continue), with the player's claim.
+std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> RequestHeaders(
+    const PlayerClaim& player) {
+  std::vector<std::string> lines = {"Content-Type: text/plain; charset=utf-8", "Expect:"};
+  for (std::string& line : PlayerHeaderLines(player))
+    lines.push_back(std::move(line));
+  curl_slist* list = nullptr;
+  for (const std::string& line : lines) {
+    curl_slist* longer = curl_slist_append(list, line.c_str());
+    if (!longer) {
+      curl_slist_free_all(list);
+      return {nullptr, curl_slist_free_all};
+    }
+    list = longer;
+  }
+  return {list, curl_slist_free_all};
+}
+
 }  // namespace
 
-Submission SubmitRecording(std::string_view url, std::string_view text,
-                           const SubmitLimits& limits) {
+Submission SubmitRecording(std::string_view url, std::string_view text, const SubmitLimits& limits,
+                           const PlayerClaim& player) {
   if (!IsHallUrl(url)) return Unreachable("not an http:// or https:// address");
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                  curl_easy_cleanup);
-  if (!curl) return Unreachable("cannot start the HTTP client");
-  // The recording goes at once, without asking first (Expect: 100-continue).
-  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-      curl_slist_append(curl_slist_append(nullptr, "Content-Type: text/plain; charset=utf-8"),
-                        "Expect:"),
-      curl_slist_free_all);
+  const auto headers = RequestHeaders(player);
+  if (!curl || !headers) return Unreachable("cannot start the HTTP client");
 
   const std::string address = HallAddress(url, "/api/v1/runs");
   const char* scheme = url.starts_with("https://") ? "https" : "http";

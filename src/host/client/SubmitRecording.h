@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/client/PlayerClaim.h"
 #include "host/client/Submission.h"
 
 namespace zizuvu {
@@ -18,9 +19,10 @@ struct SubmitLimits {
   std::size_t mostAnswerBytes = 64 * 1024;
 };
 
-// POSTs the recording `text` to {url}/api/v1/runs and reads the answer. No
-// cookies; redirects only to the same scheme. Safe to call from any thread.
+// POSTs the recording `text` to {url}/api/v1/runs, with the headers that
+// claim `player` when it names one, and reads the answer. No cookies;
+// redirects only to the same scheme. Safe to call from any thread.
 Submission SubmitRecording(std::string_view url, std::string_view text,
-                           const SubmitLimits& limits = {});
+                           const SubmitLimits& limits = {}, const PlayerClaim& player = {});
 
 }  // namespace zizuvu

@@ -16,6 +16,7 @@
 #include "host/desktop/DataDirectory.h"
 #include "host/keys/KeyChoice.h"
 #include "host/options/HallUrl.h"
+#include "host/options/PlayerName.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWriter.h"
 
@@ -29,9 +30,9 @@ constexpr std::string_view kHeader =
 // Some editors begin a UTF-8 file with one; it is kept, and read as nothing.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::array<std::string_view, 9> kSettingNames = {
-    "scale-mode",   "volume", "mute",         "fullscreen", "focus-pause",
-    "hall-of-fame", "pace",   "mouse-paddle", "crt"};
+constexpr std::array<std::string_view, 10> kSettingNames = {
+    "scale-mode",   "volume",      "mute", "fullscreen",   "focus-pause",
+    "hall-of-fame", "player-name", "pace", "mouse-paddle", "crt"};
 
 bool IsSetting(std::string_view key) {
   return std::find(kSettingNames.begin(), kSettingNames.end(), key) != kSettingNames.end() ||
@@ -85,6 +86,10 @@ std::string SetSetting(std::string_view key, std::string_view value, Settings& s
     if (!IsHallUrl(value)) return "an http:// or https:// address";
     settings.hallOfFame = value;
     return "";
+  }
+  if (key == "player-name") {
+    settings.playerName = ParsePlayerName(value);
+    return settings.playerName ? "" : std::string(kPlayerNameWanted);
   }
   std::optional<bool>* flag = key == "mute"           ? &settings.mute
                               : key == "fullscreen"   ? &settings.fullscreen
@@ -146,13 +151,15 @@ SettingsFile ParseSettings(const std::string& path, std::string text) {
     } else if (!IsSetting(key)) {
       warning = "unknown setting " + Quoted(key) +
                 " (known: scale-mode, volume, mute, fullscreen, focus-pause, hall-of-fame, "
-                "pace, crt, mouse-paddle, key-left, key-right, key-pause, key-enter); ignored";
+                "player-name, pace, crt, mouse-paddle, key-left, key-right, key-pause, "
+                "key-enter); ignored";
     } else if (gameKey) {
       keyLines.push_back({*gameKey, value});
       keyLinePlaces.push_back(where);
     } else if (const std::string wanted = SetSetting(key, value, file.settings); !wanted.empty()) {
       warning = "bad value " + Quoted(value) + " for '" + std::string(key) + "' (" + wanted +
-                "); " + (key == "hall-of-fame" ? "ignored" : "using the default");
+                "); " +
+                (key == "hall-of-fame" || key == "player-name" ? "ignored" : "using the default");
     }
     if (!warning.empty()) {
       file.warnings.push_back(where + warning);

@@ -15,6 +15,7 @@ namespace zizuvu {
 //   mute, fullscreen, focus-pause, crt, mouse-paddle = yes | no
 //   pace = 50..100
 //   hall-of-fame = an http:// or https:// address
+//   player-name = the name a hall of fame shows the player's games under
 // The window's settings, as the command line's window options give them
 // too: the desktop session lays those over these.
 using Settings = WindowSettings;

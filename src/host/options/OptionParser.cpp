@@ -40,13 +40,15 @@ button answers "Press any key".
 Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
 (~/.local/share/zizuvu, first copied from the installed table); settings in
 $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
-mute, fullscreen, focus-pause, hall-of-fame, pace (50..100), crt (yes or no),
-mouse-paddle (yes or no) as "key = value" lines. The command line wins over
-them. --dir and --headless use neither.
+mute, fullscreen, focus-pause, hall-of-fame, player-name, pace (50..100), crt
+(yes or no), mouse-paddle (yes or no) as "key = value" lines. The command
+line wins over them. --dir and --headless use neither.
 
 Hall of fame: with "hall-of-fame = URL" set, the window keeps each game that
 ends in $XDG_DATA_HOME/zizuvu/recordings and asks whether to send it there: Y
-sends it, any other key does not. Nothing is sent without that Y.
+sends it, any other key does not. Nothing is sent without that Y. Games go
+under player-name (or --name) and the player key the hall gives, kept in
+$XDG_DATA_HOME/zizuvu/player-key; without either, anonymously.
 
 Options for the other kind of run are refused. Every output file is a
 different file, and none is the key script or HIGH.DAT.

@@ -11,6 +11,7 @@
 #include "base/ParseNumber.h"
 #include "host/options/HallUrl.h"
 #include "host/options/Pace.h"
+#include "host/options/PlayerName.h"
 #include "platform/Moment.h"
 
 namespace zizuvu {
@@ -300,6 +301,18 @@ constexpr std::array kOptions{
               if (request != Request::Help) request = Request::Submit;
               return true;
             },
+    },
+    OptionSpec{
+        .name = "--name",
+        .valueName = "NAME",
+        .takesValue = true,
+        .run = RunKind::Window,
+        .help = "window and --submit: the player name a hall of fame\n"
+                "shows your games under (1 to 32 characters), in\n"
+                "place of the settings' player-name",
+        .wanted = kPlayerNameWanted,
+        .apply = [](std::string_view value, Options& options,
+                    Request&) { return Store(ParsePlayerName(value), options.window.playerName); },
     },
     OptionSpec{
         .name = "--help",

@@ -31,8 +31,8 @@ WindowSettings WindowSettings::Over(const WindowSettings& under) const {
           keys ? keys : under.keys,
           pace ? pace : under.pace,
           crt ? crt : under.crt,
-
-          mousePaddle ? mousePaddle : under.mousePaddle};
+          mousePaddle ? mousePaddle : under.mousePaddle,
+          playerName ? playerName : under.playerName};
 }
 
 WindowConfig WindowConfigOf(const WindowSettings& settings) {
@@ -47,6 +47,7 @@ WindowConfig WindowConfigOf(const WindowSettings& settings) {
   config.pace = settings.pace.value_or(config.pace);
   config.crt = settings.crt.value_or(config.crt);
   config.mousePaddle = settings.mousePaddle.value_or(config.mousePaddle);
+  config.playerName = settings.playerName.value_or(config.playerName);
   return config;
 }
 

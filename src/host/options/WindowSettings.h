@@ -38,6 +38,9 @@ struct WindowSettings {
   std::optional<bool> crt{};
   // The paddle follows the mouse: the settings file's alone.
   std::optional<bool> mousePaddle{};
+  // The name a hall of fame shows the player's games under (--name, or the
+  // settings file's player-name).
+  std::optional<std::string> playerName{};
 
   // These settings laid over `under`: each one given here wins, the others
   // come from `under`.
@@ -59,6 +62,7 @@ struct WindowConfig {
   int pace = kFullPace;
   bool crt = false;
   bool mousePaddle = false;
+  std::string playerName;  // "" when none is set
   // Where F12 tries to save, in order ("" is the working directory).
   std::vector<std::string> screenshotDirectories;
 };

@@ -7,8 +7,9 @@
 #include <thread>
 #include <utility>
 
-#include "host/client/SubmitRecording.h"
+#include "host/client/PlayerKey.h"
 #include "host/desktop/DataDirectory.h"
+#include "host/sdl/KeyMap.h"
 #include "host/sdl/StampedName.h"
 #include "platform/FileWriter.h"
 
@@ -43,8 +44,14 @@ std::string SaveGame(const std::string& directory, const std::string& text) {
 
 }  // namespace
 
-HallOffer::HallOffer(std::string url, const KeyRecorder& recorder, std::string directory)
-    : url_(std::move(url)), directory_(std::move(directory)), cut_(recorder) {}
+HallOffer::HallOffer(std::string url, const KeyRecorder& recorder, std::string directory,
+                     std::string playerName, std::string keyPath)
+    : url_(std::move(url)),
+      directory_(std::move(directory)),
+      playerName_(std::move(playerName)),
+      keyPath_(std::move(keyPath)),
+      player_(std::make_shared<HallPlayer>(playerName_, keyPath_)),
+      cut_(recorder) {}
 
 HallOffer::~HallOffer() {
   const auto until = std::chrono::steady_clock::now() + kLastWait;
@@ -62,7 +69,7 @@ std::optional<std::string> HallOffer::AtEvents(const Game& game, std::uint64_t w
   if (!saved_.empty()) std::cerr << "zizuvu: game recorded in " << saved_ << "\n";
   asked_ = true;
   askedUntil_ = wall + kAskSeconds * 1'000'000;
-  return "Send this game to the hall of fame? Y sends, any other key skips";
+  return OnHostLine(OfferQuestion(playerName_, ReadPlayerKey(keyPath_).has_value()));
 }
 
 std::string HallOffer::Answer(bool send) {
@@ -75,8 +82,10 @@ std::string HallOffer::Answer(bool send) {
   auto sending = std::make_shared<Sending>();
   sending_.push_back(sending);
   // The thread owns what it needs: it may outlive this offer at the program's end.
-  std::thread([sending, url = url_, text = std::move(game_)] {
-    Submission result = SubmitRecording(url, text);
+  std::thread([sending, player = player_, url = url_, text = std::move(game_)] {
+    std::string note;
+    Submission result = player->Submit(url, text, {}, note);
+    if (!note.empty()) std::cerr << note << "\n";
     const std::lock_guard lock(sending->mutex);
     sending->result = std::move(result);
     sending->done.notify_all();
@@ -93,9 +102,27 @@ std::optional<std::string> HallOffer::TakeResult() {
     }
     if (!result) continue;
     sending_.erase(it);
-    return SubmissionNotice(*result);
+    return OnHostLine(SubmissionNotice(*result));
   }
   return std::nullopt;
+}
+
+std::string OfferQuestion(const std::string& playerName, bool hasKey) {
+  if (!playerName.empty())
+    return "Hall of fame: send as " + playerName + "? Y sends, other keys skip";
+  if (hasKey) return "Hall of fame: send under your player key? Y sends, other keys skip";
+  return "Hall of fame: send anonymously? Y sends; player-name in zizuvu.conf names you";
+}
+
+std::string OnHostLine(std::string_view utf8) {
+  std::string shown;
+  while (!utf8.empty()) {
+    char32_t codePoint = 0;
+    const auto character =
+        NextCodePoint(utf8, codePoint) ? Cp437FromCodePoint(codePoint) : std::nullopt;
+    shown += character ? static_cast<char>(*character) : '?';
+  }
+  return shown;
 }
 
 std::string RecordingsDirectory(const char* xdgDataHome, const char* home) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "game/Game.h"
+#include "host/client/PlayerKey.h"
 #include "host/desktop/DataDirectory.h"
 #include "host/desktop/DesktopSession.h"
 #include "host/desktop/PicturesDirectory.h"
@@ -137,7 +138,9 @@ int PlayInWindow(WindowScreen& screen, const Options& options, const WindowConfi
   if (!config.hallOfFame.empty()) {
     recorder.KeepText();
     hall.emplace(config.hallOfFame, recorder,
-                 RecordingsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+                 RecordingsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+                 config.playerName,
+                 PlayerKeyPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   }
   const RecordingStart recording{std::string(ProgramVersion()), start.seed, options.framesPerSecond,
                                  ReadHighDat(options), config.pace};

@@ -28,6 +28,8 @@ test('each setting stays under the key it has always had', () => {
     pace: 'zizuvu.pace',
     crt: 'zizuvu.crt',
     hall: 'zizuvu.hall',
+    player: 'zizuvu.player',
+    playerKey: 'zizuvu.playerKey',
     keys: 'zizuvu.keys',
     follow: 'zizuvu.follow',
     table: 'zizuvu.HIGH.DAT',

@@ -1,9 +1,12 @@
 // After each game over, with a hall of fame found (hall.js), a bar under
 // the picture offers the game's recording to it while play goes on; only
 // the player's click sends it. Alt+H takes the keyboard to the bar, Esc
-// back to the game. What the server says is shown as text, never as markup.
+// back to the game. The game goes under the player's name and key
+// (player.js). What the server says is shown as text, never as markup.
 import { hallServer as server } from './hall.js';
 import { canvas } from './picture.js';
+import { keepKey, playerKey, playerName } from './player.js';
+import { playerHeaders, validPlayerName } from './playercheck.js';
 
 const SEND_SECONDS = 60;
 const bar = document.getElementById('hall');
@@ -44,22 +47,34 @@ function close() {
 export function gameOver(text) {
   if (!server()) return;
   recording = text;
-  show('Submit this game to the hall of fame?');
+  const name = playerName();
+  show(name ? `Submit this game to the hall of fame as ${name}?` : 'Submit this game to the hall of fame?');
   links.replaceChildren();
   submitButton.hidden = false;
   closeButton.textContent = 'Not now';
   bar.hidden = false;
 }
 
+// The player the answer stored the run under, when it names one as a hall does.
+function playerOf(body) {
+  const player = body.player;
+  const name = player && typeof player.name === 'string' ? validPlayerName(player.name) : null;
+  return name === null ? null : { name, url: player.url };
+}
+
 function told(status, body) {
   if ((status === 200 || status === 201) && body) {
+    const player = playerOf(body);
+    const as = player ? ` as ${player.name}` : '';
+    if (player && typeof body.playerKey === 'string') keepKey(body.playerKey);
     show(
       typeof body.rank !== 'number'
-        ? 'Sent; no game in it was ranked.'
-        : `Rank ${body.rank} on the board \u2014 score ${body.score}`,
+        ? `Sent${as}; no game in it was ranked.`
+        : `Rank ${body.rank} on the board${as} \u2014 score ${body.score}`,
     );
     link('The board', sentTo + '/');
     if (typeof body.url === 'string') link('This run', body.url);
+    if (player && typeof player.url === 'string') link('Player page', player.url);
     return;
   }
   const why = body && typeof body.message === 'string' ? body.message : `the hall of fame answered ${status}`;
@@ -78,7 +93,7 @@ async function submit(event) {
     const response = await fetch(sentTo + '/api/v1/runs', {
       method: 'POST',
       body: sent,
-      headers: { 'Content-Type': 'text/plain' },
+      headers: { 'Content-Type': 'text/plain', ...playerHeaders(playerName(), playerKey()) },
       signal: AbortSignal.timeout(SEND_SECONDS * 1000),
     });
     const body = await response.json().catch(() => null);

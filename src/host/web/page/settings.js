@@ -6,6 +6,8 @@ export const KEYS = {
   pace: 'zizuvu.pace', // the practice pace, "50".."100"
   crt: 'zizuvu.crt', // the CRT look: "yes" or "no"
   hall: 'zizuvu.hall', // the hall of fame's address
+  player: 'zizuvu.player', // the name the hall of fame shows the player's games under
+  playerKey: 'zizuvu.playerKey', // the key a hall of fame gave the player: 64 hex digits
   keys: 'zizuvu.keys', // the player's key lists, as JSON { setting: list }
   follow: 'zizuvu.follow', // "off" when the paddle does not follow the pointer
   table: 'zizuvu.HIGH.DAT', // the high-score table, in base64
