@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startServer, record, gameScript, submit, get } from './server.mjs';
 import { atomProblems } from './atom.mjs';
+import { request as httpRequest } from 'node:http';
 
 let server;
 
@@ -70,4 +71,43 @@ test('the pages lead a feed reader to the feed', async () => {
     /<link rel="alternate" type="application\/atom\+xml" href="\/feed\.atom" title="[^"]+">/,
   );
   assert.match(page.text, /<footer>[\s\S]*<a href="\/feed\.atom"/);
+});
+
+// The feed asked for with the Host header `host`.
+function feedFor(url, host) {
+  return new Promise((resolve, reject) => {
+    const request = httpRequest(`${url}/feed.atom`, { headers: { host } }, (response) => {
+      let text = '';
+      response.setEncoding('utf8');
+      response.on('data', (chunk) => (text += chunk));
+      response.on('end', () => resolve(text));
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
+test("the feed's links name the host asked for only when it is a host", async () => {
+  const links = (feed) => [...feed.matchAll(/href="([^"]+)"/g)].map(([, href]) => href);
+  const named = await feedFor(server.url, 'Hall.Example:8080');
+  assert.deepEqual(atomProblems(named), []);
+  assert.ok(links(named).length > 0, named);
+  for (const href of links(named)) assert.match(href, /^http:\/\/hall\.example:8080\//);
+  const hostile = await feedFor(server.url, 'x"><script>');
+  assert.deepEqual(atomProblems(hostile), []);
+  for (const href of links(hostile)) assert.match(href, /^http:\/\/localhost\//);
+});
+
+test('a hall told its address makes every link and id of its feed from it', async () => {
+  const told = await startServer(['--public-url', 'https://hall.example/zizuvu/']);
+  try {
+    assert.equal((await submit(told, record({ seed: 5, script: gameScript('ADDR') }))).status, 201);
+    const feed = await feedFor(told.url, 'elsewhere.example');
+    assert.deepEqual(atomProblems(feed), []);
+    const addresses = [...feed.matchAll(/(?:href="|<id>)([^"<]+)/g)].map(([, address]) => address);
+    assert.ok(addresses.length >= 3, feed);
+    for (const address of addresses) assert.match(address, /^https:\/\/hall\.example\/zizuvu\//);
+  } finally {
+    assert.equal((await told.stop()).code, 0);
+  }
 });

@@ -106,7 +106,7 @@ TEST(ServerOptions, HelpNamesEveryOption) {
   for (const char* option :
        {"--listen ADDR:PORT", "--db WHERE", "--site DIR", "--workers N", "--rate N",
         "--replay-seconds N", "--connections N", "--address-connections N",
-        "--trusted-proxy ADDR...", "--help", "--version"}) {
+        "--trusted-proxy ADDR...", "--public-url URL", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string_view::npos) << option;
   }
 }
@@ -118,6 +118,7 @@ TEST(ServerOptions, ReadsEveryOptionOfTheTable) {
     if (option.takesValue) {
       args.push_back(option.name == "--listen"          ? "127.0.0.1:1"
                      : option.name == "--trusted-proxy" ? "::1"
+                     : option.name == "--public-url"    ? "https://hall.example"
                      : option.valueName == "N"          ? "2"
                                                         : "x");
     }

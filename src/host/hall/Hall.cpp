@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/ParseNumber.h"
+#include "host/hall/AtomFeed.h"
 #include "host/hall/BoardJson.h"
 #include "host/hall/BoardPage.h"
 #include "host/hall/BoardRequest.h"
@@ -12,6 +13,7 @@
 #include "host/hall/ExportStream.h"
 #include "host/hall/OpenApi.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/PublicAddress.h"
 #include "host/hall/RecordsJson.h"
 #include "host/hall/RecordsPage.h"
 #include "host/hall/RunJson.h"
@@ -46,6 +48,9 @@ constexpr double kMostDatabaseWaitSeconds = 2;
 // Exports read at once, each from an address block of its own.
 constexpr std::size_t kMostExports = 16;
 constexpr int kExportGzipLevel = 5;
+
+// The newest records the feed holds.
+constexpr int kFeedEntries = 50;
 
 // Database work is no one sender's: it all waits in one line, with all the room.
 bool PostDatabaseWork(WorkQueue& queue, WorkQueue::Job job) {
@@ -131,6 +136,7 @@ Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
       site_(settings.site),
       replay_(std::move(replay)),
       otherVersions_(settings.otherVersions),
+      publicAddress_(settings.publicAddress),
       boards_(store),
       limiter_(settings.ratePerMinute),
       writes_(ScratchWritable),
@@ -164,6 +170,8 @@ void Hall::Handle(const HallRequest& request, Answer send) {
   try {
     if (target.path == "/api/v1/export")
       reply = Export(request.address, request.acceptEncoding);
+    else if (target.path == "/feed.atom")
+      reply = Feed(request.host, done);
     else
       reply = Get(target.path, target.query, request.acceptEncoding, done);
   } catch (...) {
@@ -347,6 +355,24 @@ std::optional<Reply> Hall::Records(std::string_view query, bool page, const Answ
           return RecordsPage(request, records, later);
         });
         return reply(*text);
+      },
+      done);
+  return std::nullopt;
+}
+
+std::optional<Reply> Hall::Feed(std::string_view host, const Answer& done) {
+  const std::string base = publicAddress_.empty() ? AddressOfHost(host) : publicAddress_;
+  const std::string key = "feed/" + base;
+  const double now = SteadySeconds();
+  AskGeneration(now);
+  if (const auto text = boards_.Find(key, now)) return AtomFeedReply(*text);
+  OnDatabase(
+      "reading the feed",
+      [this, base, key] {
+        const auto text = boards_.Get(key, false, SteadySeconds(), [&] {
+          return AtomFeed(store_.NewestRecords(kFeedEntries), base, UnixSeconds());
+        });
+        return AtomFeedReply(*text);
       },
       done);
   return std::nullopt;

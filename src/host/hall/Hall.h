@@ -23,6 +23,7 @@ struct HallRequest {
   std::string body;
   std::string address;  // the client's
   std::string acceptEncoding;
+  std::string host = {};  // the Host header, for a hall that was not told its address
 };
 
 struct HallSettings {
@@ -33,6 +34,9 @@ struct HallSettings {
   double replaySecondsPerMinute = 30;
   // The versions besides the server's own whose recordings it replays.
   std::vector<std::string> otherVersions = {};
+  // The hall's address as its visitors know it, for the feed's links and
+  // ids; empty: each request's Host.
+  std::string publicAddress = {};
 };
 
 // The hall of fame's answers to every request: the API, the pages, the
@@ -65,6 +69,9 @@ class Hall {
                              const std::string& pageBoard = "score");
   // The records of the board the query names, as JSON or as a page.
   std::optional<Reply> Records(std::string_view query, bool page, const Answer& done);
+  // The feed of the newest records, its links made from `host` unless the
+  // hall knows its address.
+  std::optional<Reply> Feed(std::string_view host, const Answer& done);
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);
@@ -85,6 +92,7 @@ class Hall {
   std::string site_;
   Replayer replay_;
   std::vector<std::string> otherVersions_;
+  std::string publicAddress_;
   BoardCache boards_;
   RateLimiter limiter_;
   WriteHealth writes_;

@@ -257,7 +257,8 @@ void HttpSession::OnBody(beast::error_code error) {
                     .target = target_,
                     .body = std::move(request.body()),
                     .address = client_,
-                    .acceptEncoding = std::string(request[http::field::accept_encoding])};
+                    .acceptEncoding = std::string(request[http::field::accept_encoding]),
+                    .host = std::string(request[http::field::host])};
   // The reply may come from a worker thread: it is written on this
   // connection's strand, and the io_context runs until it is. The worker
   // hands the session on rather than keep a reference: let go after the

@@ -248,7 +248,8 @@ int RunServer(std::span<const std::string_view> args) {
              .workers = options.workers,
              .ratePerMinute = options.ratePerMinute,
              .replaySecondsPerMinute = static_cast<double>(options.replaySecondsPerMinute),
-             .otherVersions = VersionsOf(older)},
+             .otherVersions = VersionsOf(older),
+             .publicAddress = options.publicUrl},
             replay);
   net::io_context context;
   std::optional<HttpServer> server = Listen(context, address, options, hall);

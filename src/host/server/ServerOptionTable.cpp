@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ParseNumber.h"
+#include "host/hall/PublicAddress.h"
 
 namespace zizuvu {
 
@@ -78,6 +79,21 @@ constexpr std::array kOptions{
                 "recordings still verify (default none)",
         .wanted = kNotEmpty,
         .apply = StoreName<&ServerOptions::replayers>,
+    },
+    ServerOptionSpec{
+        .name = "--public-url",
+        .valueName = "URL",
+        .takesValue = true,
+        .help = "the hall's address as its visitors know it, such\n"
+                "as https://hall.example, for the links and ids of\n"
+                "its feed (default: http:// and each request's Host)",
+        .wanted = "an http:// or https:// address",
+        .apply =
+            [](std::string_view value, ServerOptions& options) {
+              const auto address = PublicAddressOf(value);
+              if (address) options.publicUrl = *address;
+              return address.has_value();
+            },
     },
     ServerOptionSpec{
         .name = "--workers",

@@ -14,6 +14,7 @@ struct ServerOptions {
   std::string db;         // empty: zizuvu-hall.sqlite in the data directory
   std::string site;       // the browser build served under /play/
   std::string replayers;  // a folder of older versions' replaying programs; empty: none
+  std::string publicUrl;  // the hall's address as its visitors know it; empty: each request's Host
   unsigned workers = 0;
   unsigned ratePerMinute = 30;
   unsigned replaySecondsPerMinute = 30;
