@@ -8,6 +8,13 @@ namespace zizuvu::test {
 
 enum class StoreKind { Sqlite, Postgres };
 
+// Undoes the migration that lets runs leave the boards: a test that makes a
+// database as older servers kept it starts with this.
+inline constexpr const char* kRunsStayOnTheBoards =
+    "DROP TABLE board_changes; DROP INDEX games_digest; DROP INDEX board_places_ranked; "
+    "DROP INDEX time_places_timed; ALTER TABLE games DROP COLUMN times; "
+    "ALTER TABLE runs DROP COLUMN hidden; ";
+
 // A database of one test's own, removed afterwards: an SQLite file in a
 // temporary directory, or a new database on the PostgreSQL server that
 // ZIZUVU_TEST_PG names (tests/hall/with-postgres.sh starts one).

@@ -34,7 +34,7 @@ std::string BoardPageSql() {
 }
 
 // Up to `rows` games of run $1, each row (game_index, score, level, name,
-// virtual_us, digest, speed) from $2 on; rows whose game_index is NULL fill the
+// virtual_us, digest, speed, times) from $2 on; rows whose game_index is NULL fill the
 // statement up and are left out. The values are cast because PostgreSQL
 // reads parameters in a VALUES list as text.
 InsertGamesQuery InsertGamesSql(std::size_t rows) {
@@ -47,10 +47,10 @@ InsertGamesQuery InsertGamesSql(std::size_t rows) {
     values += ")";
   }
   return {{"insert_games_" + std::to_string(rows),
-           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest, speed) "
-           "SELECT CAST($1 AS BIGINT), CAST(column1 AS INTEGER), CAST(column2 AS INTEGER), "
+           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest, speed, "
+           "times) SELECT CAST($1 AS BIGINT), CAST(column1 AS INTEGER), CAST(column2 AS INTEGER), "
            "CAST(column3 AS INTEGER), CAST(column4 AS TEXT), CAST(column5 AS BIGINT), "
-           "CAST(column6 AS TEXT), CAST(column7 AS INTEGER) FROM (VALUES " +
+           "CAST(column6 AS TEXT), CAST(column7 AS INTEGER), CAST(column8 AS TEXT) FROM (VALUES " +
                values + ") AS given WHERE column1 IS NOT NULL"},
           rows};
 }
@@ -144,7 +144,8 @@ const Query kKeepTie{"keep_tie",
                      "pace = $2 AND speed = $3 AND period = 0 AND bucket = 0 AND score = $4) "
                      "WHERE id = $1"};
 
-const Query kRunById{"run_by_id", "SELECT digest, version, pace, received FROM runs WHERE id = $1"};
+const Query kRunById{"run_by_id",
+                     "SELECT digest, version, pace, received, hidden FROM runs WHERE id = $1"};
 
 // A run's games in the order played.
 const Query kRunGames{"run_games",
@@ -168,7 +169,9 @@ const Query kRunRank{
 
 const Query kRecording{"recording", "SELECT recording FROM runs WHERE id = $1"};
 
-const Query kRunIdsAfter{"run_ids_after", "SELECT id FROM runs WHERE id > $1 ORDER BY id LIMIT $2"};
+// Hidden runs are their owners' alone.
+const Query kRunIdsAfter{"run_ids_after",
+                         "SELECT id FROM runs WHERE id > $1 AND hidden = 0 ORDER BY id LIMIT $2"};
 
 // The counts of a board's blocks of scores, from the highest down.
 const Query kBoardBlocks{"board_blocks",
@@ -184,8 +187,10 @@ const Query kBoardScores{"board_scores",
 
 const Query kBoardPage{"board_page", BoardPageSql()};
 
-// Runs are only ever added, so the highest id changes with every new one.
-const Query kGeneration{"generation", "SELECT coalesce(max(id), 0) FROM runs"};
+// The highest id changes with every new run, and the count of changes with
+// every run hidden, shown again or deleted.
+const Query kGeneration{
+    "generation", "SELECT coalesce(max(id), 0), (SELECT changes FROM board_changes) FROM runs"};
 
 // The board of times $1 at $2 pace, $3 speed, $4 period, $5 bucket.
 constexpr const char* kOnTimeBoard =

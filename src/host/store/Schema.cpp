@@ -135,11 +135,28 @@ std::string TimeBoardsSchema(SqlConnection& connection) {
          "(board, pace, speed, period, bucket, block, time_us, timed_id)";
 }
 
+// Migration 6: a run can leave the boards, hidden or deleted, and another
+// run that ended one of its games take it. A game keeps its times so that
+// it can be placed again; the games are found by their identity, and a
+// ranked or timed game's places by it. The boards change without a new run
+// then, so a count of such changes tells a cache.
+constexpr const char* kRunsLeaveTheBoards =
+    "ALTER TABLE runs ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE games ADD COLUMN times TEXT;"
+    "CREATE INDEX games_digest ON games (digest);"
+    "CREATE INDEX board_places_ranked ON board_places (ranked_id);"
+    "CREATE INDEX time_places_timed ON time_places (timed_id);"
+    "CREATE TABLE board_changes (changes BIGINT NOT NULL);"
+    "INSERT INTO board_changes (changes) VALUES (0)";
+
 // Each migration, run in the transaction that migrates.
 const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
-    RecordingAsBytes, BoardsKeptInPlace, BoardsBySpeed,
-    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); }};
+    RecordingAsBytes,
+    BoardsKeptInPlace,
+    BoardsBySpeed,
+    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); },
+    [](SqlConnection& connection) { connection.Execute(kRunsLeaveTheBoards); }};
 
 }  // namespace
 
