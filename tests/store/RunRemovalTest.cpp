@@ -5,6 +5,8 @@
 #include <sstream>
 #include <thread>
 
+#include "host/store/PostgresConnection.h"
+#include "host/store/SqliteConnection.h"
 #include "host/store/Store.h"
 #include "store/TestDatabase.h"
 
@@ -45,7 +47,7 @@ std::vector<NewRun> SharingRuns() {
               100, kAt + 40 * kDay + 5),
       MakeRun("r7", {Scored("A", 500, {{1, 5'000'000}}), Scored("K", 200, {{1, 9'000'000}})}, 90,
               kAt + 2 * kDay),
-      MakeRun("r8", {Scored("C", 400, {{1, 4'000'000}}), Scored("L", 400, {{1, 4'200'000}})}, 100,
+      MakeRun("r8", {Scored("C", 400, {{1, 4'000'000}}), Scored("L", 400, {{1, 3'000'000}})}, 100,
               kAt + 3 * kDay),
   };
 }
@@ -211,6 +213,32 @@ TEST_P(RunRemoval, HidingTwiceOrARunThatIsNotThereChangesNothing) {
   EXPECT_FALSE(fed.store->SetRunHidden(missing, false));
   EXPECT_FALSE(fed.store->DeleteRun(missing));
   EXPECT_EQ(EveryBoard(*fed.store, runs), hidden);
+}
+
+// In a hall kept by the servers before runs could leave the boards, a
+// game's times are those its places tell: a run hidden there gives its
+// places to the runs after it as in any other hall.
+TEST_P(RunRemoval, AHallKeptBeforeRunsCouldLeaveTheBoardsHidesThemAllTheSame) {
+  const std::vector<NewRun> runs = SharingRuns();
+  Fed fed = Feed(runs);
+  fed.store.reset();
+  {
+    std::unique_ptr<SqlConnection> old;
+    if (GetParam() == StoreKind::Sqlite)
+      old = std::make_unique<SqliteConnection>(fed.database->Where(),
+                                               std::make_shared<std::timed_mutex>());
+    else
+      old = std::make_unique<PostgresConnection>(fed.database->Where());
+    old->Execute(std::string(kRunsStayOnTheBoards) +
+                 "DELETE FROM schema_version WHERE version > 5");
+  }
+  fed.store = OpenStore(fed.database->Where());
+  EXPECT_EQ(EveryBoard(*fed.store, runs), EveryBoard(*Feed(runs).store, runs));
+  for (const std::size_t hidden : {std::size_t{0}, std::size_t{1}}) {
+    ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[hidden], true));
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, hidden)) << runs[hidden].recording;
+    ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[hidden], false));
+  }
 }
 
 // The export leaves hidden runs out, and takes them in again once shown.

@@ -214,12 +214,12 @@ const Query kCountTimeBlocks{
     "($1, $2, $3, 3, $6, $7, 1) ON CONFLICT (board, pace, speed, period, bucket, block) DO "
     "UPDATE SET games = time_blocks.games + 1"};
 
-// The timed game $9 of $8 microseconds placed on those boards.
+// The timed game $9 of $8 microseconds, of run $10, placed on those boards.
 const Query kPlaceTimes{
     "place_times",
-    "INSERT INTO time_places (board, pace, speed, period, bucket, block, time_us, timed_id) "
-    "VALUES ($1, $2, $3, 0, 0, $7, $8, $9), ($1, $2, $3, 1, $4, $7, $8, $9), "
-    "($1, $2, $3, 2, $5, $7, $8, $9), ($1, $2, $3, 3, $6, $7, $8, $9)"};
+    "INSERT INTO time_places (board, pace, speed, period, bucket, block, time_us, run_id, "
+    "timed_id) VALUES ($1, $2, $3, 0, 0, $7, $8, $10, $9), ($1, $2, $3, 1, $4, $7, $8, $10, $9), "
+    "($1, $2, $3, 2, $5, $7, $8, $10, $9), ($1, $2, $3, 3, $6, $7, $8, $10, $9)"};
 
 // The counts of a board of times' blocks, from the fastest on.
 const Query kTimeBlocks{"time_blocks", std::string("SELECT block, games FROM time_blocks WHERE ") +
@@ -227,17 +227,18 @@ const Query kTimeBlocks{"time_blocks", std::string("SELECT block, games FROM tim
 
 // The board of times' games from the $7th of block $6 on, $8 of them, read
 // along the index from there: the rest of that block's, then slower
-// blocks'; the same time in the order the games came.
+// blocks'; the same time in the order their runs came.
 const Query kTimePage{
     "time_page",
     std::string("SELECT k.name, page.time_us, k.level, k.received, k.run_id, r.version, k.score "
-                "FROM (SELECT * FROM (SELECT block, time_us, timed_id FROM time_places WHERE ") +
+                "FROM (SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM time_places "
+                "WHERE ") +
         kOnTimeBoard +
-        " AND block = $6 ORDER BY time_us, timed_id LIMIT $8 OFFSET $7) AS same UNION ALL "
-        "SELECT * FROM (SELECT block, time_us, timed_id FROM time_places WHERE " +
+        " AND block = $6 ORDER BY time_us, run_id, timed_id LIMIT $8 OFFSET $7) AS same UNION ALL "
+        "SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM time_places WHERE " +
         kOnTimeBoard +
-        " AND block > $6 ORDER BY block, time_us, timed_id LIMIT $8) AS later) AS page "
+        " AND block > $6 ORDER BY block, time_us, run_id, timed_id LIMIT $8) AS later) AS page "
         "JOIN timed_games k ON k.id = page.timed_id JOIN runs r ON r.id = k.run_id "
-        "ORDER BY page.block, page.time_us, page.timed_id LIMIT $8"};
+        "ORDER BY page.block, page.time_us, page.run_id, page.timed_id LIMIT $8"};
 
 }  // namespace zizuvu::queries

@@ -199,17 +199,10 @@ class TimeHoldings : public Holdings {
     for (const SqlRow& row : connection_.Run(queries::kTimeChoices, {run, std::int64_t{board_}})) {
       Choice choice{.digest = row.at(0).value_or(""),
                     .index = ColumnInt(row.at(1)),
-                    .holder = row.at(4) ? ColumnInt(row.at(4)) : 0};
-      // A game stored before games kept their times (NULL, where a game
-      // without times keeps none) has the time its place on the board
-      // keeps, if it has one: the same game has the same times in any run.
+                    .holder = row.at(3) ? ColumnInt(row.at(3)) : 0};
       std::optional<std::uint64_t> us;
-      if (row.at(2)) {
-        for (const BoardTime& time : ParseGameTimes(*row.at(2)))
-          if (time.board == board_ && !us) us = time.us;
-      } else if (row.at(3)) {
-        us = static_cast<std::uint64_t>(ColumnInt(row.at(3)));
-      }
+      for (const BoardTime& time : ParseGameTimes(row.at(2).value_or("")))
+        if (time.board == board_ && !us) us = time.us;
       if (!us) continue;
       choice.us = *us;
       choices.push_back(choice);

@@ -116,11 +116,11 @@ const Query kSetTie{"set_tie", "UPDATE ranked_games SET tie = $2 WHERE id = $1"}
 const Query kTimedOfRun{"timed_of_run",
                         "SELECT game_digest FROM timed_games WHERE run_id = $1 AND board = $2"};
 
-// The games of run $1 with the times each keeps, and for each its time and
-// the run that places it on board of times $2 now, if any.
+// The games of run $1 with the times each keeps, and for each the run that
+// places it on board of times $2 now, if any.
 const Query kTimeChoices{
     "time_choices",
-    "SELECT g.digest, g.game_index, g.times, t.time_us, t.run_id FROM games g LEFT JOIN "
+    "SELECT g.digest, g.game_index, g.times, t.run_id FROM games g LEFT JOIN "
     "timed_games t ON t.board = $2 AND t.game_digest = g.digest WHERE g.run_id = $1"};
 
 const Query kTimedByDigest{

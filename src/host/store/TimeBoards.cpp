@@ -46,7 +46,8 @@ bool PlaceGameTime(SqlConnection& connection, const RunGame& game, const BoardTi
                                         TimeBlock(time.us)};
   connection.Run(queries::kCountTimeBlocks, boards);
   std::vector<SqlValue> place = boards;
-  place.insert(place.end(), {static_cast<std::int64_t>(time.us), ColumnInt(placed[0].at(0))});
+  place.insert(place.end(),
+               {static_cast<std::int64_t>(time.us), ColumnInt(placed[0].at(0)), game.run});
   connection.Run(queries::kPlaceTimes, place);
   return true;
 }
