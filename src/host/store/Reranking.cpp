@@ -1,7 +1,7 @@
 #include "host/store/Reranking.h"
 
 #include <algorithm>
-#include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -35,8 +35,6 @@ class Holdings {
   virtual ~Holdings() = default;
   // The run's games that could have the place, the one it prefers first.
   virtual std::vector<Choice> Choices(std::int64_t run) = 0;
-  // The games the run has there now.
-  virtual std::vector<std::string> Held(std::int64_t run) = 0;
   // The game leaves the boards, from whichever run had it.
   virtual void Release(const std::string& digest) = 0;
   virtual void Give(std::int64_t run, const Choice& choice) = 0;
@@ -99,7 +97,8 @@ class ScoreHoldings : public Holdings {
     return choices;
   }
 
-  std::vector<std::string> Held(std::int64_t run) override {
+  // The game the run ranks, if any.
+  std::vector<std::string> Held(std::int64_t run) {
     std::vector<std::string> held;
     for (const SqlRow& row : connection_.Run(queries::kRankedOfRun, {run}))
       held.push_back(row.at(0).value_or(""));
@@ -213,13 +212,6 @@ class TimeHoldings : public Holdings {
     return choices;
   }
 
-  std::vector<std::string> Held(std::int64_t run) override {
-    std::vector<std::string> held;
-    for (const SqlRow& row : connection_.Run(queries::kTimedOfRun, {run, std::int64_t{board_}}))
-      held.push_back(row.at(0).value_or(""));
-    return held;
-  }
-
   void Release(const std::string& digest) override {
     const auto found = connection_.Run(queries::kTimedByDigest, {std::int64_t{board_}, digest});
     if (found.empty()) return;
@@ -247,31 +239,45 @@ class TimeHoldings : public Holdings {
   int board_;
 };
 
-// The score boards' holdings, then each board of times'.
-std::vector<std::unique_ptr<Holdings>> EveryBoard(SqlConnection& connection) {
-  std::vector<std::unique_ptr<Holdings>> boards;
-  boards.push_back(std::make_unique<ScoreHoldings>(connection));
-  for (int board = kFullClearBoard; board <= kLevelBoards; ++board)
-    boards.push_back(std::make_unique<TimeHoldings>(connection, board));
-  return boards;
+// The run's games leave the boards, and the runs after it that ended them
+// settle again.
+void Leave(SqlConnection& connection, Holdings& holdings, std::int64_t run,
+           const std::vector<std::string>& held) {
+  std::set<std::int64_t> pending;
+  for (const std::string& digest : held) {
+    holdings.Release(digest);
+    AddRunsEnding(connection, digest, run, pending);
+  }
+  Settle(connection, holdings, std::move(pending));
 }
 
 }  // namespace
 
 void TakeOffBoards(SqlConnection& connection, std::int64_t runId) {
-  for (const auto& holdings : EveryBoard(connection)) {
-    std::set<std::int64_t> pending;
-    for (const std::string& digest : holdings->Held(runId)) {
-      holdings->Release(digest);
-      AddRunsEnding(connection, digest, runId, pending);
-    }
-    Settle(connection, *holdings, std::move(pending));
+  ScoreHoldings scores(connection);
+  Leave(connection, scores, runId, scores.Held(runId));
+  // Only the boards of times the run has a place on.
+  std::map<int, std::vector<std::string>> timed;
+  for (const SqlRow& row : connection.Run(queries::kTimedOfRun, {runId}))
+    timed[static_cast<int>(ColumnInt(row.at(0)))].push_back(row.at(1).value_or(""));
+  for (const auto& [board, held] : timed) {
+    TimeHoldings holdings(connection, board);
+    Leave(connection, holdings, runId, held);
   }
 }
 
 void PutBackOnBoards(SqlConnection& connection, std::int64_t runId) {
-  for (const auto& holdings : EveryBoard(connection))
-    Settle(connection, *holdings, {runId});
+  ScoreHoldings scores(connection);
+  Settle(connection, scores, {runId});
+  // Only the boards of times a game of the run has a time on.
+  std::set<int> timed;
+  for (const SqlRow& row : connection.Run(queries::kRunTimes, {runId}))
+    for (const BoardTime& time : ParseGameTimes(row.at(0).value_or("")))
+      timed.insert(time.board);
+  for (const int board : timed) {
+    TimeHoldings holdings(connection, board);
+    Settle(connection, holdings, {runId});
+  }
 }
 
 }  // namespace zizuvu

@@ -114,7 +114,9 @@ const Query kPlaceAt{
 const Query kSetTie{"set_tie", "UPDATE ranked_games SET tie = $2 WHERE id = $1"};
 
 const Query kTimedOfRun{"timed_of_run",
-                        "SELECT game_digest FROM timed_games WHERE run_id = $1 AND board = $2"};
+                        "SELECT board, game_digest FROM timed_games WHERE run_id = $1"};
+
+const Query kRunTimes{"run_times", "SELECT times FROM games WHERE run_id = $1"};
 
 // The games of run $1 with the times each keeps, and for each the run that
 // places it on board of times $2 now, if any.

@@ -29,6 +29,7 @@ extern const Query kRankChoice;
 extern const Query kPlaceAt;
 extern const Query kSetTie;
 extern const Query kTimedOfRun;
+extern const Query kRunTimes;
 extern const Query kTimeChoices;
 extern const Query kTimedByDigest;
 extern const Query kUncountTimeBlocks;
