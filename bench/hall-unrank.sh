@@ -4,9 +4,10 @@
 # makes a hall of RUNS (default 200000) runs and a session of 2,000 games
 # (bench/hall-fill.sh) on a new SQLite file and on a new PostgreSQL database
 # (tests/hall/with-postgres.sh), each with the schema BUILD_DIR's (default
-# build) zizuvu-server makes, then times with its zizuvu_bench (configured
-# with -DZIZUVU_BENCH=ON) hiding a run, showing it again, hiding and showing
-# the session, and deleting runs, beside adding a run in the same hall.
+# build) zizuvu-server makes; on SQLite every run's first game also has a
+# place on the level 1 board (bench/hall-fill-times.py). Then times with its
+# zizuvu_bench hiding a run, showing it again, hiding and showing the
+# session, and deleting runs, beside adding a run in the same hall.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$here/build}")"
@@ -29,8 +30,9 @@ measure() {
   local start end session
   start=$(date +%s%N)
   session=$("$here/bench/hall-fill.sh" "$db" "$runs" | tail -n 1)
+  [[ "$db" == postgresql://* ]] || "$here/bench/hall-fill-times.py" "$db" >/dev/null
   end=$(date +%s%N)
-  echo "== $name: $runs runs filled in $(((end - start) / 1000000)) ms; the session is run $session"
+  echo "== $name: $runs runs filled (and timed) in $(((end - start) / 1000000)) ms; the session is run $session"
   ZIZUVU_BENCH_HALL="$db" ZIZUVU_BENCH_LONG_RUN="$session" \
     "$build/zizuvu_bench" --benchmark_filter='BM_Store' --benchmark_counters_tabular=true
 }
