@@ -122,12 +122,13 @@ class RunRemoval : public ::testing::TestWithParam<StoreKind> {
     return fed;
   }
 
-  // The boards of a store fed the runs without run `left`, and with `last`
-  // after them if given.
-  std::string BoardsWithout(const std::vector<NewRun>& runs, std::size_t left,
+  // The boards of a store fed the runs without the runs `left`, and with
+  // `last` after them if given.
+  std::string BoardsWithout(const std::vector<NewRun>& runs, std::set<std::size_t> left,
                             std::optional<NewRun> last = std::nullopt) {
-    std::vector<NewRun> fewer = runs;
-    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(left));
+    std::vector<NewRun> fewer;
+    for (std::size_t index = 0; index < runs.size(); ++index)
+      if (!left.contains(index)) fewer.push_back(runs[index]);
     if (last) fewer.push_back(*last);
     Fed other = Feed(fewer);
     return EveryBoard(*other.store, runs);
@@ -145,7 +146,7 @@ TEST_P(RunRemoval, AHiddenRunLeavesEveryBoardAsIfItNeverCameAndComesBackAsItWas)
     const std::int64_t generation = fed.store->Generation();
     ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[hidden], true));
     EXPECT_NE(fed.store->Generation(), generation);
-    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, hidden));
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {hidden}));
 
     const StoredRun read = fed.store->Run(fed.ids[hidden]).value();
     EXPECT_TRUE(read.hidden);
@@ -162,6 +163,23 @@ TEST_P(RunRemoval, AHiddenRunLeavesEveryBoardAsIfItNeverCameAndComesBackAsItWas)
   }
 }
 
+// Two runs hidden, in either order, read as if neither had come, whichever
+// runs they share games with; showing one reads as if only the other had
+// never come.
+TEST_P(RunRemoval, RunsHiddenTogetherAndShownApartReadAsIfOnlyTheHiddenNeverCame) {
+  const std::vector<NewRun> runs = SharingRuns();
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 1}, {1, 0}, {0, 4}, {8, 1}, {2, 7}};
+  for (const auto& [first, second] : cases) {
+    SCOPED_TRACE("hidden " + runs[first].recording + " then " + runs[second].recording);
+    Fed fed = Feed(runs);
+    ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[first], true));
+    ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[second], true));
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {first, second}));
+    ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[first], false));
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {second}));
+  }
+}
+
 // Deleted, the run is gone and the boards read as if it had never come; its
 // recording stored again is a new run, the latest.
 TEST_P(RunRemoval, ADeletedRunIsGoneAndItsRecordingCanComeAgain) {
@@ -174,13 +192,13 @@ TEST_P(RunRemoval, ADeletedRunIsGoneAndItsRecordingCanComeAgain) {
     EXPECT_NE(fed.store->Generation(), generation);
     EXPECT_EQ(fed.store->Run(fed.ids[deleted]), std::nullopt);
     EXPECT_EQ(fed.store->Recording(fed.ids[deleted]), std::nullopt);
-    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, deleted));
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {deleted}));
     EXPECT_FALSE(fed.store->DeleteRun(fed.ids[deleted]));
     EXPECT_FALSE(fed.store->SetRunHidden(fed.ids[deleted], true));
 
     const StoredRun again = fed.store->AddRun(runs[deleted]);
     EXPECT_FALSE(again.existed);
-    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, deleted, runs[deleted]));
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {deleted}, runs[deleted]));
   }
 }
 
@@ -191,7 +209,7 @@ TEST_P(RunRemoval, DeletingAHiddenRunKeepsTheBoardsItLeft) {
   ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[1], true));
   ASSERT_TRUE(fed.store->DeleteRun(fed.ids[1]));
   EXPECT_EQ(fed.store->Run(fed.ids[1]), std::nullopt);
-  EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, 1));
+  EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {1}));
 }
 
 // Hiding a hidden run, or showing a shown one, changes nothing; a run that is
@@ -236,7 +254,8 @@ TEST_P(RunRemoval, AHallKeptBeforeRunsCouldLeaveTheBoardsHidesThemAllTheSame) {
   EXPECT_EQ(EveryBoard(*fed.store, runs), EveryBoard(*Feed(runs).store, runs));
   for (const std::size_t hidden : {std::size_t{0}, std::size_t{1}}) {
     ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[hidden], true));
-    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, hidden)) << runs[hidden].recording;
+    EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {hidden}))
+        << runs[hidden].recording;
     ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[hidden], false));
   }
 }
