@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -101,6 +102,32 @@ std::string EveryBoard(Store& store, const std::vector<NewRun>& runs) {
   return text.str();
 }
 
+// Sessions drawn from a few games, so that runs share games in every way
+// and games share scores and times: each run a few games of a pool, at one
+// of two paces, received over some days.
+std::vector<NewRun> DrawnRuns(unsigned seed, int count) {
+  std::mt19937 draw(seed);
+  const auto below = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+  constexpr int kPool = 14;
+  std::vector<NewRun> runs;
+  for (int run = 0; run < count; ++run) {
+    std::vector<StoredGame> games;
+    const int played = 1 + below(4);
+    for (int game = 0; game < played; ++game) {
+      const int g = below(kPool);
+      // A game's score and times are its own, the same in every run.
+      std::vector<BoardTime> times;
+      if (g % 3 != 0) times.push_back({1, 1'000'000 * static_cast<std::uint64_t>(1 + g % 4)});
+      if (g % 4 == 1) times.push_back({kFullClearBoard, 90'000'000 + 1'000'000ULL * (g % 2)});
+      games.push_back(Scored("G" + std::to_string(g), 100 * (g % 5), times,
+                             g % 7 == 3 ? Speed::Fast : Speed::Normal));
+    }
+    runs.push_back(MakeRun("drawn " + std::to_string(seed) + "/" + std::to_string(run),
+                           std::move(games), below(5) == 0 ? 90 : 100, kAt + kDay * below(10)));
+  }
+  return runs;
+}
+
 class RunRemoval : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override {
@@ -177,6 +204,32 @@ TEST_P(RunRemoval, RunsHiddenTogetherAndShownApartReadAsIfOnlyTheHiddenNeverCame
     EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {first, second}));
     ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[first], false));
     EXPECT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, {second}));
+  }
+}
+
+// Whatever runs share, hiding some one after another reads as if they had
+// never come, and showing them again, first hidden first, as before.
+TEST_P(RunRemoval, DrawnRunsHiddenAndShownReadAsIfTheHiddenNeverCame) {
+  for (const unsigned seed : {1U, 2U, 3U}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<NewRun> runs = DrawnRuns(seed, 24);
+    Fed fed = Feed(runs);
+    const std::string before = EveryBoard(*fed.store, runs);
+    std::mt19937 draw(seed);
+    std::set<std::size_t> hidden;
+    std::vector<std::size_t> order;
+    while (hidden.size() < 4) {
+      const std::size_t run = draw() % runs.size();
+      if (hidden.insert(run).second) order.push_back(run);
+      ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[run], true));
+      ASSERT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, hidden));
+    }
+    for (const std::size_t run : order) {
+      hidden.erase(run);
+      ASSERT_TRUE(fed.store->SetRunHidden(fed.ids[run], false));
+      ASSERT_EQ(EveryBoard(*fed.store, runs), BoardsWithout(runs, hidden));
+    }
+    EXPECT_EQ(EveryBoard(*fed.store, runs), before);
   }
 }
 
