@@ -9,7 +9,8 @@
 #              and the practice pace's wall time (bench/pace.sh)
 # make bench-hall  measure the hall of fame on SQLite and PostgreSQL (bench/hall-measure.sh),
 #              its memory under 2,000 unfinished bodies (bench/hall-bodies.mjs)
-#              and dense recordings beside --verify (bench/hall-dense.sh)
+#              dense recordings beside --verify (bench/hall-dense.sh)
+#              and runs taken off a full hall's boards (bench/hall-unrank.sh)
 # make bench-attacks  play the attack table against the hall on SQLite and PostgreSQL
 #              (bench/hall-attacks.mjs), and say which rows held
 # make install  install the game under PREFIX (default /usr/local; DESTDIR honoured)
@@ -166,10 +167,11 @@ bench: deps
 bench-hall: deps
 	$(call install,$(HALL_BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zizuvu zizuvu-server zizuvu-replay zizuvu_bench
 	bench/hall-measure.sh $(BENCH_BUILD)
 	node bench/hall-bodies.mjs $(BENCH_BUILD)/zizuvu-server
 	bench/hall-dense.sh $(BENCH_BUILD)
+	bench/hall-unrank.sh $(BENCH_BUILD)
 
 bench-attacks: deps
 	$(call install,nodejs postgresql)

@@ -2,8 +2,8 @@
 # Places the first game of every run of an SQLite hall filled by
 # bench/hall-fill.sh on the level 1 board of times, counted per block of
 # times and placed as the server does it (TimeBlock), with times spread
-# over 5 s .. 10 min, so that the level board's pages can be read beside
-# the score board's of the same runs:
+# over 5 s .. 10 min, each game keeping its time, so that the level
+# board's pages can be read beside the score board's of the same runs:
 #   bench/hall-fill-times.py DB
 import sqlite3, sys, datetime
 def block(us):
@@ -21,5 +21,6 @@ with db:
         b = block(us)
         for period, bucket in buckets:
             db.execute("INSERT INTO time_blocks VALUES (1,?,?,?,?,?,1) ON CONFLICT DO UPDATE SET games = games + 1", (pace, speed, period, bucket, b))
-            db.execute("INSERT INTO time_places VALUES (1,?,?,?,?,?,?,?)", (pace, speed, period, bucket, b, us, tid))
+            db.execute("INSERT INTO time_places (board, pace, speed, period, bucket, block, time_us, run_id, timed_id) VALUES (1,?,?,?,?,?,?,?,?)", (pace, speed, period, bucket, b, us, run, tid))
+        db.execute("UPDATE games SET times = ? WHERE run_id = ? AND game_index = 0", ("1:%d" % us, run))
 print(len(rows))

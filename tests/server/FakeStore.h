@@ -57,6 +57,21 @@ class FakeStore : public Store {
     if (found == recordings.end()) return std::nullopt;
     return found->second;
   }
+  bool SetRunHidden(std::int64_t id, bool hidden) override {
+    Throw("SetRunHidden");
+    const auto found = runs.find(id);
+    if (found == runs.end()) return false;
+    found->second.hidden = hidden;
+    ++generation;
+    return true;
+  }
+  bool DeleteRun(std::int64_t id) override {
+    Throw("DeleteRun");
+    if (runs.erase(id) == 0) return false;
+    recordings.erase(id);
+    ++generation;
+    return true;
+  }
   std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override {
     Throw("RunIdsAfter");
     std::vector<std::int64_t> ids;

@@ -208,6 +208,7 @@ TEST_P(Records, AnOlderDatabasesRunsGetTheHistoryTheyWouldHaveHad) {
   store_.reset();
   // The database as the servers before kept it: no history.
   BareConnection()->Execute(
+      std::string(kRunsStayOnTheBoards) +
       "DROP TABLE records; DROP TABLE record_holders; DROP INDEX ranked_games_arrivals; "
       "DROP INDEX timed_games_arrivals; DELETE FROM schema_version WHERE version > "
       "5");
@@ -241,6 +242,41 @@ TEST_P(Records, ABoardMadeAgainWithoutARecordsGameHasTheHistoryOfTheRest) {
   store_->AddRun(ScoreRun("g", 41, 6));
   EXPECT_EQ(ScoreRecords().back(), (Held{"g", 41, 0, On(6), {}}));
   EXPECT_EQ(ScoreRecords().size(), 5u);
+}
+
+// A run hidden, shown or deleted changes the history of each board it was on,
+// the score board's and the times'.
+TEST_P(Records, HidingShowingAndDeletingARunMakeItsBoardsHistoriesAgain) {
+  std::vector<std::int64_t> ids;
+  for (const auto& [name, score] : {std::pair{"a", 10}, {"b", 30}, {"c", 20}, {"d", 40}})
+    ids.push_back(store_->AddRun(ScoreRun(name, score, static_cast<int>(name[0] - 'a'))).id);
+  const std::int64_t slow = store_->AddRun(TimedRun("slow", 3, 9'000'000, 4)).id;
+  const std::int64_t fast = store_->AddRun(TimedRun("fast", 3, 5'000'000, 5)).id;
+  const auto times = [&] { return HeldOf(store_->ReadRecords(3, Speed::Normal, 100, 100, 0)); };
+  const std::vector<Held> all = {{"a", 10, 0, On(0), On(1)},
+                                 {"b", 30, 0, On(1), On(3)},
+                                 {"d", 40, 0, On(3), On(4)},
+                                 {"slow", 50, 0, On(4), {}}};
+  ASSERT_EQ(ScoreRecords(), all);
+
+  ASSERT_TRUE(store_->SetRunHidden(ids[1], true));
+  EXPECT_EQ(ScoreRecords(), (std::vector<Held>{{"a", 10, 0, On(0), On(2)},
+                                               {"c", 20, 0, On(2), On(3)},
+                                               {"d", 40, 0, On(3), On(4)},
+                                               {"slow", 50, 0, On(4), {}}}));
+  ASSERT_TRUE(store_->SetRunHidden(ids[1], false));
+  EXPECT_EQ(ScoreRecords(), all);
+
+  ASSERT_TRUE(store_->SetRunHidden(slow, true));
+  EXPECT_EQ(times(), (std::vector<Held>{{"fast", 50, 5'000'000, On(5), {}}}));
+  ASSERT_TRUE(store_->DeleteRun(fast));
+  EXPECT_EQ(times(), (std::vector<Held>{}));
+  ASSERT_TRUE(store_->SetRunHidden(slow, false));
+  EXPECT_EQ(times(), (std::vector<Held>{{"slow", 50, 9'000'000, On(4), {}}}));
+  EXPECT_FALSE(store_->Run(fast));
+  EXPECT_FALSE(store_->Recording(fast));
+  // A deleted run's id is never another's.
+  EXPECT_GT(store_->AddRun(ScoreRun("e", 5, 6)).id, fast);
 }
 
 TEST_P(Records, RunsStoredAtOnceByTwoServersMakeOneChainOfRisingRecords) {

@@ -350,7 +350,7 @@ TEST_P(HallStore, GamesStoredBeforeSpeedsReadAsNormalAndKeepTheirBoards) {
     // The database as the servers before kept it: no speeds anywhere.
     const std::unique_ptr<SqlConnection> old = BareConnection();
     std::string statements =
-        std::string(kNoTimeBoards) +
+        std::string(kRunsStayOnTheBoards) + kNoTimeBoards +
         "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
         "DROP INDEX board_places_order; ALTER TABLE board_places DROP COLUMN speed; "
         "CREATE UNIQUE INDEX board_places_order ON board_places "
@@ -568,7 +568,7 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
     // The database as the servers before kept it: every game ranked, also
     // those of 0 points.
     const std::unique_ptr<SqlConnection> old = BareConnection();
-    old->Execute(std::string(kNoTimeBoards) +
+    old->Execute(std::string(kRunsStayOnTheBoards) + kNoTimeBoards +
                  "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
                  "ALTER TABLE ranked_games DROP COLUMN "
                  "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "

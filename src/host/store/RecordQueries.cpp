@@ -22,13 +22,14 @@ std::string HoldRecordSql(const std::string& beats) {
          beats + " RETURNING records";
 }
 
-// Each board's records made again from its games in the order they came
+// Each board's records made again from its games in the order their runs
+// came (a run shown again ranks its games anew, under later ids)
 // (`games`, a subquery naming each game's id and board, the columns a
 // record keeps and `beaten`: the best of those before it on its board):
 // each game that beat every game before it, numbered from 0, until the next
 // such came.
 std::string RebuildSql(const std::string& games, const std::string& beat) {
-  const std::string board = "PARTITION BY board, pace, speed ORDER BY id";
+  const std::string board = "PARTITION BY board, pace, speed ORDER BY run_id, id";
   return "INSERT INTO records (board, pace, speed, nth, run_id, name, score, level, time_us, "
          "since, ended) SELECT board, pace, speed, row_number() OVER (" +
          board + ") - 1, run_id, name, score, level, time_us, received, lead(received) OVER (" +
@@ -40,14 +41,16 @@ std::string RebuildSql(const std::string& games, const std::string& beat) {
 std::string ScoreArrivals(const std::string& board, const std::string& where) {
   return "SELECT id, " + board +
          " AS board, pace, speed, run_id, name, score, level, 0 AS time_us, received, max(score) "
-         "OVER (PARTITION BY pace, speed ORDER BY id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 "
+         "OVER (PARTITION BY pace, speed ORDER BY run_id, id ROWS BETWEEN UNBOUNDED PRECEDING AND "
+         "1 "
          "PRECEDING) AS beaten FROM ranked_games" +
          where;
 }
 
 std::string TimeArrivals(const std::string& where) {
   return "SELECT id, board, pace, speed, run_id, name, score, level, time_us, received, "
-         "min(time_us) OVER (PARTITION BY board, pace, speed ORDER BY id ROWS BETWEEN UNBOUNDED "
+         "min(time_us) OVER (PARTITION BY board, pace, speed ORDER BY run_id, id ROWS BETWEEN "
+         "UNBOUNDED "
          "PRECEDING AND 1 PRECEDING) AS beaten FROM timed_games" +
          where;
 }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
+#include "host/store/GameTimes.h"
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
 #include "host/store/Records.h"
+#include "host/store/Reranking.h"
+#include "host/store/RerankingQueries.h"
 #include "host/store/Schema.h"
 #include "host/store/TimeBoards.h"
 
@@ -30,6 +34,7 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
   run.version = found[0].at(1).value_or("");
   run.pace = static_cast<int>(ColumnInt(found[0].at(2)));
   run.received = ColumnInt(found[0].at(3));
+  run.hidden = ColumnInt(found[0].at(4)) != 0;
   const auto games = connection.Run(queries::kRunGames, {id});
   run.games.reserve(games.size());
   for (const SqlRow& row : games) {
@@ -69,7 +74,7 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
                     {static_cast<std::int64_t>(index), std::int64_t{game.score},
                      std::int64_t{game.level}, game.name ? SqlValue(*game.name) : SqlValue(nullptr),
                      static_cast<std::int64_t>(game.virtualUs), game.identity,
-                     static_cast<std::int64_t>(game.speed)});
+                     static_cast<std::int64_t>(game.speed), GameTimesText(game.times)});
     }
     params.resize(1 + statement.rows * queries::kGameColumns, nullptr);
     connection.Run(statement.query, params);
@@ -86,14 +91,75 @@ Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
     return {ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0)), true};
   const std::int64_t id = ColumnInt(inserted[0].at(0));
   if (!run.games.empty()) InsertGames(connection, id, run.games);
-  if (const std::optional<RankedGame> ranked = RankBestGame(connection, id, run.pace, run.received))
+  const std::optional<RankedGame> ranked = RankBestGame(connection, id, run.pace, run.received);
+  const std::vector<PlacedTime> times =
+      PlaceTimes(connection, id, run.pace, run.received, run.games);
+  // The records last, after every board, and board by board as a run taken
+  // off the boards makes them again, so that two such transactions never
+  // wait for each other in a circle.
+  if (ranked)
     KeepScoreRecord(connection, ranked->id, ranked->pace, ranked->speed, ranked->score,
                     ranked->received);
-  PlaceTimes(connection, id, run.pace, run.received, run.games);
+  for (const PlacedTime& time : times)
+    KeepTimeRecord(connection, time.id, time.board, run.pace, time.speed, time.us, run.received);
   return {id, false};
 }
 
+// Whether the run is there, shown (true) or hidden.
+std::optional<bool> RunShown(SqlConnection& connection, std::int64_t id) {
+  const auto found = connection.Run(queries::kRunById, {id});
+  if (found.empty()) return std::nullopt;
+  return ColumnInt(found[0].at(4)) == 0;
+}
+
+// Hiding, showing or deleting a run changes which games the boards of its
+// pace rank, there and down the runs that pass games on to each other, of
+// either speed: the score boards' and those of the times its games have
+// make their history of records again.
+void RebuildRecordsAround(SqlConnection& connection, std::int64_t id) {
+  const auto found = connection.Run(queries::kRunById, {id});
+  if (found.empty()) return;
+  const int pace = static_cast<int>(ColumnInt(found[0].at(2)));
+  std::set<int> timed;
+  for (const SqlRow& row : connection.Run(queries::kRunTimes, {id}))
+    for (const BoardTime& time : ParseGameTimes(row.at(0).value_or("")))
+      timed.insert(time.board);
+  for (const Speed speed : {Speed::Normal, Speed::Fast})
+    RebuildBoardRecords(connection, std::nullopt, speed, pace);
+  for (const int board : timed)
+    for (const Speed speed : {Speed::Normal, Speed::Fast})
+      RebuildBoardRecords(connection, board, speed, pace);
+}
+
+bool HideRun(SqlConnection& connection, std::int64_t id) {
+  if (connection.Run(queries::kHideRun, {id}).empty()) return RunShown(connection, id).has_value();
+  TakeOffBoards(connection, id);
+  RebuildRecordsAround(connection, id);
+  connection.Run(queries::kNoteChange, {});
+  return true;
+}
+
+bool ShowRun(SqlConnection& connection, std::int64_t id) {
+  if (connection.Run(queries::kShowRun, {id}).empty()) return RunShown(connection, id).has_value();
+  PutBackOnBoards(connection, id);
+  RebuildRecordsAround(connection, id);
+  connection.Run(queries::kNoteChange, {});
+  return true;
+}
+
 }  // namespace
+
+template <typename Work>
+auto SqlStore::Transacted(Work work) {
+  for (int attempt = 1;; ++attempt) {
+    auto lease = pool_.Acquire();
+    try {
+      return InTransaction(*lease, work);
+    } catch (const TransactionConflict& conflict) {
+      if (attempt == kConflictAttempts) throw StoreUnavailable(conflict.what());
+    }
+  }
+}
 
 SqlStore::SqlStore(ConnectionPool::Opener open) : pool_(open, {}) {
   const std::unique_ptr<SqlConnection> migrating = open();
@@ -102,19 +168,13 @@ SqlStore::SqlStore(ConnectionPool::Opener open) : pool_(open, {}) {
 }
 
 StoredRun SqlStore::AddRun(const NewRun& run) {
-  for (int attempt = 1;; ++attempt) {
-    auto lease = pool_.Acquire();
-    try {
-      const Inserted inserted = InTransaction(
-          *lease, [&](SqlConnection& connection) { return InsertRun(connection, run); });
-      // Read back once the writer is free again.
-      StoredRun stored = ReadRun(*lease, inserted.id).value();
-      stored.existed = inserted.existed;
-      return stored;
-    } catch (const TransactionConflict& conflict) {
-      if (attempt == kConflictAttempts) throw StoreUnavailable(conflict.what());
-    }
-  }
+  const Inserted inserted =
+      Transacted([&](SqlConnection& connection) { return InsertRun(connection, run); });
+  // Read back once the writer is free again.
+  auto lease = pool_.Acquire();
+  StoredRun stored = ReadRun(*lease, inserted.id).value();
+  stored.existed = inserted.existed;
+  return stored;
 }
 
 std::optional<StoredRun> SqlStore::Run(std::int64_t id) {
@@ -127,6 +187,21 @@ std::optional<std::string> SqlStore::Recording(std::int64_t id) {
   const auto rows = (*lease).Run(queries::kRecording, {id});
   if (rows.empty()) return std::nullopt;
   return rows[0].at(0);
+}
+
+bool SqlStore::SetRunHidden(std::int64_t run, bool hidden) {
+  return Transacted([&](SqlConnection& connection) {
+    return hidden ? HideRun(connection, run) : ShowRun(connection, run);
+  });
+}
+
+bool SqlStore::DeleteRun(std::int64_t run) {
+  return Transacted([&](SqlConnection& connection) {
+    if (!HideRun(connection, run)) return false;
+    connection.Run(queries::kDeleteGames, {run});
+    connection.Run(queries::kDeleteRun, {run, SqlBytes{""}});
+    return true;
+  });
 }
 
 std::vector<std::int64_t> SqlStore::RunIdsAfter(std::int64_t after, int most) {
@@ -199,7 +274,9 @@ std::vector<Record> SqlStore::NewestRecords(int most) {
 
 std::int64_t SqlStore::Generation() {
   auto lease = pool_.Acquire();
-  return ColumnInt((*lease).Run(queries::kGeneration, {}).at(0).at(0));
+  const SqlRow row = (*lease).Run(queries::kGeneration, {}).at(0);
+  // Runs are far fewer than 2^32; changes to the boards are counted above them.
+  return ColumnInt(row.at(1)) * (std::int64_t{1} << 32) + ColumnInt(row.at(0));
 }
 
 }  // namespace zizuvu

@@ -15,6 +15,8 @@ class SqlStore : public Store {
   StoredRun AddRun(const NewRun& run) override;
   std::optional<StoredRun> Run(std::int64_t id) override;
   std::optional<std::string> Recording(std::int64_t id) override;
+  bool SetRunHidden(std::int64_t run, bool hidden) override;
+  bool DeleteRun(std::int64_t run) override;
   std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override;
   Board ReadBoard(const BoardQuery& query) override;
   std::vector<Record> ReadRecords(std::optional<int> timed, Speed speed, int pace, int limit,
@@ -23,6 +25,11 @@ class SqlStore : public Store {
   std::int64_t Generation() override;
 
  private:
+  // Runs `work` in a transaction, again when a conflict with another
+  // aborted it.
+  template <typename Work>
+  auto Transacted(Work work);
+
   ConnectionPool pool_;
 };
 

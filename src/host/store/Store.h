@@ -44,8 +44,8 @@ struct NewRun {
   std::string version;
   int pace = 100;
   std::int64_t received = 0;  // Unix seconds
-  std::string recording;
-  std::vector<StoredGame> games;
+  std::string recording = {};
+  std::vector<StoredGame> games = {};
 };
 
 struct StoredRun {
@@ -55,6 +55,7 @@ struct StoredRun {
   std::string version = {};
   int pace = 100;
   std::int64_t received = 0;
+  bool hidden = false;                 // off every board, and left out of the export
   std::vector<StoredGame> games = {};  // in the order they were played, each with its rank
 };
 
@@ -105,10 +106,21 @@ class Store {
   // game there that no other run places. A run stored before gives back
   // that run with existed set.
   virtual StoredRun AddRun(const NewRun& run) = 0;
+  // A hidden run too, so that its owner still finds it.
   virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
   virtual std::optional<std::string> Recording(std::int64_t id) = 0;
-  // The ids of up to `most` runs after run `after`, in order: a page of all
-  // the runs, read along their index.
+  // Takes the run off every board, or puts it back, all or nothing; false
+  // when there is no such run. Off the boards its games are ranked and
+  // placed as if it had never come: a game it ranked that a later run also
+  // ended goes to the first such run that prefers it, and so on. Back, it
+  // takes what it had as if it had been added in its turn.
+  virtual bool SetRunHidden(std::int64_t run, bool hidden) = 0;
+  // Removes the run, its games and its recording for good, off every board
+  // as when hidden, all or nothing; false when there is no such run. The
+  // same recording can be stored again, as a new run.
+  virtual bool DeleteRun(std::int64_t run) = 0;
+  // The ids of up to `most` runs after run `after`, in order, hidden runs
+  // left out: a page of all the runs, read along their index.
   virtual std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) = 0;
   virtual Board ReadBoard(const BoardQuery& query) = 0;
   // The records of one all-time board (`timed`: a board of times, none for
@@ -118,8 +130,8 @@ class Store {
                                           int limit, int offset) = 0;
   // The newest `most` records (up to kMostRecords) of every board, newest first.
   virtual std::vector<Record> NewestRecords(int most) = 0;
-  // Changes whenever a run is added by this or another server: a cache of
-  // boards is good as long as this stays the same.
+  // Changes whenever a run is added, hidden, shown or deleted by this or
+  // another server: a cache of boards is good as long as this stays the same.
   virtual std::int64_t Generation() = 0;
 };
 

@@ -6,7 +6,6 @@
 
 #include "host/store/BoardPeriod.h"
 #include "host/store/Queries.h"
-#include "host/store/Records.h"
 
 namespace zizuvu {
 
@@ -16,9 +15,10 @@ namespace {
 constexpr int kBlockBits = 4;
 
 // The run's fastest game on `board`, first of the run's that no other run
-// placed there; false when none of them could be.
-bool PlaceFastest(SqlConnection& connection, std::int64_t runId, int pace, std::int64_t received,
-                  int board, const std::vector<StoredGame>& games) {
+// placed there; none when none of them could be.
+std::optional<PlacedTime> PlaceFastest(SqlConnection& connection, std::int64_t runId, int pace,
+                                       std::int64_t received, int board,
+                                       const std::vector<StoredGame>& games) {
   std::vector<std::pair<std::uint64_t, std::int64_t>> candidates;  // time, game index
   for (std::size_t index = 0; index < games.size(); ++index) {
     for (const BoardTime& time : games[index].times)
@@ -26,29 +26,37 @@ bool PlaceFastest(SqlConnection& connection, std::int64_t runId, int pace, std::
   }
   std::ranges::sort(candidates);
   for (const auto& [us, index] : candidates) {
-    const auto placed =
-        connection.Run(queries::kTimedGame, {runId, index, std::int64_t{board}, std::int64_t{pace},
-                                             static_cast<std::int64_t>(us), received});
-    if (placed.empty()) continue;
-    const std::vector<SqlValue> boards = {std::int64_t{board},
-                                          std::int64_t{pace},
-                                          ColumnInt(placed[0].at(1)),
-                                          PeriodBucket(BoardPeriod::Month, received),
-                                          PeriodBucket(BoardPeriod::Week, received),
-                                          PeriodBucket(BoardPeriod::Day, received),
-                                          TimeBlock(us)};
-    connection.Run(queries::kCountTimeBlocks, boards);
-    std::vector<SqlValue> place = boards;
-    place.insert(place.end(), {static_cast<std::int64_t>(us), ColumnInt(placed[0].at(0))});
-    connection.Run(queries::kPlaceTimes, place);
-    KeepTimeRecord(connection, ColumnInt(placed[0].at(0)), board, pace, ColumnInt(placed[0].at(1)),
-                   us, received);
-    return true;
+    if (const auto placed = PlaceGameTime(connection, {runId, index, pace, received}, {board, us}))
+      return placed;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<PlacedTime> PlaceGameTime(SqlConnection& connection, const RunGame& game,
+                                        const BoardTime& time) {
+  const auto placed = connection.Run(
+      queries::kTimedGame, {game.run, game.index, std::int64_t{time.board}, std::int64_t{game.pace},
+                            static_cast<std::int64_t>(time.us), game.received});
+  if (placed.empty()) return std::nullopt;
+  const std::vector<SqlValue> boards = {std::int64_t{time.board},
+                                        std::int64_t{game.pace},
+                                        ColumnInt(placed[0].at(1)),
+                                        PeriodBucket(BoardPeriod::Month, game.received),
+                                        PeriodBucket(BoardPeriod::Week, game.received),
+                                        PeriodBucket(BoardPeriod::Day, game.received),
+                                        TimeBlock(time.us)};
+  connection.Run(queries::kCountTimeBlocks, boards);
+  std::vector<SqlValue> place = boards;
+  place.insert(place.end(),
+               {static_cast<std::int64_t>(time.us), ColumnInt(placed[0].at(0)), game.run});
+  connection.Run(queries::kPlaceTimes, place);
+  return PlacedTime{.id = ColumnInt(placed[0].at(0)),
+                    .speed = ColumnInt(placed[0].at(1)),
+                    .board = time.board,
+                    .us = time.us};
+}
 
 std::int64_t TimeBlock(std::uint64_t us) {
   const int width = std::bit_width(us);
@@ -57,10 +65,13 @@ std::int64_t TimeBlock(std::uint64_t us) {
   return (std::int64_t{width} << kBlockBits) + static_cast<std::int64_t>(below);
 }
 
-void PlaceTimes(SqlConnection& connection, std::int64_t runId, int pace, std::int64_t received,
-                const std::vector<StoredGame>& games) {
+std::vector<PlacedTime> PlaceTimes(SqlConnection& connection, std::int64_t runId, int pace,
+                                   std::int64_t received, const std::vector<StoredGame>& games) {
+  std::vector<PlacedTime> placed;
   for (int board = kFullClearBoard; board <= kLevelBoards; ++board)
-    PlaceFastest(connection, runId, pace, received, board, games);
+    if (const auto time = PlaceFastest(connection, runId, pace, received, board, games))
+      placed.push_back(*time);
+  return placed;
 }
 
 Board ReadTimeBoard(SqlConnection& connection, const BoardQuery& query) {

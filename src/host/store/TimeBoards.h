@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/store/SqlConnection.h"
@@ -15,11 +16,33 @@ namespace zizuvu {
 // earlier block.
 std::int64_t TimeBlock(std::uint64_t us);
 
+// Game `index` of run `run`, received at `received` and played at `pace`.
+struct RunGame {
+  std::int64_t run = 0;
+  std::int64_t index = 0;
+  int pace = 100;
+  std::int64_t received = 0;
+};
+
+// A game placed on a board of times: its timed game, its speed's number,
+// the board and its time there.
+struct PlacedTime {
+  std::int64_t id = 0;
+  std::int64_t speed = 0;
+  int board = kFullClearBoard;
+  std::uint64_t us = 0;
+};
+
+// Places the stored game on the boards of times `time.board` at `time.us`,
+// counted as of its run; none when another run placed it there already.
+std::optional<PlacedTime> PlaceGameTime(SqlConnection& connection, const RunGame& game,
+                                        const BoardTime& time);
+
 // Places the stored run `runId`'s games on the boards of times: on each,
-// its fastest game that no other run has placed there. Inside the
-// transaction that stored the games.
-void PlaceTimes(SqlConnection& connection, std::int64_t runId, int pace, std::int64_t received,
-                const std::vector<StoredGame>& games);
+// its fastest game that no other run has placed there; gives those placed,
+// board by board. Inside the transaction that stored the games.
+std::vector<PlacedTime> PlaceTimes(SqlConnection& connection, std::int64_t runId, int pace,
+                                   std::int64_t received, const std::vector<StoredGame>& games);
 
 // A page of a board of times (query.timed), fastest first.
 Board ReadTimeBoard(SqlConnection& connection, const BoardQuery& query);
