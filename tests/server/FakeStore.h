@@ -69,6 +69,13 @@ class FakeStore : public Store {
     lastQuery = query;
     return board;
   }
+  // Players are not kept: every run the fake stores is anonymous.
+  std::optional<StoredPlayer> Player(std::int64_t) override { return std::nullopt; }
+  std::optional<PlayerRef> PlayerByKey(const std::string&) override { return std::nullopt; }
+  bool RenamePlayer(std::int64_t, const std::string&) override { return false; }
+  std::vector<PlayerRun> PlayerRuns(std::int64_t, int, int) override { return {}; }
+  std::vector<PersonalBest> PersonalBests(std::int64_t) override { return {}; }
+  std::vector<PlayerRef> FindPlayers(const std::string&, int, int) override { return {}; }
   std::int64_t Generation() override {
     ++generationReads;
     Throw("Generation");

@@ -135,11 +135,29 @@ std::string TimeBoardsSchema(SqlConnection& connection) {
          "(board, pace, speed, period, bucket, block, time_us, timed_id)";
 }
 
+// Migration 6: players without accounts, each known by the SHA-256 of a key
+// only they hold, with the name they chose; its ASCII letters in lower case
+// too, for finding players by name in any case. A run may have its player.
+// The count of changes that are no new run (a rename, a player given to a
+// run stored before) moves the store's generation with them.
+std::string PlayersSchema(SqlConnection& connection) {
+  return std::string("CREATE TABLE players (id ") + connection.IdColumn() +
+         ", name TEXT NOT NULL, search_name TEXT NOT NULL, key_hash TEXT NOT NULL UNIQUE, "
+         "created BIGINT NOT NULL);"
+         "ALTER TABLE runs ADD COLUMN player_id BIGINT REFERENCES players (id);"
+         "CREATE INDEX runs_player ON runs (player_id, id);"
+         "CREATE TABLE hall_changes (changes BIGINT NOT NULL);"
+         "INSERT INTO hall_changes (changes) VALUES (0)";
+}
+
 // Each migration, run in the transaction that migrates.
 const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
-    RecordingAsBytes, BoardsKeptInPlace, BoardsBySpeed,
-    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); }};
+    RecordingAsBytes,
+    BoardsKeptInPlace,
+    BoardsBySpeed,
+    [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); },
+    [](SqlConnection& connection) { connection.Execute(PlayersSchema(connection)); }};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "host/store/Players.h"
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
 #include "host/store/Schema.h"
@@ -29,6 +30,7 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
   run.version = found[0].at(1).value_or("");
   run.pace = static_cast<int>(ColumnInt(found[0].at(2)));
   run.received = ColumnInt(found[0].at(3));
+  run.player = PlayerOf(found[0].at(4), found[0].at(5));
   const auto games = connection.Run(queries::kRunGames, {id});
   run.games.reserve(games.size());
   for (const SqlRow& row : games) {
@@ -78,11 +80,18 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
 // Writes only: what the answer shows is read after the commit, so that a
 // long run holds no other writer up while it is read.
 Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
-  const auto inserted = connection.Run(
-      queries::kInsertRun,
-      {run.identity, run.version, std::int64_t{run.pace}, run.received, SqlBytes{run.recording}});
-  if (inserted.empty())
-    return {ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0)), true};
+  const std::int64_t player =
+      run.player ? ClaimPlayer(connection, *run.player, run.received).value_or(0) : 0;
+  const auto inserted =
+      connection.Run(queries::kInsertRun,
+                     {run.identity, run.version, std::int64_t{run.pace}, run.received,
+                      SqlBytes{run.recording}, player ? SqlValue(player) : SqlValue(nullptr)});
+  if (inserted.empty()) {
+    const std::int64_t id =
+        ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0));
+    if (player) GiveRunPlayer(connection, id, player);
+    return {id, true};
+  }
   const std::int64_t id = ColumnInt(inserted[0].at(0));
   if (!run.games.empty()) InsertGames(connection, id, run.games);
   RankBestGame(connection, id, run.pace, run.received);
@@ -179,8 +188,46 @@ Board SqlStore::ReadBoard(const BoardQuery& query) {
     entry.received = ColumnInt(row.at(3));
     entry.run = ColumnInt(row.at(4));
     entry.version = row.at(5).value_or("");
+    entry.player = PlayerOf(row.at(6), row.at(7));
   }
   return result;
+}
+
+std::optional<StoredPlayer> SqlStore::Player(std::int64_t id) {
+  auto lease = pool_.Acquire();
+  return ReadPlayer(*lease, id);
+}
+
+std::optional<PlayerRef> SqlStore::PlayerByKey(const std::string& keyHash) {
+  auto lease = pool_.Acquire();
+  return ReadPlayerByKey(*lease, keyHash);
+}
+
+bool SqlStore::RenamePlayer(std::int64_t id, const std::string& name) {
+  for (int attempt = 1;; ++attempt) {
+    auto lease = pool_.Acquire();
+    try {
+      return InTransaction(*lease,
+                           [&](SqlConnection& connection) { return Rename(connection, id, name); });
+    } catch (const TransactionConflict& conflict) {
+      if (attempt == kConflictAttempts) throw StoreUnavailable(conflict.what());
+    }
+  }
+}
+
+std::vector<PlayerRun> SqlStore::PlayerRuns(std::int64_t id, int offset, int limit) {
+  auto lease = pool_.Acquire();
+  return ReadPlayerRuns(*lease, id, offset, limit);
+}
+
+std::vector<PersonalBest> SqlStore::PersonalBests(std::int64_t id) {
+  auto lease = pool_.Acquire();
+  return ReadPersonalBests(*lease, id);
+}
+
+std::vector<PlayerRef> SqlStore::FindPlayers(const std::string& text, int offset, int limit) {
+  auto lease = pool_.Acquire();
+  return SearchPlayers(*lease, text, offset, limit);
 }
 
 std::int64_t SqlStore::Generation() {

@@ -17,6 +17,12 @@ class SqlStore : public Store {
   std::optional<std::string> Recording(std::int64_t id) override;
   std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override;
   Board ReadBoard(const BoardQuery& query) override;
+  std::optional<StoredPlayer> Player(std::int64_t id) override;
+  std::optional<PlayerRef> PlayerByKey(const std::string& keyHash) override;
+  bool RenamePlayer(std::int64_t id, const std::string& name) override;
+  std::vector<PlayerRun> PlayerRuns(std::int64_t id, int offset, int limit) override;
+  std::vector<PersonalBest> PersonalBests(std::int64_t id) override;
+  std::vector<PlayerRef> FindPlayers(const std::string& text, int offset, int limit) override;
   std::int64_t Generation() override;
 
  private:
