@@ -23,9 +23,8 @@ struct Record {
   int level = 0;
   std::uint64_t timeUs = 0;  // on a board of times
   std::int64_t since = 0;    // Unix seconds: when its run was received
-  std::optional<std::int64_t> until =
-      std::nullopt;          // when the next record came; none while it stands
-  std::string version = {};  // that verified the run
+  std::optional<std::int64_t> until = std::nullopt;  // when the next record came; none while it stands
+  std::string version = {};                          // that verified the run
 };
 
 }  // namespace zizuvu
