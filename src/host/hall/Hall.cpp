@@ -411,15 +411,19 @@ void Hall::Submit(const HallRequest& request, Answer done) {
     return done(OverReplayBudget(wait));
   if (std::optional<Reply> refused = RefuseBeforeReplay(request.body, otherVersions_))
     return done(*refused);
+  std::variant<SubmittingPlayer, Reply> player =
+      ReadSubmittingPlayer(request.playerName, request.playerKey);
+  if (Reply* refused = std::get_if<Reply>(&player)) return done(std::move(*refused));
   auto shared = std::make_shared<Answer>(std::move(done));
   WorkQueue::Job job{
       .run =
-          [this, body = request.body, address = request.address, shared] {
+          [this, body = request.body, address = request.address,
+           player = std::get<SubmittingPlayer>(std::move(player)), shared] {
             Reply reply;
             try {
               // What the address spent while this waited counts too.
               const unsigned wait = replayTime_.Due(address, SteadySeconds());
-              reply = wait ? OverReplayBudget(wait) : Replay(body, address);
+              reply = wait ? OverReplayBudget(wait) : Replay(body, address, player);
             } catch (...) {
               reply = InternalError("handling a submission");
             }
@@ -443,13 +447,15 @@ void Hall::Submit(const HallRequest& request, Answer done) {
   }
 }
 
-Reply Hall::Replay(const std::string& text, const std::string& address) {
+Reply Hall::Replay(const std::string& text, const std::string& address,
+                   const SubmittingPlayer& player) {
   const Replayer charged = [&](std::string_view recording) {
     ChildReplay child = replay_(recording);
     replayTime_.Charge(address, child.processorSeconds, SteadySeconds());
     return child;
   };
-  Reply reply = SubmitRecording(text, store_, charged, UnixSeconds(), writes_, SteadySeconds());
+  Reply reply =
+      SubmitRecording(text, store_, charged, UnixSeconds(), writes_, SteadySeconds(), player);
   if (reply.status == 200 || reply.status == 201) {
     boards_.StoreChanged();
     StoreAnswered();

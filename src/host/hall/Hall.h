@@ -23,6 +23,9 @@ struct HallRequest {
   std::string body;
   std::string address;  // the client's
   std::string acceptEncoding;
+  // Zizuvu-Player-Name and Zizuvu-Player-Key, as sent; none when not sent.
+  std::optional<std::string> playerName = std::nullopt;
+  std::optional<std::string> playerKey = std::nullopt;
 };
 
 struct HallSettings {
@@ -71,7 +74,7 @@ class Hall {
   Reply Description();
   Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, Answer done);
-  Reply Replay(const std::string& text, const std::string& address);
+  Reply Replay(const std::string& text, const std::string& address, const SubmittingPlayer& player);
   // Runs `work` on a database thread and answers with its reply.
   void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
   // Has the store's generation asked for, unless it was just now or is being.
