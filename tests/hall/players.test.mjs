@@ -130,6 +130,106 @@ test('a bad name or key refuses the whole submission and stores nothing', async 
   assert.equal(stored.status, 201, 'the refused submissions stored the run');
 });
 
+test("a player's page and answer list their runs newest first and their best on each board", async () => {
+  const key = newKey();
+  const runs = [];
+  for (let i = 0; i < 3; i += 1) runs.push((await submitAs({ name: 'Lister', key })).json);
+  const { id } = runs[0].player;
+  const answer = await get(server, `/api/v1/players/${id}`);
+  assert.equal(answer.status, 200);
+  const player = JSON.parse(answer.text);
+  assert.equal(player.name, 'Lister');
+  assert.deepEqual(
+    player.runs.map((run) => run.id),
+    runs.map((run) => run.id).reverse(),
+  );
+  assert.ok(player.runs.every((run) => run.hidden === false && run.url === `/runs/${run.id}`));
+  const best = Math.max(...runs.map((run) => run.score));
+  const scoreBest = player.bests.find((entry) => entry.board === 'score' && entry.speed === 'normal');
+  assert.equal(scoreBest.score, best);
+  const board = JSON.parse((await get(server, '/api/v1/board?limit=100')).text);
+  const onBoard = board.entries.find((entry) => entry.run === scoreBest.run);
+  assert.equal(onBoard.rank, scoreBest.rank);
+  assert.deepEqual(onBoard.player, { id, name: 'Lister' });
+  const paged = JSON.parse((await get(server, `/api/v1/players/${id}?offset=1&limit=1`)).text);
+  assert.deepEqual(
+    paged.runs.map((run) => run.id),
+    [runs[1].id],
+  );
+
+  const page = await get(server, `/players/${id}`);
+  assert.equal(page.status, 200);
+  assert.match(page.text, /<h2>Player Lister<\/h2>/);
+  for (const run of runs) assert.ok(page.text.includes(`href="/runs/${run.id}"`), `run ${run.id}`);
+  assert.match(page.text, /<input[^>]*name="key"[^>]*type="password"/);
+  const boardPage = (await get(server, '/?limit=100')).text;
+  assert.ok(boardPage.includes(`<a href="/players/${id}">Lister</a>`));
+  const runPage = (await get(server, `/runs/${runs[0].id}`)).text;
+  assert.ok(runPage.includes(`<a href="/players/${id}">Lister</a>`));
+  for (const path of ['/players/999999', '/players/none', `/players/${id}?limit=0`])
+    assert.equal((await get(server, path)).status, 404, path);
+  assert.equal((await get(server, '/api/v1/players/999999')).status, 404);
+});
+
+test('a rename needs the key, through the API and through the page', async () => {
+  const key = newKey();
+  const { id } = (await submitAs({ name: 'Before', key })).json.player;
+  const patch = (body, sent = {}) =>
+    fetch(`${server.url}/api/v1/players/${id}`, { method: 'PATCH', body: JSON.stringify(body), headers: sent });
+  for (const sent of [{}, { 'Zizuvu-Player-Key': newKey() }, { 'Zizuvu-Player-Key': 'short' }]) {
+    const refused = await patch({ name: 'Stolen' }, sent);
+    assert.equal(refused.status, 403);
+    assert.equal((await refused.json()).error, 'player-key');
+  }
+  const bad = await patch({ name: '\u0000' }, { 'Zizuvu-Player-Key': key });
+  assert.equal(bad.status, 400);
+  assert.equal((await bad.json()).error, 'player-name');
+  const renamed = await patch({ name: ' After ' }, { 'Zizuvu-Player-Key': key });
+  assert.equal(renamed.status, 200);
+  assert.deepEqual(await renamed.json(), { id, name: 'After', url: `/players/${id}` });
+
+  const form = (fields) =>
+    fetch(`${server.url}/players/${id}/name`, {
+      method: 'POST',
+      body: new URLSearchParams(fields).toString(),
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      redirect: 'manual',
+    });
+  const wrong = await form({ name: 'Stolen', key: newKey() });
+  assert.equal(wrong.status, 403);
+  assert.match(wrong.headers.get('content-type'), /text\/html/);
+  assert.match(await wrong.text(), /not this player&#39;s key|not this player's key/);
+  const moved = await form({ name: 'Form <b>name</b>', key });
+  assert.equal(moved.status, 303);
+  assert.equal(moved.headers.get('location'), `/players/${id}`);
+  await moved.text();
+  const page = (await get(server, `/players/${id}`)).text;
+  assert.ok(page.includes('Form &lt;b&gt;name&lt;/b&gt;'));
+  assert.ok(!page.includes('<b>name</b>'));
+  const board = JSON.parse((await get(server, '/api/v1/board?limit=100')).text);
+  assert.ok(board.entries.some((entry) => entry.player?.name === 'Form <b>name</b>'), 'the board shows the new name');
+  assert.equal(JSON.parse((await get(server, `/api/v1/players/${id}`)).text).name, 'Form <b>name</b>');
+});
+
+test('players are found by part of their name, in either case of ASCII letters', async () => {
+  await submitAs({ name: 'Zebedee Quux', key: newKey() });
+  await submitAs({ name: 'quuxley', key: newKey() });
+  const found = JSON.parse((await get(server, '/api/v1/players?name=QUUX')).text);
+  assert.deepEqual(
+    found.players.map((player) => player.name),
+    ['quuxley', 'Zebedee Quux'],
+  );
+  const none = JSON.parse((await get(server, '/api/v1/players?name=%25')).text);
+  assert.deepEqual(none.players, []);
+  assert.equal((await get(server, `/api/v1/players?name=${'q'.repeat(129)}`)).status, 400);
+  const page = await get(server, '/players?name=quux');
+  assert.equal(page.status, 200);
+  assert.match(page.text, /<input[^>]*name="name"[^>]*value="quux"/);
+  assert.ok(page.text.includes('>quuxley</a>'));
+  const quoted = (await get(server, `/players?name=${encodeURIComponent('"><script>')}`)).text;
+  assert.ok(!quoted.includes('<script>'));
+});
+
 test('pages of other sites may send the player headers', async () => {
   const response = await fetch(`${server.url}/api/v1/runs`, { method: 'OPTIONS' });
   assert.equal(response.status, 204);
@@ -142,9 +242,11 @@ test('pages of other sites may send the player headers', async () => {
 test('no key shows in the server log, a board or a run', async () => {
   assert.ok(keys.size > 5);
   const shown = [server.log()];
-  for (const path of ['/', '/api/v1/board', '/api/v1/export']) shown.push((await get(server, path)).text);
-  for (let id = 1; id <= 12; id += 1) {
-    shown.push((await get(server, `/api/v1/runs/${id}`)).text, (await get(server, `/runs/${id}`)).text);
+  for (const path of ['/', '/api/v1/board', '/api/v1/export', '/players', '/api/v1/players'])
+    shown.push((await get(server, path)).text);
+  for (let id = 1; id <= 30; id += 1) {
+    for (const path of [`/api/v1/runs/${id}`, `/runs/${id}`, `/api/v1/players/${id}`, `/players/${id}`])
+      shown.push((await get(server, path)).text);
   }
   for (const text of shown) {
     for (const key of keys) assert.ok(!text.includes(key), `a key shows in ${text.slice(0, 120)}`);

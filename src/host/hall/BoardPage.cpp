@@ -6,6 +6,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
+#include "host/hall/RunJson.h"
 #include "host/recording/EndedGames.h"
 #include "host/service/HtmlEscape.h"
 
@@ -99,6 +100,9 @@ std::string Rows(const Board& board, bool timed) {
     rows += "<tr>" + RowHeading(entry.rank);
     rows += entry.name.empty() ? "<td class=\"none\">-</td>"
                                : "<td class=\"name\">" + EscapeHtml(entry.name) + "</td>";
+    rows += entry.player ? "<td class=\"name\"><a href=\"" + PlayerPath(entry.player->id) + "\">" +
+                               EscapeHtml(entry.player->name) + "</a></td>"
+                         : std::string("<td class=\"none\">-</td>");
     if (timed) rows += "<td class=\"n\">" + ClearTime(entry.timeUs) + "</td>";
     rows += "<td class=\"n\">" + std::to_string(entry.score) + "</td><td class=\"n\">" +
             std::to_string(entry.level) + "</td><td>" + TimeHtml(entry.received, true) +
@@ -159,6 +163,7 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
     content += timed ? PageTable("board", caption,
                                  {{"Rank", true},
                                   {"Name"},
+                                  {"Player"},
                                   {"Time", true},
                                   {"Score", true},
                                   {"Level", true},
@@ -169,6 +174,7 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
                      : PageTable("board", caption,
                                  {{"Rank", true},
                                   {"Name"},
+                                  {"Player"},
                                   {"Score", true},
                                   {"Level", true},
                                   {"Date"},

@@ -12,6 +12,11 @@
 #include "host/hall/ExportStream.h"
 #include "host/hall/OpenApi.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/PlayerJson.h"
+#include "host/hall/PlayerKey.h"
+#include "host/hall/PlayerName.h"
+#include "host/hall/PlayerPage.h"
+#include "host/hall/PlayerRequest.h"
 #include "host/hall/RunJson.h"
 #include "host/hall/RunPage.h"
 #include "host/hall/StoredSpeed.h"
@@ -122,6 +127,25 @@ std::optional<std::int64_t> RunId(std::string_view text) {
   return ParseWholeNumber<std::int64_t>(text, 1, std::int64_t{1} << 53);
 }
 
+// The most a request that renames a player may send.
+constexpr std::size_t kMostRenameBytes = 4096;
+
+Reply NoSuchPlayer(bool page) {
+  if (!page) return NotFound();
+  Reply reply = HtmlReply(
+      Page("No such player", "<h2>No such player</h2>\n<p>No player has that number.</p>\n"));
+  reply.status = 404;
+  return reply;
+}
+
+// A form's refusal as a page, or the API's as it is.
+Reply Refused(Reply refusal, bool form, std::int64_t player, const std::string& why) {
+  if (!form) return refusal;
+  Reply reply = HtmlReply(PlayerRefusedPage(why, player));
+  reply.status = refusal.status;
+  return reply;
+}
+
 }  // namespace
 
 Hall::Hall(Store& store, const HallSettings& settings, Replayer replay)
@@ -156,6 +180,11 @@ void Hall::Handle(const HallRequest& request, Answer send) {
       return done(reply);
     }
     return done(ErrorReply(405, "method", "POST a recording here"));
+  }
+  try {
+    if (ChangePlayer(request, target.path, done)) return;
+  } catch (...) {
+    return done(InternalError("changing a player"));
   }
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
   std::optional<Reply> reply;
@@ -235,6 +264,12 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
     if (!TimedBoard(board)) return NotFound();
     return Board(query, true, done, board);
   }
+  constexpr std::string_view kApiPlayer = "/api/v1/players/", kPlayer = "/players/";
+  if (path == "/api/v1/players") return FindPlayers(query, false, done);
+  if (path == "/players") return FindPlayers(query, true, done);
+  if (path.starts_with(kApiPlayer))
+    return PlayerById(path.substr(kApiPlayer.size()), query, false, done);
+  if (path.starts_with(kPlayer)) return PlayerById(path.substr(kPlayer.size()), query, true, done);
   if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
   if (path.starts_with(kRun) && path.ends_with(".keys"))
     return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
@@ -342,6 +377,127 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
       },
       done);
   return std::nullopt;
+}
+
+std::optional<Reply> Hall::PlayerById(std::string_view id, std::string_view query, bool page,
+                                      const Answer& done) {
+  const auto number = RunId(id);
+  if (!number) return NoSuchPlayer(page);
+  const std::optional<ListPart> part = ReadListPart(ParseQuery(query));
+  if (!part)
+    return page ? NoSuchPlayer(page)
+                : ErrorReply(400, "bad query", "limit 1..100 and offset 0..100000 are wanted");
+  OnDatabase(
+      "reading a player",
+      [this, number = *number, part = *part, page] {
+        const std::optional<StoredPlayer> player = store_.Player(number);
+        if (!player) return NoSuchPlayer(page);
+        // One more than shown, to know whether older ones follow.
+        std::vector<PlayerRun> runs = store_.PlayerRuns(number, part.offset, part.limit + 1);
+        const bool more = std::ssize(runs) > part.limit;
+        if (more) runs.pop_back();
+        const std::vector<PersonalBest> bests = store_.PersonalBests(number);
+        if (page)
+          return HtmlReply(
+              zizuvu::PlayerPage(player->player, runs, part.offset, part.limit, more, bests));
+        Reply reply = JsonReply(200, PlayerJson(player->player, runs, part.offset, bests));
+        reply.anyOrigin = true;
+        return reply;
+      },
+      done);
+  return std::nullopt;
+}
+
+std::optional<Reply> Hall::FindPlayers(std::string_view query, bool page, const Answer& done) {
+  const auto asked = ParseQuery(query);
+  const auto name = asked.find("name");
+  const std::string text = name == asked.end() ? std::string() : name->second;
+  std::optional<ListPart> part = ReadListPart(asked);
+  if (!part || asked.contains("limit") || text.size() > kMostSearchBytes)
+    return page ? NotFound()
+                : ErrorReply(400, "bad query",
+                             "name of at most 128 bytes and offset 0..100000 are wanted");
+  OnDatabase(
+      "finding players",
+      [this, text, offset = part->offset, page] {
+        std::vector<PlayerRef> found = store_.FindPlayers(text, offset, kMostPlayersFound + 1);
+        const bool more = std::ssize(found) > kMostPlayersFound;
+        if (more) found.pop_back();
+        if (page) return HtmlReply(PlayersPage(text, found, offset, kMostPlayersFound, more));
+        Reply reply = JsonReply(200, PlayersFoundJson(found, offset));
+        reply.anyOrigin = true;
+        return reply;
+      },
+      done);
+  return std::nullopt;
+}
+
+bool Hall::ChangePlayer(const HallRequest& request, std::string_view path, const Answer& done) {
+  constexpr std::string_view kApiPlayer = "/api/v1/players/", kPlayer = "/players/",
+                             kName = "/name";
+  std::string_view id;
+  bool form = false;
+  if (request.method == "PATCH" && path.starts_with(kApiPlayer)) {
+    id = path.substr(kApiPlayer.size());
+  } else if (request.method == "POST" && path.starts_with(kPlayer) && path.ends_with(kName)) {
+    id = path.substr(kPlayer.size(), path.size() - kPlayer.size() - kName.size());
+    form = true;
+  } else {
+    return false;
+  }
+  const auto number = RunId(id);
+  if (!number) {
+    done(NoSuchPlayer(form));
+    return true;
+  }
+  RenamePlayer(request, *number, form, done);
+  return true;
+}
+
+void Hall::RenamePlayer(const HallRequest& request, std::int64_t id, bool form,
+                        const Answer& done) {
+  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds()))
+    return done(Refused(TryLater(429, "too many changes; try again later", wait), form, id,
+                        "Too many changes from your address; try again in a minute."));
+  if (request.body.size() > kMostRenameBytes)
+    return done(Refused(ErrorReply(413, "too large", "a rename holds at most 4 KiB"), form, id,
+                        "That was too long."));
+  std::optional<std::string> name, key;
+  if (form) {
+    const auto fields = ParseQuery(request.body);
+    if (const auto found = fields.find("name"); found != fields.end()) name = found->second;
+    if (const auto found = fields.find("key"); found != fields.end()) key = found->second;
+  } else {
+    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+      return done(ErrorReply(400, "bad request", "a JSON object {\"name\": ...} is wanted"));
+    if (const auto found = body.find("name"); found != body.end() && found->is_string())
+      name = found->get<std::string>();
+    key = request.playerKey;
+  }
+  const std::optional<std::string> newName = name ? PlayerName(*name) : std::nullopt;
+  if (!newName)
+    return done(Refused(PlayerNameRefused(), form, id,
+                        "A name is 1 to 32 characters, with no control characters."));
+  // Only the hash is kept past here: the key itself goes no further.
+  const std::optional<std::string> keyHash =
+      key && IsPlayerKey(*key) ? std::optional(KeyHash(*key)) : std::nullopt;
+  OnDatabase(
+      "renaming a player",
+      [this, id, form, keyHash, newName = *newName] {
+        const std::optional<StoredPlayer> player = store_.Player(id);
+        if (!player) return NoSuchPlayer(form);
+        if (!keyHash || *keyHash != player->keyHash)
+          return Refused(PlayerKeyRefused(403), form, id, "That is not this player's key.");
+        if (!store_.RenamePlayer(id, newName)) return NoSuchPlayer(form);
+        boards_.StoreChanged();
+        if (!form) return JsonReply(200, PlayerRefJson({.id = id, .name = newName}));
+        Reply moved;
+        moved.status = 303;
+        moved.location = PlayerPath(id);
+        return moved;
+      },
+      done);
 }
 
 Reply Hall::Export(const std::string& address, std::string_view acceptEncoding) {

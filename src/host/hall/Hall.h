@@ -68,6 +68,14 @@ class Hall {
                              const std::string& pageBoard = "score");
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
+  std::optional<Reply> PlayerById(std::string_view id, std::string_view query, bool page,
+                                  const Answer& done);
+  std::optional<Reply> FindPlayers(std::string_view query, bool page, const Answer& done);
+  // A request that changes a player (PATCH /api/v1/players/ID, the page's
+  // POST /players/ID/name): answered through `done` and true, or false
+  // when the request is none of these.
+  bool ChangePlayer(const HallRequest& request, std::string_view path, const Answer& done);
+  void RenamePlayer(const HallRequest& request, std::int64_t id, bool form, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);
   Reply Health();
   // The API's OpenAPI description.

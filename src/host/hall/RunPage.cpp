@@ -5,6 +5,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
+#include "host/hall/RunJson.h"
 #include "host/hall/StoredSpeed.h"
 #include "host/service/HtmlEscape.h"
 
@@ -42,15 +43,22 @@ std::string Games(const StoredRun& run) {
          "ranks; its other games are kept here.</p>\n";
 }
 
+// Whose run it is, when it has a player.
+std::string Player(const StoredRun& run) {
+  if (!run.player) return "";
+  return "<p>Sent by player <a href=\"" + PlayerPath(run.player->id) + "\">" +
+         EscapeHtml(run.player->name) + "</a>.</p>\n";
+}
+
 }  // namespace
 
 std::string RunPage(const StoredRun& run) {
   const std::string id = std::to_string(run.id);
   std::string content = "<h2>Run " + id + "</h2>\n<p>Received " + TimeHtml(run.received, false) +
                         ", played by version " + EscapeHtml(run.version) + " at pace " +
-                        std::to_string(run.pace) + "%.</p>\n<p>" + EscapeHtml(kDeclaredPace) +
-                        "</p>\n" + Games(run) + "<p><a href=\"" + WatchLink(run.id) +
-                        "\">Watch it</a> &middot; <a href=\"/runs/" + id +
+                        std::to_string(run.pace) + "%.</p>\n" + Player(run) + "<p>" +
+                        EscapeHtml(kDeclaredPace) + "</p>\n" + Games(run) + "<p><a href=\"" +
+                        WatchLink(run.id) + "\">Watch it</a> &middot; <a href=\"/runs/" + id +
                         ".keys\">its keys</a></p>\n<p>SHA-256 of its keys: <span "
                         "class=\"digest\">" +
                         EscapeHtml(run.identity) + "</span></p>\n";
