@@ -56,6 +56,21 @@ class FakeStore : public Store {
     if (found == recordings.end()) return std::nullopt;
     return found->second;
   }
+  bool SetRunHidden(std::int64_t id, bool hidden) override {
+    Throw("SetRunHidden");
+    const auto found = runs.find(id);
+    if (found == runs.end()) return false;
+    found->second.hidden = hidden;
+    ++generation;
+    return true;
+  }
+  bool DeleteRun(std::int64_t id) override {
+    Throw("DeleteRun");
+    if (runs.erase(id) == 0) return false;
+    recordings.erase(id);
+    ++generation;
+    return true;
+  }
   std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) override {
     Throw("RunIdsAfter");
     std::vector<std::int64_t> ids;
@@ -73,7 +88,7 @@ class FakeStore : public Store {
   std::optional<StoredPlayer> Player(std::int64_t) override { return std::nullopt; }
   std::optional<PlayerRef> PlayerByKey(const std::string&) override { return std::nullopt; }
   bool RenamePlayer(std::int64_t, const std::string&) override { return false; }
-  std::vector<PlayerRun> PlayerRuns(std::int64_t, int, int) override { return {}; }
+  std::vector<PlayerRun> PlayerRuns(std::int64_t, int, int, bool) override { return {}; }
   std::vector<PersonalBest> PersonalBests(std::int64_t) override { return {}; }
   std::vector<PlayerRef> FindPlayers(const std::string&, int, int) override { return {}; }
   std::int64_t Generation() override {

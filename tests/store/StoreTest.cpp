@@ -14,11 +14,8 @@ namespace {
 
 using Ranks = std::vector<std::optional<std::int64_t>>;
 
-// Undoes the players and the boards of times, for a database as the
-// servers before kept it.
-constexpr const char* kNoPlayersNorTimeBoards =
-    "DROP INDEX runs_player; ALTER TABLE runs DROP COLUMN player_id; DROP TABLE players; "
-    "DROP TABLE hall_changes; "
+// Undoes the boards of times, for a database as the servers before kept it.
+constexpr const char* kNoTimeBoards =
     "DROP TABLE time_places; DROP TABLE time_blocks; DROP TABLE timed_games; ";
 
 // A game with times on boards of times.
@@ -351,7 +348,7 @@ TEST_P(HallStore, GamesStoredBeforeSpeedsReadAsNormalAndKeepTheirBoards) {
     // The database as the servers before kept it: no speeds anywhere.
     const std::unique_ptr<SqlConnection> old = BareConnection();
     std::string statements =
-        std::string(kNoPlayersNorTimeBoards) +
+        std::string(kNoPlayers) + kRunsStayOnTheBoards + kNoTimeBoards +
         "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
         "DROP INDEX board_places_order; ALTER TABLE board_places DROP COLUMN speed; "
         "CREATE UNIQUE INDEX board_places_order ON board_places "
@@ -569,7 +566,7 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
     // The database as the servers before kept it: every game ranked, also
     // those of 0 points.
     const std::unique_ptr<SqlConnection> old = BareConnection();
-    old->Execute(std::string(kNoPlayersNorTimeBoards) +
+    old->Execute(std::string(kNoPlayers) + kRunsStayOnTheBoards + kNoTimeBoards +
                  "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
                  "ALTER TABLE ranked_games DROP COLUMN "
                  "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
@@ -764,24 +761,37 @@ TEST_P(HallStore, APlayersRunsAndBoardsShowThePlayer) {
                       .id);
   store_->AddRun(MakeRun("x", {MakeGame("gx", 100)}));
   const std::int64_t cy = store_->Run(ids[0])->player->id;
-  const std::vector<PlayerRun> page = store_->PlayerRuns(cy, 1, 2);
+  const std::vector<PlayerRun> page = store_->PlayerRuns(cy, 1, 2, false);
   ASSERT_EQ(page.size(), 2u);
   EXPECT_EQ(page[0].id, ids[3]);
   EXPECT_EQ(page[1].id, ids[2]);
   EXPECT_EQ(page[0].best, 13);
   EXPECT_EQ(page[0].games, 1);
-  EXPECT_EQ(store_->PlayerRuns(cy, 5, 10).size(), 0u);
+  EXPECT_EQ(store_->PlayerRuns(cy, 5, 10, false).size(), 0u);
+  ASSERT_TRUE(store_->SetRunHidden(ids[3], true));
+  const std::vector<PlayerRun> shown = store_->PlayerRuns(cy, 0, 10, false);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[1].id, ids[2]);
+  const std::vector<PlayerRun> all = store_->PlayerRuns(cy, 0, 10, true);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_TRUE(all[1].hidden);
+  EXPECT_FALSE(all[0].hidden);
+  ASSERT_TRUE(store_->DeleteRun(ids[4]));
+  EXPECT_EQ(store_->PlayerRuns(cy, 0, 10, true).size(), 4u);
+  ASSERT_TRUE(store_->SetRunHidden(ids[3], false));
 
   const std::int64_t generation = store_->Generation();
   EXPECT_TRUE(store_->RenamePlayer(cy, "Cyd"));
   EXPECT_FALSE(store_->RenamePlayer(cy + 100, "Nobody"));
   EXPECT_NE(store_->Generation(), generation);
   const Board board = store_->ReadBoard({});
-  ASSERT_EQ(board.entries.size(), 6u);
+  // The anonymous run's game first, then Cy's four runs left.
+  ASSERT_EQ(board.entries.size(), 5u);
   EXPECT_EQ(board.entries[0].player, std::nullopt);
   ASSERT_TRUE(board.entries[1].player.has_value());
   EXPECT_EQ(board.entries[1].player->id, cy);
   EXPECT_EQ(board.entries[1].player->name, "Cyd");
+  EXPECT_EQ(board.entries[1].score, 13);
 }
 
 // A player's best on each board of all time, with its rank there.

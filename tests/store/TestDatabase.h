@@ -8,6 +8,20 @@ namespace zizuvu::test {
 
 enum class StoreKind { Sqlite, Postgres };
 
+// Undoes the players, for a database as the servers before kept it.
+inline constexpr const char* kNoPlayers =
+    "DROP INDEX runs_player; ALTER TABLE runs DROP COLUMN player_id; DROP TABLE players; ";
+
+// Undoes the migration that lets runs leave the boards: a test that makes a
+// database as older servers kept it starts with this.
+inline constexpr const char* kRunsStayOnTheBoards =
+    "DROP TABLE board_changes; DROP INDEX games_digest; DROP INDEX board_places_ranked; "
+    "DROP INDEX time_places_timed; DROP INDEX time_places_order; "
+    "ALTER TABLE time_places DROP COLUMN run_id; CREATE UNIQUE INDEX time_places_order ON "
+    "time_places (board, pace, speed, period, bucket, block, time_us, timed_id); "
+    "ALTER TABLE games DROP COLUMN times; "
+    "ALTER TABLE runs DROP COLUMN hidden; ";
+
 // A database of one test's own, removed afterwards: an SQLite file in a
 // temporary directory, or a new database on the PostgreSQL server that
 // ZIZUVU_TEST_PG names (tests/hall/with-postgres.sh starts one).

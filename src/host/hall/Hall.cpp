@@ -393,7 +393,7 @@ std::optional<Reply> Hall::PlayerById(std::string_view id, std::string_view quer
         const std::optional<StoredPlayer> player = store_.Player(number);
         if (!player) return NoSuchPlayer(page);
         // One more than shown, to know whether older ones follow.
-        std::vector<PlayerRun> runs = store_.PlayerRuns(number, part.offset, part.limit + 1);
+        std::vector<PlayerRun> runs = store_.PlayerRuns(number, part.offset, part.limit + 1, false);
         const bool more = std::ssize(runs) > part.limit;
         if (more) runs.pop_back();
         const std::vector<PersonalBest> bests = store_.PersonalBests(number);

@@ -22,7 +22,7 @@ const Query kInsertPlayer{"insert_player",
 const Query kRenamePlayer{
     "rename_player", "UPDATE players SET name = $2, search_name = $3 WHERE id = $1 RETURNING id"};
 
-const Query kCountChange{"count_change", "UPDATE hall_changes SET changes = changes + 1"};
+const Query kCountChange{"count_change", "UPDATE board_changes SET changes = changes + 1"};
 
 // Run $1, stored before with no player, becomes player $2's.
 const Query kGiveRunPlayer{
@@ -33,12 +33,13 @@ const Query kPlayerById{"player_by_id",
                         "SELECT name, key_hash, created FROM players WHERE id = $1"};
 
 // Player $1's runs, newest first, $2 of them from the $3rd on, along the
-// index of runs by player; each with its number of games and best score.
+// index of runs by player, the hidden ones too when $4 is 1; each with its
+// number of games and best score.
 const Query kPlayerRuns{
     "player_runs",
     "SELECT r.id, r.received, r.version, r.pace, (SELECT count(*) FROM games g WHERE g.run_id = "
-    "r.id), (SELECT max(g.score) FROM games g WHERE g.run_id = r.id) FROM runs r WHERE "
-    "r.player_id = $1 ORDER BY r.id DESC LIMIT $2 OFFSET $3"};
+    "r.id), (SELECT max(g.score) FROM games g WHERE g.run_id = r.id), r.hidden FROM runs r WHERE "
+    "r.player_id = $1 AND (r.hidden = 0 OR $4 = 1) ORDER BY r.id DESC LIMIT $2 OFFSET $3"};
 
 // Players whose lower-case name is like $1 (its '%' and '_' escaped with
 // '\'), newest first, $2 of them from the $3rd on: read backwards along the

@@ -77,17 +77,19 @@ bool Rename(SqlConnection& connection, std::int64_t id, const std::string& name)
 }
 
 std::vector<PlayerRun> ReadPlayerRuns(SqlConnection& connection, std::int64_t id, int offset,
-                                      int limit) {
+                                      int limit, bool withHidden) {
   std::vector<PlayerRun> runs;
-  for (const SqlRow& row :
-       connection.Run(queries::kPlayerRuns, {id, std::int64_t{limit}, std::int64_t{offset}})) {
+  for (const SqlRow& row : connection.Run(
+           queries::kPlayerRuns,
+           {id, std::int64_t{limit}, std::int64_t{offset}, std::int64_t{withHidden ? 1 : 0}})) {
     runs.push_back(
         {.id = ColumnInt(row.at(0)),
          .received = ColumnInt(row.at(1)),
          .version = row.at(2).value_or(""),
          .pace = static_cast<int>(ColumnInt(row.at(3))),
          .games = static_cast<int>(ColumnInt(row.at(4))),
-         .best = row.at(5) ? std::optional(static_cast<int>(ColumnInt(row.at(5)))) : std::nullopt});
+         .best = row.at(5) ? std::optional(static_cast<int>(ColumnInt(row.at(5)))) : std::nullopt,
+         .hidden = ColumnInt(row.at(6)) != 0});
   }
   return runs;
 }

@@ -30,7 +30,7 @@ std::optional<StoredPlayer> ReadPlayer(SqlConnection& connection, std::int64_t i
 std::optional<PlayerRef> ReadPlayerByKey(SqlConnection& connection, const std::string& keyHash);
 bool Rename(SqlConnection& connection, std::int64_t id, const std::string& name);
 std::vector<PlayerRun> ReadPlayerRuns(SqlConnection& connection, std::int64_t id, int offset,
-                                      int limit);
+                                      int limit, bool withHidden);
 std::vector<PersonalBest> ReadPersonalBests(SqlConnection& connection, std::int64_t id);
 std::vector<PlayerRef> SearchPlayers(SqlConnection& connection, const std::string& text, int offset,
                                      int limit);

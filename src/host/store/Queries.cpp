@@ -34,7 +34,7 @@ std::string BoardPageSql() {
 }
 
 // Up to `rows` games of run $1, each row (game_index, score, level, name,
-// virtual_us, digest, speed) from $2 on; rows whose game_index is NULL fill the
+// virtual_us, digest, speed, times) from $2 on; rows whose game_index is NULL fill the
 // statement up and are left out. The values are cast because PostgreSQL
 // reads parameters in a VALUES list as text.
 InsertGamesQuery InsertGamesSql(std::size_t rows) {
@@ -47,10 +47,10 @@ InsertGamesQuery InsertGamesSql(std::size_t rows) {
     values += ")";
   }
   return {{"insert_games_" + std::to_string(rows),
-           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest, speed) "
-           "SELECT CAST($1 AS BIGINT), CAST(column1 AS INTEGER), CAST(column2 AS INTEGER), "
+           "INSERT INTO games (run_id, game_index, score, level, name, virtual_us, digest, speed, "
+           "times) SELECT CAST($1 AS BIGINT), CAST(column1 AS INTEGER), CAST(column2 AS INTEGER), "
            "CAST(column3 AS INTEGER), CAST(column4 AS TEXT), CAST(column5 AS BIGINT), "
-           "CAST(column6 AS TEXT), CAST(column7 AS INTEGER) FROM (VALUES " +
+           "CAST(column6 AS TEXT), CAST(column7 AS INTEGER), CAST(column8 AS TEXT) FROM (VALUES " +
                values + ") AS given WHERE column1 IS NOT NULL"},
           rows};
 }
@@ -147,8 +147,8 @@ const Query kKeepTie{"keep_tie",
                      "WHERE id = $1"};
 
 const Query kRunById{"run_by_id",
-                     "SELECT r.digest, r.version, r.pace, r.received, p.id, p.name FROM runs r "
-                     "LEFT JOIN players p ON p.id = r.player_id WHERE r.id = $1"};
+                     "SELECT r.digest, r.version, r.pace, r.received, r.hidden, p.id, p.name "
+                     "FROM runs r LEFT JOIN players p ON p.id = r.player_id WHERE r.id = $1"};
 
 // A run's games in the order played.
 const Query kRunGames{"run_games",
@@ -172,7 +172,9 @@ const Query kRunRank{
 
 const Query kRecording{"recording", "SELECT recording FROM runs WHERE id = $1"};
 
-const Query kRunIdsAfter{"run_ids_after", "SELECT id FROM runs WHERE id > $1 ORDER BY id LIMIT $2"};
+// Hidden runs are their owners' alone.
+const Query kRunIdsAfter{"run_ids_after",
+                         "SELECT id FROM runs WHERE id > $1 AND hidden = 0 ORDER BY id LIMIT $2"};
 
 // The counts of a board's blocks of scores, from the highest down.
 const Query kBoardBlocks{"board_blocks",
@@ -188,10 +190,11 @@ const Query kBoardScores{"board_scores",
 
 const Query kBoardPage{"board_page", BoardPageSql()};
 
-// Runs are only ever added, so the highest id changes with every new one;
-// the count of other changes with each of them.
+// The highest id changes with every new run, and the count of changes with
+// every run hidden, shown again or deleted, every player renamed and every
+// run stored before given its player.
 const Query kGeneration{
-    "generation", "SELECT coalesce(max(id), 0) + (SELECT changes FROM hall_changes) FROM runs"};
+    "generation", "SELECT coalesce(max(id), 0), (SELECT changes FROM board_changes) FROM runs"};
 
 // The board of times $1 at $2 pace, $3 speed, $4 period, $5 bucket.
 constexpr const char* kOnTimeBoard =
@@ -215,12 +218,12 @@ const Query kCountTimeBlocks{
     "($1, $2, $3, 3, $6, $7, 1) ON CONFLICT (board, pace, speed, period, bucket, block) DO "
     "UPDATE SET games = time_blocks.games + 1"};
 
-// The timed game $9 of $8 microseconds placed on those boards.
+// The timed game $9 of $8 microseconds, of run $10, placed on those boards.
 const Query kPlaceTimes{
     "place_times",
-    "INSERT INTO time_places (board, pace, speed, period, bucket, block, time_us, timed_id) "
-    "VALUES ($1, $2, $3, 0, 0, $7, $8, $9), ($1, $2, $3, 1, $4, $7, $8, $9), "
-    "($1, $2, $3, 2, $5, $7, $8, $9), ($1, $2, $3, 3, $6, $7, $8, $9)"};
+    "INSERT INTO time_places (board, pace, speed, period, bucket, block, time_us, run_id, "
+    "timed_id) VALUES ($1, $2, $3, 0, 0, $7, $8, $10, $9), ($1, $2, $3, 1, $4, $7, $8, $10, $9), "
+    "($1, $2, $3, 2, $5, $7, $8, $10, $9), ($1, $2, $3, 3, $6, $7, $8, $10, $9)"};
 
 // The counts of a board of times' blocks, from the fastest on.
 const Query kTimeBlocks{"time_blocks", std::string("SELECT block, games FROM time_blocks WHERE ") +
@@ -228,19 +231,19 @@ const Query kTimeBlocks{"time_blocks", std::string("SELECT block, games FROM tim
 
 // The board of times' games from the $7th of block $6 on, $8 of them, read
 // along the index from there: the rest of that block's, then slower
-// blocks'; the same time in the order the games came.
+// blocks'; the same time in the order their runs came.
 const Query kTimePage{
     "time_page",
     std::string("SELECT k.name, page.time_us, k.level, k.received, k.run_id, r.version, k.score, "
-                "p.id, p.name FROM (SELECT * FROM (SELECT block, time_us, timed_id FROM "
+                "p.id, p.name FROM (SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM "
                 "time_places WHERE ") +
         kOnTimeBoard +
-        " AND block = $6 ORDER BY time_us, timed_id LIMIT $8 OFFSET $7) AS same UNION ALL "
-        "SELECT * FROM (SELECT block, time_us, timed_id FROM time_places WHERE " +
+        " AND block = $6 ORDER BY time_us, run_id, timed_id LIMIT $8 OFFSET $7) AS same UNION ALL "
+        "SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM time_places WHERE " +
         kOnTimeBoard +
-        " AND block > $6 ORDER BY block, time_us, timed_id LIMIT $8) AS later) AS page "
+        " AND block > $6 ORDER BY block, time_us, run_id, timed_id LIMIT $8) AS later) AS page "
         "JOIN timed_games k ON k.id = page.timed_id JOIN runs r ON r.id = k.run_id "
         "LEFT JOIN players p ON p.id = r.player_id "
-        "ORDER BY page.block, page.time_us, page.timed_id LIMIT $8"};
+        "ORDER BY page.block, page.time_us, page.run_id, page.timed_id LIMIT $8"};
 
 }  // namespace zizuvu::queries

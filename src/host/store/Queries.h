@@ -37,7 +37,7 @@ extern const Query kTimeBlocks;
 extern const Query kTimePage;
 
 // The values of one game in InsertGames, after the run's id.
-inline constexpr std::size_t kGameColumns = 7;
+inline constexpr std::size_t kGameColumns = 8;
 // The most games one statement inserts: the parameters stay far below what
 // either database takes.
 inline constexpr std::size_t kMostGamesAtOnce = 256;

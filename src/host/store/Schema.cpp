@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "host/store/GameTimes.h"
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
 #include "host/store/Store.h"
@@ -135,19 +136,71 @@ std::string TimeBoardsSchema(SqlConnection& connection) {
          "(board, pace, speed, period, bucket, block, time_us, timed_id)";
 }
 
-// Migration 6: players without accounts, each known by the SHA-256 of a key
+// Migration 6: a run can leave the boards, hidden or deleted, and another
+// run that ended one of its games take it. A game keeps its times so that
+// it can be placed again; the games are found by their identity, and a
+// ranked or timed game's places by it. A game placed again on a board of
+// times comes among the games of its time in the order of the runs, as the
+// scores' ties do. The boards change without a new run then, so a count of
+// such changes tells a cache.
+constexpr const char* kRunsLeaveTheBoards =
+    "ALTER TABLE runs ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE games ADD COLUMN times TEXT;"
+    "CREATE INDEX games_digest ON games (digest);"
+    "CREATE INDEX board_places_ranked ON board_places (ranked_id);"
+    "CREATE INDEX time_places_timed ON time_places (timed_id);"
+    "ALTER TABLE time_places ADD COLUMN run_id BIGINT NOT NULL DEFAULT 0;"
+    "UPDATE time_places SET run_id = (SELECT t.run_id FROM timed_games t WHERE t.id = "
+    "time_places.timed_id);"
+    "DROP INDEX time_places_order;"
+    "CREATE UNIQUE INDEX time_places_order ON time_places "
+    "(board, pace, speed, period, bucket, block, time_us, run_id, timed_id);"
+    "CREATE TABLE board_changes (changes BIGINT NOT NULL);"
+    "INSERT INTO board_changes (changes) VALUES (0)";
+
+// How many timed games migration 6 reads at a time.
+constexpr std::int64_t kTimedGamesAtOnce = 10'000;
+
+// Migration 6, then each game stored before keeps the times it has a place
+// on a board of times with, as far as any run's place tells them.
+void RunsLeaveTheBoards(SqlConnection& connection) {
+  connection.Execute(kRunsLeaveTheBoards);
+  const Query timed{"timed_times",
+                    "SELECT game_digest, board, time_us FROM timed_games WHERE game_digest > $1 "
+                    "ORDER BY game_digest, board LIMIT $2"};
+  const Query keep{"keep_game_times", "UPDATE games SET times = $2 WHERE digest = $1"};
+  std::string after;
+  for (;;) {
+    const auto rows = connection.Run(timed, {after, kTimedGamesAtOnce});
+    if (rows.empty()) return;
+    // A page ends where a game does: its last game is read again whole.
+    const bool whole = static_cast<std::int64_t>(rows.size()) < kTimedGamesAtOnce;
+    std::size_t end = rows.size();
+    while (!whole && end > 0 && rows[end - 1].at(0) == rows.back().at(0))
+      --end;
+    if (end == 0) end = rows.size();
+    for (std::size_t first = 0; first < end;) {
+      std::vector<BoardTime> times;
+      std::size_t next = first;
+      for (; next < end && rows[next].at(0) == rows[first].at(0); ++next)
+        times.push_back({static_cast<int>(ColumnInt(rows[next].at(1))),
+                         static_cast<std::uint64_t>(ColumnInt(rows[next].at(2)))});
+      connection.Run(keep, {rows[first].at(0).value_or(""), GameTimesText(times)});
+      first = next;
+    }
+    after = rows[end - 1].at(0).value_or("");
+  }
+}
+
+// Migration 7: players without accounts, each known by the SHA-256 of a key
 // only they hold, with the name they chose; its ASCII letters in lower case
 // too, for finding players by name in any case. A run may have its player.
-// The count of changes that are no new run (a rename, a player given to a
-// run stored before) moves the store's generation with them.
 std::string PlayersSchema(SqlConnection& connection) {
   return std::string("CREATE TABLE players (id ") + connection.IdColumn() +
          ", name TEXT NOT NULL, search_name TEXT NOT NULL, key_hash TEXT NOT NULL UNIQUE, "
          "created BIGINT NOT NULL);"
          "ALTER TABLE runs ADD COLUMN player_id BIGINT REFERENCES players (id);"
-         "CREATE INDEX runs_player ON runs (player_id, id);"
-         "CREATE TABLE hall_changes (changes BIGINT NOT NULL);"
-         "INSERT INTO hall_changes (changes) VALUES (0)";
+         "CREATE INDEX runs_player ON runs (player_id, id)";
 }
 
 // Each migration, run in the transaction that migrates.
@@ -157,6 +210,7 @@ const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     BoardsKeptInPlace,
     BoardsBySpeed,
     [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); },
+    RunsLeaveTheBoards,
     [](SqlConnection& connection) { connection.Execute(PlayersSchema(connection)); }};
 
 }  // namespace

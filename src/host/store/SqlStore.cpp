@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "host/store/GameTimes.h"
 #include "host/store/Players.h"
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
+#include "host/store/Reranking.h"
+#include "host/store/RerankingQueries.h"
 #include "host/store/Schema.h"
 #include "host/store/TimeBoards.h"
 
@@ -30,7 +33,8 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
   run.version = found[0].at(1).value_or("");
   run.pace = static_cast<int>(ColumnInt(found[0].at(2)));
   run.received = ColumnInt(found[0].at(3));
-  run.player = PlayerOf(found[0].at(4), found[0].at(5));
+  run.hidden = ColumnInt(found[0].at(4)) != 0;
+  run.player = PlayerOf(found[0].at(5), found[0].at(6));
   const auto games = connection.Run(queries::kRunGames, {id});
   run.games.reserve(games.size());
   for (const SqlRow& row : games) {
@@ -70,7 +74,7 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
                     {static_cast<std::int64_t>(index), std::int64_t{game.score},
                      std::int64_t{game.level}, game.name ? SqlValue(*game.name) : SqlValue(nullptr),
                      static_cast<std::int64_t>(game.virtualUs), game.identity,
-                     static_cast<std::int64_t>(game.speed)});
+                     static_cast<std::int64_t>(game.speed), GameTimesText(game.times)});
     }
     params.resize(1 + statement.rows * queries::kGameColumns, nullptr);
     connection.Run(statement.query, params);
@@ -99,7 +103,40 @@ Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
   return {id, false};
 }
 
+// Whether the run is there, shown (true) or hidden.
+std::optional<bool> RunShown(SqlConnection& connection, std::int64_t id) {
+  const auto found = connection.Run(queries::kRunById, {id});
+  if (found.empty()) return std::nullopt;
+  return ColumnInt(found[0].at(4)) == 0;
+}
+
+bool HideRun(SqlConnection& connection, std::int64_t id) {
+  if (connection.Run(queries::kHideRun, {id}).empty()) return RunShown(connection, id).has_value();
+  TakeOffBoards(connection, id);
+  connection.Run(queries::kNoteChange, {});
+  return true;
+}
+
+bool ShowRun(SqlConnection& connection, std::int64_t id) {
+  if (connection.Run(queries::kShowRun, {id}).empty()) return RunShown(connection, id).has_value();
+  PutBackOnBoards(connection, id);
+  connection.Run(queries::kNoteChange, {});
+  return true;
+}
+
 }  // namespace
+
+template <typename Work>
+auto SqlStore::Transacted(Work work) {
+  for (int attempt = 1;; ++attempt) {
+    auto lease = pool_.Acquire();
+    try {
+      return InTransaction(*lease, work);
+    } catch (const TransactionConflict& conflict) {
+      if (attempt == kConflictAttempts) throw StoreUnavailable(conflict.what());
+    }
+  }
+}
 
 SqlStore::SqlStore(ConnectionPool::Opener open) : pool_(open, {}) {
   const std::unique_ptr<SqlConnection> migrating = open();
@@ -108,19 +145,13 @@ SqlStore::SqlStore(ConnectionPool::Opener open) : pool_(open, {}) {
 }
 
 StoredRun SqlStore::AddRun(const NewRun& run) {
-  for (int attempt = 1;; ++attempt) {
-    auto lease = pool_.Acquire();
-    try {
-      const Inserted inserted = InTransaction(
-          *lease, [&](SqlConnection& connection) { return InsertRun(connection, run); });
-      // Read back once the writer is free again.
-      StoredRun stored = ReadRun(*lease, inserted.id).value();
-      stored.existed = inserted.existed;
-      return stored;
-    } catch (const TransactionConflict& conflict) {
-      if (attempt == kConflictAttempts) throw StoreUnavailable(conflict.what());
-    }
-  }
+  const Inserted inserted =
+      Transacted([&](SqlConnection& connection) { return InsertRun(connection, run); });
+  // Read back once the writer is free again.
+  auto lease = pool_.Acquire();
+  StoredRun stored = ReadRun(*lease, inserted.id).value();
+  stored.existed = inserted.existed;
+  return stored;
 }
 
 std::optional<StoredRun> SqlStore::Run(std::int64_t id) {
@@ -133,6 +164,23 @@ std::optional<std::string> SqlStore::Recording(std::int64_t id) {
   const auto rows = (*lease).Run(queries::kRecording, {id});
   if (rows.empty()) return std::nullopt;
   return rows[0].at(0);
+}
+
+bool SqlStore::SetRunHidden(std::int64_t run, bool hidden) {
+  return Transacted([&](SqlConnection& connection) {
+    return hidden ? HideRun(connection, run) : ShowRun(connection, run);
+  });
+}
+
+bool SqlStore::DeleteRun(std::int64_t run) {
+  return Transacted([&](SqlConnection& connection) {
+    HideRun(connection, run);
+    connection.Run(queries::kDeleteGames, {run});
+    if (connection.Run(queries::kDeleteRun, {run}).empty()) return false;
+    // The highest id may be given again, to another run.
+    connection.Run(queries::kNoteChange, {});
+    return true;
+  });
 }
 
 std::vector<std::int64_t> SqlStore::RunIdsAfter(std::int64_t after, int most) {
@@ -215,9 +263,10 @@ bool SqlStore::RenamePlayer(std::int64_t id, const std::string& name) {
   }
 }
 
-std::vector<PlayerRun> SqlStore::PlayerRuns(std::int64_t id, int offset, int limit) {
+std::vector<PlayerRun> SqlStore::PlayerRuns(std::int64_t id, int offset, int limit,
+                                            bool withHidden) {
   auto lease = pool_.Acquire();
-  return ReadPlayerRuns(*lease, id, offset, limit);
+  return ReadPlayerRuns(*lease, id, offset, limit, withHidden);
 }
 
 std::vector<PersonalBest> SqlStore::PersonalBests(std::int64_t id) {
@@ -232,7 +281,9 @@ std::vector<PlayerRef> SqlStore::FindPlayers(const std::string& text, int offset
 
 std::int64_t SqlStore::Generation() {
   auto lease = pool_.Acquire();
-  return ColumnInt((*lease).Run(queries::kGeneration, {}).at(0).at(0));
+  const SqlRow row = (*lease).Run(queries::kGeneration, {}).at(0);
+  // Runs are far fewer than 2^32; changes to the boards are counted above them.
+  return ColumnInt(row.at(1)) * (std::int64_t{1} << 32) + ColumnInt(row.at(0));
 }
 
 }  // namespace zizuvu

@@ -71,6 +71,7 @@ struct StoredRun {
   std::string version;
   int pace = 100;
   std::int64_t received = 0;
+  bool hidden = false;            // off every board, and left out of the export
   std::vector<StoredGame> games;  // in the order they were played, each with its rank
   std::optional<PlayerRef> player = std::nullopt;
 };
@@ -116,6 +117,7 @@ struct PlayerRun {
   int pace = 100;
   int games = 0;
   std::optional<int> best;  // its best game's score; none when no game ended
+  bool hidden = false;
 };
 
 // A player's best place on one board of all time: the scores' (board -1)
@@ -149,10 +151,21 @@ class Store {
   // game there that no other run places. A run stored before gives back
   // that run with existed set.
   virtual StoredRun AddRun(const NewRun& run) = 0;
+  // A hidden run too, so that its owner still finds it.
   virtual std::optional<StoredRun> Run(std::int64_t id) = 0;
   virtual std::optional<std::string> Recording(std::int64_t id) = 0;
-  // The ids of up to `most` runs after run `after`, in order: a page of all
-  // the runs, read along their index.
+  // Takes the run off every board, or puts it back, all or nothing; false
+  // when there is no such run. Off the boards its games are ranked and
+  // placed as if it had never come: a game it ranked that a later run also
+  // ended goes to the first such run that prefers it, and so on. Back, it
+  // takes what it had as if it had been added in its turn.
+  virtual bool SetRunHidden(std::int64_t run, bool hidden) = 0;
+  // Removes the run, its games and its recording for good, off every board
+  // as when hidden, all or nothing; false when there is no such run. The
+  // same recording can be stored again, as a new run.
+  virtual bool DeleteRun(std::int64_t run) = 0;
+  // The ids of up to `most` runs after run `after`, in order, hidden runs
+  // left out: a page of all the runs, read along their index.
   virtual std::vector<std::int64_t> RunIdsAfter(std::int64_t after, int most) = 0;
   virtual Board ReadBoard(const BoardQuery& query) = 0;
 
@@ -162,16 +175,17 @@ class Store {
   // False when there is no such player.
   virtual bool RenamePlayer(std::int64_t id, const std::string& name) = 0;
   // Up to `limit` of the player's runs from the `offset`th newest on, read
-  // along the index of their runs.
-  virtual std::vector<PlayerRun> PlayerRuns(std::int64_t id, int offset, int limit) = 0;
+  // along the index of their runs; their hidden runs only `withHidden`.
+  virtual std::vector<PlayerRun> PlayerRuns(std::int64_t id, int offset, int limit,
+                                            bool withHidden) = 0;
   // The player's best game on each board of all time they have a place on.
   virtual std::vector<PersonalBest> PersonalBests(std::int64_t id) = 0;
   // Up to `limit` players whose name holds `text`, ASCII letters of either
   // case alike, from the `offset`th newest on.
   virtual std::vector<PlayerRef> FindPlayers(const std::string& text, int offset, int limit) = 0;
-  // Changes whenever a run is added or a player renamed by this or another
-  // server, or a run stored before is given its player: a cache of
-  // boards is good as long as this stays the same.
+  // Changes whenever a run is added, hidden, shown or deleted, a player
+  // renamed, or a run stored before given its player, by this or another
+  // server: a cache of boards is good as long as this stays the same.
   virtual std::int64_t Generation() = 0;
 };
 

@@ -26,27 +26,32 @@ bool PlaceFastest(SqlConnection& connection, std::int64_t runId, int pace, std::
   }
   std::ranges::sort(candidates);
   for (const auto& [us, index] : candidates) {
-    const auto placed =
-        connection.Run(queries::kTimedGame, {runId, index, std::int64_t{board}, std::int64_t{pace},
-                                             static_cast<std::int64_t>(us), received});
-    if (placed.empty()) continue;
-    const std::vector<SqlValue> boards = {std::int64_t{board},
-                                          std::int64_t{pace},
-                                          ColumnInt(placed[0].at(1)),
-                                          PeriodBucket(BoardPeriod::Month, received),
-                                          PeriodBucket(BoardPeriod::Week, received),
-                                          PeriodBucket(BoardPeriod::Day, received),
-                                          TimeBlock(us)};
-    connection.Run(queries::kCountTimeBlocks, boards);
-    std::vector<SqlValue> place = boards;
-    place.insert(place.end(), {static_cast<std::int64_t>(us), ColumnInt(placed[0].at(0))});
-    connection.Run(queries::kPlaceTimes, place);
-    return true;
+    if (PlaceGameTime(connection, {runId, index, pace, received}, {board, us})) return true;
   }
   return false;
 }
 
 }  // namespace
+
+bool PlaceGameTime(SqlConnection& connection, const RunGame& game, const BoardTime& time) {
+  const auto placed = connection.Run(
+      queries::kTimedGame, {game.run, game.index, std::int64_t{time.board}, std::int64_t{game.pace},
+                            static_cast<std::int64_t>(time.us), game.received});
+  if (placed.empty()) return false;
+  const std::vector<SqlValue> boards = {std::int64_t{time.board},
+                                        std::int64_t{game.pace},
+                                        ColumnInt(placed[0].at(1)),
+                                        PeriodBucket(BoardPeriod::Month, game.received),
+                                        PeriodBucket(BoardPeriod::Week, game.received),
+                                        PeriodBucket(BoardPeriod::Day, game.received),
+                                        TimeBlock(time.us)};
+  connection.Run(queries::kCountTimeBlocks, boards);
+  std::vector<SqlValue> place = boards;
+  place.insert(place.end(),
+               {static_cast<std::int64_t>(time.us), ColumnInt(placed[0].at(0)), game.run});
+  connection.Run(queries::kPlaceTimes, place);
+  return true;
+}
 
 std::int64_t TimeBlock(std::uint64_t us) {
   const int width = std::bit_width(us);

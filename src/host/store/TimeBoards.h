@@ -15,6 +15,18 @@ namespace zizuvu {
 // earlier block.
 std::int64_t TimeBlock(std::uint64_t us);
 
+// Game `index` of run `run`, received at `received` and played at `pace`.
+struct RunGame {
+  std::int64_t run = 0;
+  std::int64_t index = 0;
+  int pace = 100;
+  std::int64_t received = 0;
+};
+
+// Places the stored game on the boards of times `time.board` at `time.us`,
+// counted as of its run; false when another run placed it there already.
+bool PlaceGameTime(SqlConnection& connection, const RunGame& game, const BoardTime& time);
+
 // Places the stored run `runId`'s games on the boards of times: on each,
 // its fastest game that no other run has placed there. Inside the
 // transaction that stored the games.
