@@ -251,6 +251,29 @@ test('players, found, read and renamed, answer as described', async () => {
     headers: { 'Zizuvu-Player-Key': playerKey },
   });
   assert.equal(missing.status, 404);
+
+  const run = `/api/v1/runs/${answers.named.id}`;
+  const hide = (hidden, key = playerKey, path = run) =>
+    ask('patch', path, '/api/v1/runs/{id}', {
+      body: JSON.stringify({ hidden }),
+      headers: { 'Zizuvu-Player-Key': key },
+    });
+  for (const [hidden, key, path, status] of [
+    [true, playerKey, run, 200],
+    [false, playerKey, run, 200],
+    ['no', playerKey, run, 400],
+    [true, 'f'.repeat(64), run, 403],
+    [true, playerKey, '/api/v1/runs/999999', 404],
+  ]) {
+    const answer = await hide(hidden, key, path);
+    assert.equal(answer.status, status, answer.body);
+    if (status === 200) answers.hidden = JSON.parse(answer.body);
+  }
+  const remove = (key, path = run) =>
+    ask('delete', path, '/api/v1/runs/{id}', { headers: { 'Zizuvu-Player-Key': key } });
+  assert.equal((await remove('f'.repeat(64))).status, 403);
+  assert.equal((await remove(playerKey, '/api/v1/runs/999999')).status, 404);
+  assert.equal((await remove(playerKey)).status, 204);
 });
 
 test('every operation described is one the server was asked, and answered', () => {
@@ -456,6 +479,15 @@ test('an answer of another shape fails the check', () => {
         changed(answers.player, (p) => (p.runs[0].hidden = 'no')),
       ),
     ],
+    [
+      'patch',
+      '/api/v1/runs/{id}',
+      json(
+        200,
+        changed(answers.hidden, (h) => (h.hidden = 1)),
+      ),
+    ],
+    ['delete', '/api/v1/runs/{id}', json(204, answers.hidden)],
     [
       'get',
       '/api/v1/players',

@@ -230,6 +230,85 @@ test('players are found by part of their name, in either case of ASCII letters',
   assert.ok(!quoted.includes('<script>'));
 });
 
+test('with the key a run is hidden from every board and list, shown again, or deleted for good', async () => {
+  const key = newKey();
+  const mine = (await submitAs({ name: 'Hider', key })).json;
+  const { id: player } = mine.player;
+  const other = (await submitAs({ name: 'Other', key: newKey() })).json;
+  const anonymous = (await submitAs({})).json;
+  const change = (run, method, body, sent = { 'Zizuvu-Player-Key': key }) =>
+    fetch(`${server.url}/api/v1/runs/${run}`, { method, body: body && JSON.stringify(body), headers: sent });
+  const onBoard = async (run) =>
+    JSON.parse((await get(server, '/api/v1/board?limit=100')).text).entries.some((entry) => entry.run === run);
+  const listed = async (withKey) => {
+    const response = await fetch(`${server.url}/api/v1/players/${player}`, {
+      headers: withKey ? { 'Zizuvu-Player-Key': key } : {},
+    });
+    return (await response.json()).runs.map((run) => [run.id, run.hidden]);
+  };
+  assert.ok(await onBoard(mine.id));
+
+  for (const [run, method, body, sent, status] of [
+    [mine.id, 'PATCH', { hidden: true }, {}, 403],
+    [mine.id, 'PATCH', { hidden: true }, { 'Zizuvu-Player-Key': newKey() }, 403],
+    [other.id, 'PATCH', { hidden: true }, undefined, 403],
+    [anonymous.id, 'DELETE', undefined, undefined, 403],
+    [mine.id, 'PATCH', { hidden: 'yes' }, undefined, 400],
+    [999999, 'PATCH', { hidden: true }, undefined, 404],
+    [999999, 'DELETE', undefined, undefined, 404],
+  ]) {
+    const answer = await change(run, method, body, sent);
+    assert.equal(answer.status, status, `${method} ${run} ${JSON.stringify(body)}`);
+    await answer.text();
+  }
+  assert.ok(await onBoard(mine.id), 'a refused change left the board as it was');
+
+  const hidden = await change(mine.id, 'PATCH', { hidden: true });
+  assert.equal(hidden.status, 200);
+  assert.deepEqual(await hidden.json(), { id: mine.id, hidden: true });
+  assert.ok(!(await onBoard(mine.id)));
+  assert.deepEqual(await listed(false), []);
+  assert.deepEqual(await listed(true), [[mine.id, true]]);
+  assert.equal((await get(server, `/api/v1/runs/${mine.id}`)).status, 404);
+  const hiddenPage = await get(server, `/runs/${mine.id}`);
+  assert.equal(hiddenPage.status, 404);
+  assert.match(hiddenPage.text, /formaction="\/runs\/\d+\/show"/);
+  assert.ok(!(await get(server, '/api/v1/export')).text.includes(`"id":${mine.id},`));
+
+  // The page's forms, as a browser without scripts posts them.
+  const form = (run, action, fields) =>
+    fetch(`${server.url}/runs/${run}/${action}`, {
+      method: 'POST',
+      body: new URLSearchParams(fields).toString(),
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      redirect: 'manual',
+    });
+  const wrong = await form(mine.id, 'show', { key: newKey() });
+  assert.equal(wrong.status, 403);
+  assert.match(await wrong.text(), /not this player/);
+  const shown = await form(mine.id, 'show', { key });
+  assert.equal(shown.status, 303);
+  assert.equal(shown.headers.get('location'), `/players/${player}`);
+  assert.ok(await onBoard(mine.id));
+  assert.deepEqual(await listed(false), [[mine.id, false]]);
+  const runPage = (await get(server, `/runs/${mine.id}`)).text;
+  assert.match(runPage, /action="\/runs\/\d+\/hide"/);
+  assert.match(runPage, /formaction="\/runs\/\d+\/delete"/);
+  const formHidden = await form(mine.id, 'hide', { key });
+  assert.equal(formHidden.status, 303);
+  assert.ok(!(await onBoard(mine.id)));
+
+  const deleted = await change(mine.id, 'DELETE');
+  assert.equal(deleted.status, 204);
+  assert.equal((await get(server, `/runs/${mine.id}.keys`)).status, 404);
+  assert.deepEqual(await listed(true), []);
+  assert.equal((await change(mine.id, 'DELETE')).status, 404);
+  const byForm = await form(other.id, 'delete', { key });
+  assert.equal(byForm.status, 403);
+  await byForm.text();
+  assert.ok(await onBoard(other.id));
+});
+
 test('pages of other sites may send the player headers', async () => {
   const response = await fetch(`${server.url}/api/v1/runs`, { method: 'OPTIONS' });
   assert.equal(response.status, 204);

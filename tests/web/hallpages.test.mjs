@@ -35,7 +35,7 @@ function namedGame(name, fast = false) {
 // A player's name of markup, as a page must show it.
 const kPlayerName = '<i>Ply</i> & "me"';
 
-let server, browser, run, player, playerKey;
+let server, browser, run, playerRun, player, playerKey;
 before(async () => {
   server = await startServer();
   browser = await launch();
@@ -54,7 +54,7 @@ before(async () => {
     assert.equal(answer.status, 201, answer.text);
     assert.equal(answer.json.games[0].name, name);
     run = answer.json.id;
-    if (index === 0) ({ player, playerKey } = answer.json);
+    if (index === 0) ({ id: playerRun, player, playerKey } = answer.json);
   }
 });
 after(async () => {
@@ -75,6 +75,7 @@ test('no page of the hall has a fault axe-core finds, at a desktop or a phone si
     `/runs/${run}`,
     '/runs/999999',
     player.url,
+    `/runs/${playerRun}`,
     '/players',
     '/players?name=ply',
     '/players?name=nobody',

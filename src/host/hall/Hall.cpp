@@ -11,6 +11,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/ExportStream.h"
 #include "host/hall/OpenApi.h"
+#include "host/hall/OwnerChange.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PlayerJson.h"
 #include "host/hall/PlayerKey.h"
@@ -108,14 +109,6 @@ Reply HtmlReply(std::string body) {
   return reply;
 }
 
-Reply NoSuchRun(bool page) {
-  if (!page) return NotFound();
-  Reply reply =
-      HtmlReply(Page("No such run", "<h2>No such run</h2>\n<p>No run has that number.</p>\n"));
-  reply.status = 404;
-  return reply;
-}
-
 // Whether a replay could write its scratch directory now; why not is logged.
 bool ScratchWritable() {
   const std::optional<std::string> problem = ScratchSpaceProblem();
@@ -125,25 +118,6 @@ bool ScratchWritable() {
 
 std::optional<std::int64_t> RunId(std::string_view text) {
   return ParseWholeNumber<std::int64_t>(text, 1, std::int64_t{1} << 53);
-}
-
-// The most a request that renames a player may send.
-constexpr std::size_t kMostRenameBytes = 4096;
-
-Reply NoSuchPlayer(bool page) {
-  if (!page) return NotFound();
-  Reply reply = HtmlReply(
-      Page("No such player", "<h2>No such player</h2>\n<p>No player has that number.</p>\n"));
-  reply.status = 404;
-  return reply;
-}
-
-// A form's refusal as a page, or the API's as it is.
-Reply Refused(Reply refusal, bool form, std::int64_t player, const std::string& why) {
-  if (!form) return refusal;
-  Reply reply = HtmlReply(PlayerRefusedPage(why, player));
-  reply.status = refusal.status;
-  return reply;
 }
 
 }  // namespace
@@ -182,9 +156,9 @@ void Hall::Handle(const HallRequest& request, Answer send) {
     return done(ErrorReply(405, "method", "POST a recording here"));
   }
   try {
-    if (ChangePlayer(request, target.path, done)) return;
+    if (ChangeAsOwner(request, target.path, done)) return;
   } catch (...) {
-    return done(InternalError("changing a player"));
+    return done(InternalError("changing a player or a run"));
   }
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
   std::optional<Reply> reply;
@@ -192,7 +166,7 @@ void Hall::Handle(const HallRequest& request, Answer send) {
     if (target.path == "/api/v1/export")
       reply = Export(request.address, request.acceptEncoding);
     else
-      reply = Get(target.path, target.query, request.acceptEncoding, done);
+      reply = Get(target.path, target.query, request.acceptEncoding, request.playerKey, done);
   } catch (...) {
     reply = InternalError("answering a GET");
   }
@@ -252,7 +226,8 @@ void Hall::StoreAnswered() {
 }
 
 std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
-                               std::string_view acceptEncoding, const Answer& done) {
+                               std::string_view acceptEncoding,
+                               const std::optional<std::string>& playerKey, const Answer& done) {
   constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
   if (path == "/api/v1/health") return Health();
   if (path == "/api/v1/openapi.json") return Description();
@@ -268,8 +243,9 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
   if (path == "/api/v1/players") return FindPlayers(query, false, done);
   if (path == "/players") return FindPlayers(query, true, done);
   if (path.starts_with(kApiPlayer))
-    return PlayerById(path.substr(kApiPlayer.size()), query, false, done);
-  if (path.starts_with(kPlayer)) return PlayerById(path.substr(kPlayer.size()), query, true, done);
+    return PlayerById(path.substr(kApiPlayer.size()), query, playerKey, false, done);
+  if (path.starts_with(kPlayer))
+    return PlayerById(path.substr(kPlayer.size()), query, std::nullopt, true, done);
   if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
   if (path.starts_with(kRun) && path.ends_with(".keys"))
     return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
@@ -347,12 +323,18 @@ std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer
 
 std::optional<Reply> Hall::RunById(std::string_view id, bool page, const Answer& done) {
   const auto number = RunId(id);
-  if (!number) return NoSuchRun(page);
+  if (!number) return NoSuchRunReply(page);
   OnDatabase(
       "reading a run",
       [this, number = *number, page] {
         const std::optional<StoredRun> run = store_.Run(number);
-        if (!run) return NoSuchRun(page);
+        if (!run) return NoSuchRunReply(page);
+        if (run->hidden) {
+          if (!page) return NoSuchRunReply(page);
+          Reply hidden = HtmlReply(HiddenRunPage(number));
+          hidden.status = 404;
+          return hidden;
+        }
         if (page) return HtmlReply(RunPage(*run));
         return JsonReply(200, RunJson(*run));
       },
@@ -379,21 +361,26 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
   return std::nullopt;
 }
 
-std::optional<Reply> Hall::PlayerById(std::string_view id, std::string_view query, bool page,
+std::optional<Reply> Hall::PlayerById(std::string_view id, std::string_view query,
+                                      const std::optional<std::string>& playerKey, bool page,
                                       const Answer& done) {
   const auto number = RunId(id);
-  if (!number) return NoSuchPlayer(page);
+  if (!number) return NoSuchPlayerReply(page);
   const std::optional<ListPart> part = ReadListPart(ParseQuery(query));
   if (!part)
-    return page ? NoSuchPlayer(page)
+    return page ? NoSuchPlayerReply(page)
                 : ErrorReply(400, "bad query", "limit 1..100 and offset 0..100000 are wanted");
+  // Only its hash goes on: the player's hidden runs are listed for it.
+  const std::optional<std::string> keyHash =
+      playerKey && IsPlayerKey(*playerKey) ? std::optional(KeyHash(*playerKey)) : std::nullopt;
   OnDatabase(
       "reading a player",
-      [this, number = *number, part = *part, page] {
+      [this, number = *number, part = *part, page, keyHash] {
         const std::optional<StoredPlayer> player = store_.Player(number);
-        if (!player) return NoSuchPlayer(page);
+        if (!player) return NoSuchPlayerReply(page);
         // One more than shown, to know whether older ones follow.
-        std::vector<PlayerRun> runs = store_.PlayerRuns(number, part.offset, part.limit + 1, false);
+        std::vector<PlayerRun> runs =
+            store_.PlayerRuns(number, part.offset, part.limit + 1, keyHash == player->keyHash);
         const bool more = std::ssize(runs) > part.limit;
         if (more) runs.pop_back();
         const std::vector<PersonalBest> bests = store_.PersonalBests(number);
@@ -432,72 +419,28 @@ std::optional<Reply> Hall::FindPlayers(std::string_view query, bool page, const 
   return std::nullopt;
 }
 
-bool Hall::ChangePlayer(const HallRequest& request, std::string_view path, const Answer& done) {
-  constexpr std::string_view kApiPlayer = "/api/v1/players/", kPlayer = "/players/",
-                             kName = "/name";
-  std::string_view id;
-  bool form = false;
-  if (request.method == "PATCH" && path.starts_with(kApiPlayer)) {
-    id = path.substr(kApiPlayer.size());
-  } else if (request.method == "POST" && path.starts_with(kPlayer) && path.ends_with(kName)) {
-    id = path.substr(kPlayer.size(), path.size() - kPlayer.size() - kName.size());
-    form = true;
-  } else {
-    return false;
-  }
-  const auto number = RunId(id);
-  if (!number) {
-    done(NoSuchPlayer(form));
+bool Hall::ChangeAsOwner(const HallRequest& request, std::string_view path, const Answer& done) {
+  std::optional<std::variant<OwnerChange, Reply>> read =
+      ReadOwnerChange(request.method, path, request.body, request.playerKey);
+  if (!read) return false;
+  if (Reply* refused = std::get_if<Reply>(&*read)) {
+    done(std::move(*refused));
     return true;
   }
-  RenamePlayer(request, *number, form, done);
-  return true;
-}
-
-void Hall::RenamePlayer(const HallRequest& request, std::int64_t id, bool form,
-                        const Answer& done) {
-  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds()))
-    return done(Refused(TryLater(429, "too many changes; try again later", wait), form, id,
-                        "Too many changes from your address; try again in a minute."));
-  if (request.body.size() > kMostRenameBytes)
-    return done(Refused(ErrorReply(413, "too large", "a rename holds at most 4 KiB"), form, id,
-                        "That was too long."));
-  std::optional<std::string> name, key;
-  if (form) {
-    const auto fields = ParseQuery(request.body);
-    if (const auto found = fields.find("name"); found != fields.end()) name = found->second;
-    if (const auto found = fields.find("key"); found != fields.end()) key = found->second;
-  } else {
-    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
-      return done(ErrorReply(400, "bad request", "a JSON object {\"name\": ...} is wanted"));
-    if (const auto found = body.find("name"); found != body.end() && found->is_string())
-      name = found->get<std::string>();
-    key = request.playerKey;
+  const OwnerChange& change = std::get<OwnerChange>(*read);
+  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds())) {
+    done(RefusedChange(change, TryLater(429, "too many changes; try again later", wait)));
+    return true;
   }
-  const std::optional<std::string> newName = name ? PlayerName(*name) : std::nullopt;
-  if (!newName)
-    return done(Refused(PlayerNameRefused(), form, id,
-                        "A name is 1 to 32 characters, with no control characters."));
-  // Only the hash is kept past here: the key itself goes no further.
-  const std::optional<std::string> keyHash =
-      key && IsPlayerKey(*key) ? std::optional(KeyHash(*key)) : std::nullopt;
   OnDatabase(
-      "renaming a player",
-      [this, id, form, keyHash, newName = *newName] {
-        const std::optional<StoredPlayer> player = store_.Player(id);
-        if (!player) return NoSuchPlayer(form);
-        if (!keyHash || *keyHash != player->keyHash)
-          return Refused(PlayerKeyRefused(403), form, id, "That is not this player's key.");
-        if (!store_.RenamePlayer(id, newName)) return NoSuchPlayer(form);
-        boards_.StoreChanged();
-        if (!form) return JsonReply(200, PlayerRefJson({.id = id, .name = newName}));
-        Reply moved;
-        moved.status = 303;
-        moved.location = PlayerPath(id);
-        return moved;
+      "changing a player or a run",
+      [this, change] {
+        Reply reply = MakeOwnerChange(store_, change);
+        if (reply.status < 300 || reply.status == 303) boards_.StoreChanged();
+        return reply;
       },
       done);
+  return true;
 }
 
 Reply Hall::Export(const std::string& address, std::string_view acceptEncoding) {

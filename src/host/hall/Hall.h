@@ -62,20 +62,23 @@ class Hall {
  private:
   // The reply to give at once, or none when the work was handed on with `done`.
   std::optional<Reply> Get(std::string_view path, std::string_view query,
-                           std::string_view acceptEncoding, const Answer& done);
+                           std::string_view acceptEncoding,
+                           const std::optional<std::string>& playerKey, const Answer& done);
   // The board the query names, or for a page the one its path names.
   std::optional<Reply> Board(std::string_view query, bool page, const Answer& done,
                              const std::string& pageBoard = "score");
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
-  std::optional<Reply> PlayerById(std::string_view id, std::string_view query, bool page,
+  // A player's page or answer; their hidden runs too for the answer to a
+  // request with their key.
+  std::optional<Reply> PlayerById(std::string_view id, std::string_view query,
+                                  const std::optional<std::string>& playerKey, bool page,
                                   const Answer& done);
   std::optional<Reply> FindPlayers(std::string_view query, bool page, const Answer& done);
-  // A request that changes a player (PATCH /api/v1/players/ID, the page's
-  // POST /players/ID/name): answered through `done` and true, or false
-  // when the request is none of these.
-  bool ChangePlayer(const HallRequest& request, std::string_view path, const Answer& done);
-  void RenamePlayer(const HallRequest& request, std::int64_t id, bool form, const Answer& done);
+  // A request that changes a player or a run with the player's key (see
+  // ReadOwnerChange): answered through `done` and true, or false when the
+  // request is none of these.
+  bool ChangeAsOwner(const HallRequest& request, std::string_view path, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);
   Reply Health();
   // The API's OpenAPI description.

@@ -26,7 +26,7 @@ nlohmann::json PlayerJson(const PlayerRef& player, const std::vector<PlayerRun>&
                       {"games", run.games},
                       {"score", run.best ? nlohmann::json(*run.best) : nlohmann::json(nullptr)},
                       {"url", "/runs/" + std::to_string(run.id)},
-                      {"hidden", false}});
+                      {"hidden", run.hidden}});
   }
   nlohmann::json& bestList = body["bests"] = nlohmann::json::array();
   for (const PersonalBest& best : bests) {

@@ -132,9 +132,9 @@ std::string PlayersPage(const std::string& text, const std::vector<PlayerRef>& f
   return Page("Players", content);
 }
 
-std::string PlayerRefusedPage(const std::string& why, long long player) {
-  return Page("Not changed", "<h2>Not changed</h2>\n<p>" + EscapeHtml(why) + "</p>\n<p><a href=\"" +
-                                 PlayerPath(player) + "\">Back to the player</a></p>\n");
+std::string ChangeRefusedPage(const std::string& why) {
+  return Page("Not changed", "<h2>Not changed</h2>\n<p>" + EscapeHtml(why) +
+                                 "</p>\n<p><a href=\"/players\">Find a player</a></p>\n");
 }
 
 }  // namespace zizuvu

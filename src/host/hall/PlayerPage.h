@@ -18,7 +18,7 @@ std::string PlayerPage(const PlayerRef& player, const std::vector<PlayerRun>& ru
 std::string PlayersPage(const std::string& text, const std::vector<PlayerRef>& found, int offset,
                         int limit, bool more);
 
-// The page a form that changes a player answers when it is refused.
-std::string PlayerRefusedPage(const std::string& why, long long player);
+// The page a form that changes a player or a run answers when it is refused.
+std::string ChangeRefusedPage(const std::string& why);
 
 }  // namespace zizuvu

@@ -45,7 +45,7 @@ void SetHeaders(http::response<Body>& response, const Reply& reply) {
   if (reply.page) response.set("Content-Security-Policy", kPagePolicy);
   if (reply.anyOrigin) {
     response.set(http::field::access_control_allow_origin, "*");
-    response.set(http::field::access_control_allow_methods, "GET, POST, PATCH, OPTIONS");
+    response.set(http::field::access_control_allow_methods, "GET, POST, OPTIONS");
     response.set(http::field::access_control_allow_headers,
                  "Content-Type, Zizuvu-Player-Name, Zizuvu-Player-Key");
   }
