@@ -175,7 +175,11 @@ test('a rename needs the key, through the API and through the page', async () =>
   const key = newKey();
   const { id } = (await submitAs({ name: 'Before', key })).json.player;
   const patch = (body, sent = {}) =>
-    fetch(`${server.url}/api/v1/players/${id}`, { method: 'PATCH', body: JSON.stringify(body), headers: sent });
+    fetch(`${server.url}/api/v1/players/${id}`, {
+      method: 'PATCH',
+      body: JSON.stringify(body),
+      headers: sent,
+    });
   for (const sent of [{}, { 'Zizuvu-Player-Key': newKey() }, { 'Zizuvu-Player-Key': 'short' }]) {
     const refused = await patch({ name: 'Stolen' }, sent);
     assert.equal(refused.status, 403);
@@ -207,7 +211,10 @@ test('a rename needs the key, through the API and through the page', async () =>
   assert.ok(page.includes('Form &lt;b&gt;name&lt;/b&gt;'));
   assert.ok(!page.includes('<b>name</b>'));
   const board = JSON.parse((await get(server, '/api/v1/board?limit=100')).text);
-  assert.ok(board.entries.some((entry) => entry.player?.name === 'Form <b>name</b>'), 'the board shows the new name');
+  assert.ok(
+    board.entries.some((entry) => entry.player?.name === 'Form <b>name</b>'),
+    'the board shows the new name',
+  );
   assert.equal(JSON.parse((await get(server, `/api/v1/players/${id}`)).text).name, 'Form <b>name</b>');
 });
 
@@ -239,7 +246,9 @@ test('with the key a run is hidden from every board and list, shown again, or de
   const change = (run, method, body, sent = { 'Zizuvu-Player-Key': key }) =>
     fetch(`${server.url}/api/v1/runs/${run}`, { method, body: body && JSON.stringify(body), headers: sent });
   const onBoard = async (run) =>
-    JSON.parse((await get(server, '/api/v1/board?limit=100')).text).entries.some((entry) => entry.run === run);
+    JSON.parse((await get(server, '/api/v1/board?limit=100')).text).entries.some(
+      (entry) => entry.run === run,
+    );
   const listed = async (withKey) => {
     const response = await fetch(`${server.url}/api/v1/players/${player}`, {
       headers: withKey ? { 'Zizuvu-Player-Key': key } : {},

@@ -157,7 +157,10 @@ test('every link and form of the pages works with scripts off', async (t) => {
 });
 
 test("a player renames themselves with their page's form, scripts off, and a wrong key is refused", async (t) => {
-  const context = await browser.newContext({ javaScriptEnabled: false, viewport: { width: 390, height: 844 } });
+  const context = await browser.newContext({
+    javaScriptEnabled: false,
+    viewport: { width: 390, height: 844 },
+  });
   t.after(() => context.close());
   const page = await context.newPage();
   await page.goto(server.url + '/');
