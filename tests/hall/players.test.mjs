@@ -279,6 +279,7 @@ test('with the key a run is hidden from every board and list, shown again, or de
   assert.deepEqual(await listed(false), []);
   assert.deepEqual(await listed(true), [[mine.id, true]]);
   assert.equal((await get(server, `/api/v1/runs/${mine.id}`)).status, 404);
+  assert.equal((await get(server, `/runs/${mine.id}.keys`)).status, 404);
   const hiddenPage = await get(server, `/runs/${mine.id}`);
   assert.equal(hiddenPage.status, 404);
   assert.match(hiddenPage.text, /formaction="\/runs\/\d+\/show"/);

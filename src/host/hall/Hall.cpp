@@ -348,7 +348,10 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
   OnDatabase(
       "reading a recording",
       [this, number = *number] {
-        std::optional<std::string> recording = store_.Recording(number);
+        // A hidden run's keys are shown no more than its page.
+        const std::optional<StoredRun> run = store_.Run(number);
+        std::optional<std::string> recording =
+            run && !run->hidden ? store_.Recording(number) : std::nullopt;
         if (!recording) return NotFound();
         Reply reply;
         reply.contentType = "text/plain; charset=utf-8";
