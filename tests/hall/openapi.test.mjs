@@ -221,6 +221,87 @@ test('a run, health and the export answer as described', async () => {
   assert.ok(exported.body.split('\n').filter(Boolean).length >= 3);
 });
 
+test('players, found, read and renamed, answer as described', async () => {
+  const named = await ask('post', '/api/v1/runs', '/api/v1/runs', {
+    body: record({ seed: 65, script: gameScript('PLAYER') }),
+    headers: { 'Zizuvu-Player-Name': encodeURIComponent('Åda') },
+  });
+  assert.equal(named.status, 201);
+  answers.named = JSON.parse(named.body);
+  const { player, playerKey } = answers.named;
+  assert.match(playerKey, /^[0-9a-f]{64}$/);
+  const refused = await ask('post', '/api/v1/runs', '/api/v1/runs', {
+    body: 'hello\n',
+    headers: { 'Zizuvu-Player-Key': 'not a key' },
+  });
+  assert.equal(refused.status, 400);
+
+  const read = await ask('get', `/api/v1/players/${player.id}`, '/api/v1/players/{id}');
+  assert.equal(read.status, 200);
+  answers.player = JSON.parse(read.body);
+  assert.ok(answers.player.bests.length > 0 && answers.player.runs.length === 1);
+  for (const [path, status] of [
+    [`/api/v1/players/${player.id}?limit=101`, 400],
+    [`/api/v1/players/${player.id}?offset=100001`, 400],
+    [`/api/v1/players/${player.id + 1}`, 404],
+    ['/api/v1/players/none', 404],
+  ]) {
+    assert.equal((await ask('get', path, '/api/v1/players/{id}')).status, status, path);
+  }
+  const found = await ask('get', '/api/v1/players?name=%C3%85DA', '/api/v1/players');
+  assert.equal(found.status, 200);
+  answers.found = JSON.parse(found.body);
+  assert.deepEqual(answers.found.players, [player]);
+  assert.equal((await ask('get', `/api/v1/players?name=${'x'.repeat(129)}`, '/api/v1/players')).status, 400);
+
+  const rename = (name, key, body = JSON.stringify({ name })) =>
+    ask('patch', `/api/v1/players/${player.id}`, '/api/v1/players/{id}', {
+      body,
+      headers: { 'Content-Type': 'application/json', ...(key ? { 'Zizuvu-Player-Key': key } : {}) },
+    });
+  const renamed = await rename('Ada', playerKey);
+  assert.equal(renamed.status, 200);
+  assert.deepEqual(JSON.parse(renamed.body), { ...player, name: 'Ada' });
+  for (const [name, key, status, body] of [
+    ['Eve', undefined, 403],
+    ['Eve', 'f'.repeat(64), 403],
+    ['', playerKey, 400],
+    ['Eve', playerKey, 400, 'not json'],
+    ['Eve', playerKey, 413, JSON.stringify({ name: 'Eve', pad: 'x'.repeat(5000) })],
+  ]) {
+    const answer = await rename(name, key, body);
+    assert.equal(answer.status, status, answer.body);
+  }
+  const missing = await ask('patch', `/api/v1/players/${player.id + 1}`, '/api/v1/players/{id}', {
+    body: '{"name":"Eve"}',
+    headers: { 'Zizuvu-Player-Key': playerKey },
+  });
+  assert.equal(missing.status, 404);
+
+  const run = `/api/v1/runs/${answers.named.id}`;
+  const hide = (hidden, key = playerKey, path = run) =>
+    ask('patch', path, '/api/v1/runs/{id}', {
+      body: JSON.stringify({ hidden }),
+      headers: { 'Zizuvu-Player-Key': key },
+    });
+  for (const [hidden, key, path, status] of [
+    [true, playerKey, run, 200],
+    [false, playerKey, run, 200],
+    ['no', playerKey, run, 400],
+    [true, 'f'.repeat(64), run, 403],
+    [true, playerKey, '/api/v1/runs/999999', 404],
+  ]) {
+    const answer = await hide(hidden, key, path);
+    assert.equal(answer.status, status, answer.body);
+    if (status === 200) answers.hidden = JSON.parse(answer.body);
+  }
+  const remove = (key, path = run) =>
+    ask('delete', path, '/api/v1/runs/{id}', { headers: { 'Zizuvu-Player-Key': key } });
+  assert.equal((await remove('f'.repeat(64))).status, 403);
+  assert.equal((await remove(playerKey, '/api/v1/runs/999999')).status, 404);
+  assert.equal((await remove(playerKey)).status, 204);
+});
+
 test('every operation described is one the server was asked, and answered', () => {
   for (const [template, item] of Object.entries(description.paths)) {
     for (const method of methods.filter((name) => name in item)) {
@@ -424,6 +505,55 @@ test('an answer of another shape fails the check', () => {
       ),
     ],
     ['get', '/api/v1/nothing', json(200, health)],
+    [
+      'post',
+      '/api/v1/runs',
+      json(
+        201,
+        changed(answers.named, (s) => (s.playerKey = s.playerKey.toUpperCase())),
+      ),
+    ],
+    [
+      'post',
+      '/api/v1/runs',
+      json(
+        201,
+        changed(answers.named, (s) => delete s.player.url),
+      ),
+    ],
+    [
+      'get',
+      '/api/v1/players/{id}',
+      json(
+        200,
+        changed(answers.player, (p) => (p.bests[0].board = 'best')),
+      ),
+    ],
+    [
+      'get',
+      '/api/v1/players/{id}',
+      json(
+        200,
+        changed(answers.player, (p) => (p.runs[0].hidden = 'no')),
+      ),
+    ],
+    [
+      'patch',
+      '/api/v1/runs/{id}',
+      json(
+        200,
+        changed(answers.hidden, (h) => (h.hidden = 1)),
+      ),
+    ],
+    ['delete', '/api/v1/runs/{id}', json(204, answers.hidden)],
+    [
+      'get',
+      '/api/v1/players',
+      json(
+        200,
+        changed(answers.found, (f) => (f.players[0].key = 'x')),
+      ),
+    ],
   ];
   for (const [method, template, answer] of cases) {
     assert.notDeepEqual(
@@ -437,4 +567,5 @@ test('an answer of another shape fails the check', () => {
   assert.deepEqual(answerProblems(description, 'get', '/api/v1/board', json(200, board)), []);
   assert.deepEqual(answerProblems(description, 'get', '/api/v1/runs/{id}', json(200, run)), []);
   assert.deepEqual(answerProblems(description, 'get', '/api/v1/records', json(200, records)), []);
+  assert.deepEqual(answerProblems(description, 'get', '/api/v1/players/{id}', json(200, answers.player)), []);
 });

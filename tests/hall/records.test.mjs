@@ -82,7 +82,7 @@ test('only a score above every earlier one is a record, each until the next', as
     [0, 2, 4, 5].map((i) => [runs[i].name, runs[i].score, runs[i].id]),
   );
   for (const [i, held] of score.records.entries()) {
-    assert.equal(held.player, '');
+    assert.equal('player' in held, false);
     assert.equal(held.url, `/runs/${held.run}`);
     assert.equal(held.watch, `/play/?replay=/runs/${held.run}.keys`);
     // From when its run came until the next record's came.

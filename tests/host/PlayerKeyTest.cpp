@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgramProcess.h"
+#include "host/options/PlayerName.h"
 
 namespace zizuvu {
 namespace {

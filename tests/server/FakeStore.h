@@ -96,6 +96,13 @@ class FakeStore : public Store {
     return std::vector<Record>(
         records.begin(), records.begin() + std::min<std::ptrdiff_t>(most, std::ssize(records)));
   }
+  // Players are not kept: every run the fake stores is anonymous.
+  std::optional<StoredPlayer> Player(std::int64_t) override { return std::nullopt; }
+  std::optional<PlayerRef> PlayerByKey(const std::string&) override { return std::nullopt; }
+  bool RenamePlayer(std::int64_t, const std::string&) override { return false; }
+  std::vector<PlayerRun> PlayerRuns(std::int64_t, int, int, bool) override { return {}; }
+  std::vector<PersonalBest> PersonalBests(std::int64_t) override { return {}; }
+  std::vector<PlayerRef> FindPlayers(const std::string&, int, int) override { return {}; }
   std::int64_t Generation() override {
     ++generationReads;
     Throw("Generation");

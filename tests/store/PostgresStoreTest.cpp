@@ -64,7 +64,7 @@ TEST_F(PostgresStore, RecordingsKeptAsTextBeforeAreTheSameBytesAfter) {
     // The database as the servers before kept it, one run in it.
     PostgresConnection connection(database.Where());
     connection.Execute(
-        std::string(kRunsStayOnTheBoards) +
+        std::string(kNoPlayers) + kRunsStayOnTheBoards +
         "DROP TABLE records; DROP TABLE record_holders; DROP INDEX ranked_games_arrivals;"
         "DROP TABLE time_places; DROP TABLE time_blocks; DROP TABLE timed_games;"
         "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks;"

@@ -208,7 +208,7 @@ TEST_P(Records, AnOlderDatabasesRunsGetTheHistoryTheyWouldHaveHad) {
   store_.reset();
   // The database as the servers before kept it: no history.
   BareConnection()->Execute(
-      std::string(kRunsStayOnTheBoards) +
+      std::string(kNoPlayers) + kRunsStayOnTheBoards +
       "DROP TABLE records; DROP TABLE record_holders; DROP INDEX ranked_games_arrivals; "
       "DROP INDEX timed_games_arrivals; DELETE FROM schema_version WHERE version > "
       "5");

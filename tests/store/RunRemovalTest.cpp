@@ -300,7 +300,7 @@ TEST_P(RunRemoval, AHallKeptBeforeRunsCouldLeaveTheBoardsHidesThemAllTheSame) {
                                                std::make_shared<std::timed_mutex>());
     else
       old = std::make_unique<PostgresConnection>(fed.database->Where());
-    old->Execute(std::string(kRunsStayOnTheBoards) +
+    old->Execute(std::string(kNoPlayers) + kRunsStayOnTheBoards +
                  "DELETE FROM schema_version WHERE version > 6");
   }
   fed.store = OpenStore(fed.database->Where());

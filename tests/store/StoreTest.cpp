@@ -350,7 +350,7 @@ TEST_P(HallStore, GamesStoredBeforeSpeedsReadAsNormalAndKeepTheirBoards) {
     // The database as the servers before kept it: no speeds anywhere.
     const std::unique_ptr<SqlConnection> old = BareConnection();
     std::string statements =
-        std::string(kRunsStayOnTheBoards) + kNoTimeBoards +
+        std::string(kNoPlayers) + kRunsStayOnTheBoards + kNoTimeBoards +
         "ALTER TABLE games DROP COLUMN speed; ALTER TABLE ranked_games DROP COLUMN speed; "
         "DROP INDEX board_places_order; ALTER TABLE board_places DROP COLUMN speed; "
         "CREATE UNIQUE INDEX board_places_order ON board_places "
@@ -568,7 +568,7 @@ TEST_P(HallStore, RunsStoredWhenEveryGameRankedRankOnlyTheirBestAfterwards) {
     // The database as the servers before kept it: every game ranked, also
     // those of 0 points.
     const std::unique_ptr<SqlConnection> old = BareConnection();
-    old->Execute(std::string(kRunsStayOnTheBoards) + kNoTimeBoards +
+    old->Execute(std::string(kNoPlayers) + kRunsStayOnTheBoards + kNoTimeBoards +
                  "DROP TABLE board_places; DROP TABLE board_scores; DROP TABLE board_blocks; "
                  "ALTER TABLE ranked_games DROP COLUMN "
                  "tie; CREATE INDEX ranked_games_board ON ranked_games (pace, score DESC, id); "
@@ -703,6 +703,150 @@ TEST_P(HallStore, ABoardOfTimesReadsTheSameFromAnyPlace) {
     }
     EXPECT_EQ(read, times) << "limit " << limit;
   }
+}
+
+// A run with its player's claim.
+NewRun ClaimedRun(const std::string& recording, std::vector<StoredGame> games,
+                  const std::string& keyHash, std::optional<std::string> name) {
+  NewRun run = MakeRun(recording, std::move(games));
+  run.player = PlayerClaim{.keyHash = keyHash, .name = std::move(name)};
+  return run;
+}
+
+std::optional<std::int64_t> PlayerIdOf(const StoredRun& run) {
+  return run.player ? std::optional(run.player->id) : std::nullopt;
+}
+
+// A key the store knows names its player, whatever name comes with it; an
+// unknown one makes a player only with a name; a run stored before keeps
+// its player, or takes the first one claimed.
+TEST_P(HallStore, ARunIsTiedToThePlayerItsKeyNames) {
+  const StoredRun first = store_->AddRun(ClaimedRun("a", {MakeGame("g1", 30)}, "k1", "Ada"));
+  ASSERT_TRUE(first.player.has_value());
+  EXPECT_EQ(first.player->name, "Ada");
+  const std::int64_t ada = first.player->id;
+  EXPECT_EQ(PlayerIdOf(store_->AddRun(ClaimedRun("b", {}, "k1", std::nullopt))), ada);
+  const std::int64_t generation = store_->Generation();
+  const StoredRun renamed = store_->AddRun(ClaimedRun("c", {}, "k1", "Ada L"));
+  EXPECT_EQ(PlayerIdOf(renamed), ada);
+  EXPECT_EQ(renamed.player->name, "Ada L");
+  const StoredRun other = store_->AddRun(ClaimedRun("d", {}, "k2", "Ada L"));
+  ASSERT_TRUE(other.player.has_value());
+  EXPECT_NE(other.player->id, ada);
+  EXPECT_EQ(PlayerIdOf(store_->AddRun(ClaimedRun("e", {}, "k3", std::nullopt))), std::nullopt);
+  EXPECT_EQ(store_->PlayerByKey("k3"), std::nullopt);
+  EXPECT_EQ(PlayerIdOf(store_->AddRun(ClaimedRun("a", {}, "k2", "Bo"))), ada);
+  const StoredRun anonymous = store_->AddRun(MakeRun("f", {}));
+  EXPECT_EQ(anonymous.player, std::nullopt);
+  const std::int64_t before = store_->Generation();
+  EXPECT_EQ(PlayerIdOf(store_->AddRun(ClaimedRun("f", {}, "k1", std::nullopt))), ada);
+  EXPECT_NE(store_->Generation(), before);
+  EXPECT_NE(before, generation);
+
+  const std::optional<StoredPlayer> read = store_->Player(ada);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->player.name, "Ada L");
+  EXPECT_EQ(read->keyHash, "k1");
+  EXPECT_EQ(store_->PlayerByKey("k2")->name, "Bo");
+  EXPECT_EQ(store_->Player(other.player->id + 1), std::nullopt);
+  EXPECT_EQ(store_->Run(first.id)->player->name, "Ada L");
+}
+
+// A player's runs come newest first, a page at a time; the boards name
+// each run's player, and a rename shows on them at once.
+TEST_P(HallStore, APlayersRunsAndBoardsShowThePlayer) {
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 5; ++i)
+    ids.push_back(store_
+                      ->AddRun(ClaimedRun("r" + std::to_string(i),
+                                          {MakeGame("g" + std::to_string(i), 10 + i)}, "k", "Cy"))
+                      .id);
+  store_->AddRun(MakeRun("x", {MakeGame("gx", 100)}));
+  const std::int64_t cy = store_->Run(ids[0])->player->id;
+  const std::vector<PlayerRun> page = store_->PlayerRuns(cy, 1, 2, false);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].id, ids[3]);
+  EXPECT_EQ(page[1].id, ids[2]);
+  EXPECT_EQ(page[0].best, 13);
+  EXPECT_EQ(page[0].games, 1);
+  EXPECT_EQ(store_->PlayerRuns(cy, 5, 10, false).size(), 0u);
+  ASSERT_TRUE(store_->SetRunHidden(ids[3], true));
+  const std::vector<PlayerRun> shown = store_->PlayerRuns(cy, 0, 10, false);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[1].id, ids[2]);
+  const std::vector<PlayerRun> all = store_->PlayerRuns(cy, 0, 10, true);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_TRUE(all[1].hidden);
+  EXPECT_FALSE(all[0].hidden);
+  ASSERT_TRUE(store_->DeleteRun(ids[4]));
+  EXPECT_EQ(store_->PlayerRuns(cy, 0, 10, true).size(), 4u);
+  ASSERT_TRUE(store_->SetRunHidden(ids[3], false));
+
+  const std::int64_t generation = store_->Generation();
+  EXPECT_TRUE(store_->RenamePlayer(cy, "Cyd"));
+  EXPECT_FALSE(store_->RenamePlayer(cy + 100, "Nobody"));
+  EXPECT_NE(store_->Generation(), generation);
+  const Board board = store_->ReadBoard({});
+  // The anonymous run's game first, then Cy's four runs left.
+  ASSERT_EQ(board.entries.size(), 5u);
+  EXPECT_EQ(board.entries[0].player, std::nullopt);
+  ASSERT_TRUE(board.entries[1].player.has_value());
+  EXPECT_EQ(board.entries[1].player->id, cy);
+  EXPECT_EQ(board.entries[1].player->name, "Cyd");
+  EXPECT_EQ(board.entries[1].score, 13);
+}
+
+// A player's best on each board of all time, with its rank there.
+TEST_P(HallStore, APlayersBestsAreTheirBestPlaceOnEachBoard) {
+  store_->AddRun(MakeRun("top", {MakeGame("t", 500), TimedGame("tt", {{1, 1'000'000}})}));
+  store_->AddRun(ClaimedRun("p1", {MakeGame("p1", 200)}, "k", "Di"));
+  store_->AddRun(ClaimedRun("p2", {MakeGame("p2", 300), TimedGame("pt", {{1, 3'000'000}})}, "k",
+                            std::nullopt));
+  store_->AddRun(ClaimedRun("p3", {TimedGame("pf", {{1, 2'000'000}}, Speed::Fast)}, "k", "Di"));
+  const std::int64_t di = store_->PlayerByKey("k")->id;
+  const std::vector<PersonalBest> bests = store_->PersonalBests(di);
+  const auto found = [&](int board, Speed speed) {
+    return std::ranges::find_if(bests, [&](const PersonalBest& best) {
+      return best.board == board && best.speed == speed && best.pace == 100;
+    });
+  };
+  ASSERT_EQ(bests.size(), 4u);
+  const auto score = found(kScoreBoard, Speed::Normal);
+  ASSERT_NE(score, bests.end());
+  EXPECT_EQ(score->score, 300);
+  EXPECT_EQ(score->rank, 2);
+  const auto level = found(1, Speed::Normal);
+  ASSERT_NE(level, bests.end());
+  EXPECT_EQ(level->timeUs, 3'000'000u);
+  EXPECT_EQ(level->rank, 2);
+  const auto fast = found(1, Speed::Fast);
+  ASSERT_NE(fast, bests.end());
+  EXPECT_EQ(fast->rank, 1);
+  EXPECT_NE(found(kScoreBoard, Speed::Fast), bests.end());
+  EXPECT_TRUE(store_->PersonalBests(di + 1).empty());
+}
+
+// Players are found by any part of their name, ASCII letters of either
+// case alike and LIKE's own characters as themselves, newest first.
+TEST_P(HallStore, PlayersAreFoundByPartOfTheirName) {
+  const char* names[] = {"Ada", "adam", "BADA", "Bo", "50%_x", "Ådå"};
+  int key = 0;
+  for (const char* name : names)
+    store_->AddRun(ClaimedRun(std::string("run ") + name, {}, "k" + std::to_string(++key), name));
+  const auto namesFound = [&](const std::string& text, int offset, int limit) {
+    std::vector<std::string> found;
+    for (const PlayerRef& player : store_->FindPlayers(text, offset, limit))
+      found.push_back(player.name);
+    return found;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(namesFound("ADA", 0, 50), (Names{"BADA", "adam", "Ada"}));
+  EXPECT_EQ(namesFound("ada", 1, 1), (Names{"adam"}));
+  EXPECT_EQ(namesFound("%_", 0, 50), (Names{"50%_x"}));
+  EXPECT_EQ(namesFound("_", 0, 50), (Names{"50%_x"}));
+  EXPECT_EQ(namesFound("då", 0, 50), (Names{"Ådå"}));
+  EXPECT_EQ(namesFound("\\", 0, 50), Names{});
+  EXPECT_EQ(namesFound("", 0, 2), (Names{"Ådå", "50%_x"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, HallStore,

@@ -8,6 +8,10 @@ namespace zizuvu::test {
 
 enum class StoreKind { Sqlite, Postgres };
 
+// Undoes the players, for a database as the servers before kept it.
+inline constexpr const char* kNoPlayers =
+    "DROP INDEX runs_player; ALTER TABLE runs DROP COLUMN player_id; DROP TABLE players; ";
+
 // Undoes the migration that lets runs leave the boards: a test that makes a
 // database as older servers kept it starts with this.
 inline constexpr const char* kRunsStayOnTheBoards =

@@ -1,6 +1,7 @@
 // The hall's pages as everyone reads them, from the real zizuvu-server with
 // a few runs (a name of markup, the longest name the game takes, one with a
-// space, a fast game): every board, records, a run and a page of a run not there, in
+// space, a fast game; players of markup names): every board, records, a run
+// and a page of a run not there, a player's page and the search for players, in
 // chromium at a desktop's and a phone's size, with no fault axe-core finds,
 // no page wider than the screen and no date broken across lines; and every
 // link and form working with scripts off.
@@ -31,7 +32,10 @@ function namedGame(name, fast = false) {
   return fast ? script.replace('wait intro\nkey Space', 'wait intro\nkey S') : script;
 }
 
-let server, browser, run;
+// A player's name of markup, as a page must show it.
+const kPlayerName = '<i>Ply</i> & "me"';
+
+let server, browser, run, playerRun, player, playerKey;
 before(async () => {
   server = await startServer();
   browser = await launch();
@@ -42,10 +46,15 @@ before(async () => {
     ['Fast <i>', true],
   ];
   for (const [index, [name, fast]] of games.entries()) {
-    const answer = await submit(server, record({ seed: 60 + index, script: namedGame(name, fast) }));
+    // The first two are one player's.
+    const headers = {};
+    if (index === 0) headers['Zizuvu-Player-Name'] = encodeURIComponent(kPlayerName);
+    if (index === 1) headers['Zizuvu-Player-Key'] = playerKey;
+    const answer = await submit(server, record({ seed: 60 + index, script: namedGame(name, fast) }), headers);
     assert.equal(answer.status, 201, answer.text);
     assert.equal(answer.json.games[0].name, name);
     run = answer.json.id;
+    if (index === 0) ({ id: playerRun, player, playerKey } = answer.json);
   }
 });
 after(async () => {
@@ -68,6 +77,11 @@ test('no page of the hall has a fault axe-core finds, at a desktop or a phone si
     '/records?board=level-1',
     `/runs/${run}`,
     '/runs/999999',
+    player.url,
+    `/runs/${playerRun}`,
+    '/players',
+    '/players?name=ply',
+    '/players?name=nobody',
   ];
   for (const size of kSizes) {
     const context = await browser.newContext({ viewport: { width: size.width, height: size.height } });
@@ -152,4 +166,33 @@ test('every link and form of the pages works with scripts off', async (t) => {
   ]);
   await page.click('main p a:text-is("The board")');
   assert.equal(page.url(), `${server.url}/?pace=100&speed=fast`);
+});
+
+test("a player renames themselves with their page's form, scripts off, and a wrong key is refused", async (t) => {
+  const context = await browser.newContext({
+    javaScriptEnabled: false,
+    viewport: { width: 390, height: 844 },
+  });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  await page.goto(server.url + '/');
+  await page.click(`tbody a[href="${player.url}"]`);
+  assert.equal(page.url(), server.url + player.url);
+  assert.equal(await page.textContent('main h2'), `Player ${kPlayerName}`);
+  await page.fill('input[name="name"]', 'Ply Renamed');
+  await page.fill('input[name="key"]', 'f'.repeat(64));
+  await page.click('form button');
+  assert.match(await page.textContent('main'), /not this player's key/);
+  await page.goto(server.url + player.url);
+  await page.fill('input[name="name"]', 'Ply Renamed');
+  await page.fill('input[name="key"]', playerKey);
+  await page.click('form button');
+  assert.equal(page.url(), server.url + player.url);
+  assert.equal(await page.textContent('main h2'), 'Player Ply Renamed');
+  await page.click('header nav a:text-is("Players")');
+  await page.fill('input[name="name"]', 'RENAMED');
+  await page.click('form button');
+  assert.match(page.url(), /\/players\?name=RENAMED$/);
+  await page.click('tbody a:text-is("Ply Renamed")');
+  assert.equal(page.url(), server.url + player.url);
 });

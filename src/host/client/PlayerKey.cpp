@@ -11,6 +11,7 @@
 
 #include "base/ReadFully.h"
 #include "host/desktop/DataDirectory.h"
+#include "host/options/PlayerName.h"
 #include "platform/FileDescriptor.h"
 
 namespace zizuvu {
@@ -35,11 +36,6 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-bool IsPlayerKey(std::string_view text) {
-  return text.size() == kKeyDigits &&
-         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
 
 std::string PlayerKeyPath(const char* xdgDataHome, const char* home) {
   const std::string base = XdgBaseDirectory(xdgDataHome, home, ".local/share");

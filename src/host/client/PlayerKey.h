@@ -6,10 +6,6 @@
 
 namespace zizuvu {
 
-// A player key, the secret a hall of fame gives a player to tie their later
-// games to them: 64 lower-case hexadecimal digits (256 random bits).
-bool IsPlayerKey(std::string_view text);
-
 // Where the player's key is kept: $XDG_DATA_HOME/zizuvu/player-key
 // (~/.local/share/zizuvu/player-key), beside the recordings; empty without
 // HOME.

@@ -18,6 +18,7 @@ nlohmann::json BoardJson(const BoardRequest& request, const Board& board, std::i
                                                                 {"run", entry.run},
                                                                 {"version", entry.version},
                                                                 {"watch", WatchLink(entry.run)}});
+    if (entry.player) added["player"] = {{"id", entry.player->id}, {"name", entry.player->name}};
     if (timed) {
       added["timeUs"] = entry.timeUs;
       added["time"] = ClearTime(entry.timeUs);

@@ -7,6 +7,7 @@
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
 #include "host/hall/RecordsPage.h"
+#include "host/hall/RunJson.h"
 #include "host/recording/EndedGames.h"
 #include "host/service/HtmlEscape.h"
 
@@ -92,6 +93,9 @@ std::string Rows(const Board& board, bool timed) {
     rows += "<tr>" + RowHeading(entry.rank);
     rows += entry.name.empty() ? "<td class=\"none\">-</td>"
                                : "<td class=\"name\">" + EscapeHtml(entry.name) + "</td>";
+    rows += entry.player ? "<td class=\"name\"><a href=\"" + PlayerPath(entry.player->id) + "\">" +
+                               EscapeHtml(entry.player->name) + "</a></td>"
+                         : std::string("<td class=\"none\">-</td>");
     if (timed) rows += "<td class=\"n\">" + ClearTime(entry.timeUs) + "</td>";
     rows += "<td class=\"n\">" + std::to_string(entry.score) + "</td><td class=\"n\">" +
             std::to_string(entry.level) + "</td><td>" + TimeHtml(entry.received, true) +
@@ -152,6 +156,7 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
     content += timed ? PageTable("board", caption,
                                  {{"Rank", true},
                                   {"Name"},
+                                  {"Player"},
                                   {"Time", true},
                                   {"Score", true},
                                   {"Level", true},
@@ -162,6 +167,7 @@ std::string BoardPage(const BoardRequest& request, const Board& board, std::int6
                      : PageTable("board", caption,
                                  {{"Rank", true},
                                   {"Name"},
+                                  {"Player"},
                                   {"Score", true},
                                   {"Level", true},
                                   {"Date"},

@@ -12,13 +12,20 @@
 #include "host/hall/Dates.h"
 #include "host/hall/ExportStream.h"
 #include "host/hall/OpenApi.h"
+#include "host/hall/OwnerChange.h"
 #include "host/hall/PageFrame.h"
+#include "host/hall/PlayerJson.h"
+#include "host/hall/PlayerKey.h"
+#include "host/hall/PlayerNameHeader.h"
+#include "host/hall/PlayerPage.h"
+#include "host/hall/PlayerRequest.h"
 #include "host/hall/PublicAddress.h"
 #include "host/hall/RecordsJson.h"
 #include "host/hall/RecordsPage.h"
 #include "host/hall/RunJson.h"
 #include "host/hall/RunPage.h"
 #include "host/hall/StoredSpeed.h"
+#include "host/options/PlayerName.h"
 #include "host/recording/RecordingChecks.h"
 #include "host/replay/ScratchSpace.h"
 #include "host/service/AcceptEncoding.h"
@@ -110,14 +117,6 @@ Reply HtmlReply(std::string body) {
   return reply;
 }
 
-Reply NoSuchRun(bool page) {
-  if (!page) return NotFound();
-  Reply reply =
-      HtmlReply(Page("No such run", "<h2>No such run</h2>\n<p>No run has that number.</p>\n"));
-  reply.status = 404;
-  return reply;
-}
-
 // Whether a replay could write its scratch directory now; why not is logged.
 bool ScratchWritable() {
   const std::optional<std::string> problem = ScratchSpaceProblem();
@@ -165,6 +164,11 @@ void Hall::Handle(const HallRequest& request, Answer send) {
     }
     return done(ErrorReply(405, "method", "POST a recording here"));
   }
+  try {
+    if (ChangeAsOwner(request, target.path, done)) return;
+  } catch (...) {
+    return done(InternalError("changing a player or a run"));
+  }
   if (request.method != "GET") return done(ErrorReply(405, "method", "only GET is answered here"));
   std::optional<Reply> reply;
   try {
@@ -173,7 +177,7 @@ void Hall::Handle(const HallRequest& request, Answer send) {
     else if (target.path == "/feed.atom")
       reply = Feed(request.host, done);
     else
-      reply = Get(target.path, target.query, request.acceptEncoding, done);
+      reply = Get(target.path, target.query, request.acceptEncoding, request.playerKey, done);
   } catch (...) {
     reply = InternalError("answering a GET");
   }
@@ -233,7 +237,8 @@ void Hall::StoreAnswered() {
 }
 
 std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
-                               std::string_view acceptEncoding, const Answer& done) {
+                               std::string_view acceptEncoding,
+                               const std::optional<std::string>& playerKey, const Answer& done) {
   constexpr std::string_view kApiRun = "/api/v1/runs/", kRun = "/runs/", kPlay = "/play/";
   if (path == "/api/v1/health") return Health();
   if (path == "/api/v1/openapi.json") return Description();
@@ -247,6 +252,13 @@ std::optional<Reply> Hall::Get(std::string_view path, std::string_view query,
     if (!TimedBoard(board)) return NotFound();
     return Board(query, true, done, board);
   }
+  constexpr std::string_view kApiPlayer = "/api/v1/players/", kPlayer = "/players/";
+  if (path == "/api/v1/players") return FindPlayers(query, false, done);
+  if (path == "/players") return FindPlayers(query, true, done);
+  if (path.starts_with(kApiPlayer))
+    return PlayerById(path.substr(kApiPlayer.size()), query, playerKey, false, done);
+  if (path.starts_with(kPlayer))
+    return PlayerById(path.substr(kPlayer.size()), query, std::nullopt, true, done);
   if (path.starts_with(kApiRun)) return RunById(path.substr(kApiRun.size()), false, done);
   if (path.starts_with(kRun) && path.ends_with(".keys"))
     return Keys(path.substr(kRun.size(), path.size() - kRun.size() - 5), done);
@@ -380,12 +392,18 @@ std::optional<Reply> Hall::Feed(std::string_view host, const Answer& done) {
 
 std::optional<Reply> Hall::RunById(std::string_view id, bool page, const Answer& done) {
   const auto number = RunId(id);
-  if (!number) return NoSuchRun(page);
+  if (!number) return NoSuchRunReply(page);
   OnDatabase(
       "reading a run",
       [this, number = *number, page] {
         const std::optional<StoredRun> run = store_.Run(number);
-        if (!run) return NoSuchRun(page);
+        if (!run) return NoSuchRunReply(page);
+        if (run->hidden) {
+          if (!page) return NoSuchRunReply(page);
+          Reply hidden = HtmlReply(HiddenRunPage(number));
+          hidden.status = 404;
+          return hidden;
+        }
         if (page) return HtmlReply(RunPage(*run));
         return JsonReply(200, RunJson(*run));
       },
@@ -399,7 +417,10 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
   OnDatabase(
       "reading a recording",
       [this, number = *number] {
-        std::optional<std::string> recording = store_.Recording(number);
+        // A hidden run's keys are shown no more than its page.
+        const std::optional<StoredRun> run = store_.Run(number);
+        std::optional<std::string> recording =
+            run && !run->hidden ? store_.Recording(number) : std::nullopt;
         if (!recording) return NotFound();
         Reply reply;
         reply.contentType = "text/plain; charset=utf-8";
@@ -410,6 +431,88 @@ std::optional<Reply> Hall::Keys(std::string_view id, const Answer& done) {
       },
       done);
   return std::nullopt;
+}
+
+std::optional<Reply> Hall::PlayerById(std::string_view id, std::string_view query,
+                                      const std::optional<std::string>& playerKey, bool page,
+                                      const Answer& done) {
+  const auto number = RunId(id);
+  if (!number) return NoSuchPlayerReply(page);
+  const std::optional<ListPart> part = ReadListPart(ParseQuery(query));
+  if (!part)
+    return page ? NoSuchPlayerReply(page)
+                : ErrorReply(400, "bad query", "limit 1..100 and offset 0..100000 are wanted");
+  // Only its hash goes on: the player's hidden runs are listed for it.
+  const std::optional<std::string> keyHash =
+      playerKey && IsPlayerKey(*playerKey) ? std::optional(KeyHash(*playerKey)) : std::nullopt;
+  OnDatabase(
+      "reading a player",
+      [this, number = *number, part = *part, page, keyHash] {
+        const std::optional<StoredPlayer> player = store_.Player(number);
+        if (!player) return NoSuchPlayerReply(page);
+        // One more than shown, to know whether older ones follow.
+        std::vector<PlayerRun> runs =
+            store_.PlayerRuns(number, part.offset, part.limit + 1, keyHash == player->keyHash);
+        const bool more = std::ssize(runs) > part.limit;
+        if (more) runs.pop_back();
+        const std::vector<PersonalBest> bests = store_.PersonalBests(number);
+        if (page)
+          return HtmlReply(
+              zizuvu::PlayerPage(player->player, runs, part.offset, part.limit, more, bests));
+        Reply reply = JsonReply(200, PlayerJson(player->player, runs, part.offset, bests));
+        reply.anyOrigin = true;
+        return reply;
+      },
+      done);
+  return std::nullopt;
+}
+
+std::optional<Reply> Hall::FindPlayers(std::string_view query, bool page, const Answer& done) {
+  const auto asked = ParseQuery(query);
+  const auto name = asked.find("name");
+  const std::string text = name == asked.end() ? std::string() : name->second;
+  std::optional<ListPart> part = ReadListPart(asked);
+  if (!part || asked.contains("limit") || text.size() > kMostSearchBytes)
+    return page ? NotFound()
+                : ErrorReply(400, "bad query",
+                             "name of at most 128 bytes and offset 0..100000 are wanted");
+  OnDatabase(
+      "finding players",
+      [this, text, offset = part->offset, page] {
+        std::vector<PlayerRef> found = store_.FindPlayers(text, offset, kMostPlayersFound + 1);
+        const bool more = std::ssize(found) > kMostPlayersFound;
+        if (more) found.pop_back();
+        if (page) return HtmlReply(PlayersPage(text, found, offset, kMostPlayersFound, more));
+        Reply reply = JsonReply(200, PlayersFoundJson(found, offset));
+        reply.anyOrigin = true;
+        return reply;
+      },
+      done);
+  return std::nullopt;
+}
+
+bool Hall::ChangeAsOwner(const HallRequest& request, std::string_view path, const Answer& done) {
+  std::optional<std::variant<OwnerChange, Reply>> read =
+      ReadOwnerChange(request.method, path, request.body, request.playerKey);
+  if (!read) return false;
+  if (Reply* refused = std::get_if<Reply>(&*read)) {
+    done(std::move(*refused));
+    return true;
+  }
+  const OwnerChange& change = std::get<OwnerChange>(*read);
+  if (const unsigned wait = limiter_.Take(request.address, SteadySeconds())) {
+    done(RefusedChange(change, TryLater(429, "too many changes; try again later", wait)));
+    return true;
+  }
+  OnDatabase(
+      "changing a player or a run",
+      [this, change] {
+        Reply reply = MakeOwnerChange(store_, change);
+        if (reply.status < 300 || reply.status == 303) boards_.StoreChanged();
+        return reply;
+      },
+      done);
+  return true;
 }
 
 Reply Hall::Export(const std::string& address, std::string_view acceptEncoding) {
@@ -479,15 +582,19 @@ void Hall::Submit(const HallRequest& request, Answer done) {
     return done(OverReplayBudget(wait));
   if (std::optional<Reply> refused = RefuseBeforeReplay(request.body, otherVersions_))
     return done(*refused);
+  std::variant<SubmittingPlayer, Reply> player =
+      ReadSubmittingPlayer(request.playerName, request.playerKey);
+  if (Reply* refused = std::get_if<Reply>(&player)) return done(std::move(*refused));
   auto shared = std::make_shared<Answer>(std::move(done));
   WorkQueue::Job job{
       .run =
-          [this, body = request.body, address = request.address, shared] {
+          [this, body = request.body, address = request.address,
+           player = std::get<SubmittingPlayer>(std::move(player)), shared] {
             Reply reply;
             try {
               // What the address spent while this waited counts too.
               const unsigned wait = replayTime_.Due(address, SteadySeconds());
-              reply = wait ? OverReplayBudget(wait) : Replay(body, address);
+              reply = wait ? OverReplayBudget(wait) : Replay(body, address, player);
             } catch (...) {
               reply = InternalError("handling a submission");
             }
@@ -511,13 +618,15 @@ void Hall::Submit(const HallRequest& request, Answer done) {
   }
 }
 
-Reply Hall::Replay(const std::string& text, const std::string& address) {
+Reply Hall::Replay(const std::string& text, const std::string& address,
+                   const SubmittingPlayer& player) {
   const Replayer charged = [&](std::string_view recording) {
     ChildReplay child = replay_(recording);
     replayTime_.Charge(address, child.processorSeconds, SteadySeconds());
     return child;
   };
-  Reply reply = SubmitRecording(text, store_, charged, UnixSeconds(), writes_, SteadySeconds());
+  Reply reply =
+      SubmitRecording(text, store_, charged, UnixSeconds(), writes_, SteadySeconds(), player);
   if (reply.status == 200 || reply.status == 201) {
     boards_.StoreChanged();
     StoreAnswered();

@@ -24,6 +24,9 @@ struct HallRequest {
   std::string address;  // the client's
   std::string acceptEncoding;
   std::string host = {};  // the Host header, for a hall that was not told its address
+  // Zizuvu-Player-Name and Zizuvu-Player-Key, as sent; none when not sent.
+  std::optional<std::string> playerName = std::nullopt;
+  std::optional<std::string> playerKey = std::nullopt;
 };
 
 struct HallSettings {
@@ -63,7 +66,8 @@ class Hall {
  private:
   // The reply to give at once, or none when the work was handed on with `done`.
   std::optional<Reply> Get(std::string_view path, std::string_view query,
-                           std::string_view acceptEncoding, const Answer& done);
+                           std::string_view acceptEncoding,
+                           const std::optional<std::string>& playerKey, const Answer& done);
   // The board the query names, or for a page the one its path names.
   std::optional<Reply> Board(std::string_view query, bool page, const Answer& done,
                              const std::string& pageBoard = "score");
@@ -74,13 +78,23 @@ class Hall {
   std::optional<Reply> Feed(std::string_view host, const Answer& done);
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
+  // A player's page or answer; their hidden runs too for the answer to a
+  // request with their key.
+  std::optional<Reply> PlayerById(std::string_view id, std::string_view query,
+                                  const std::optional<std::string>& playerKey, bool page,
+                                  const Answer& done);
+  std::optional<Reply> FindPlayers(std::string_view query, bool page, const Answer& done);
+  // A request that changes a player or a run with the player's key (see
+  // ReadOwnerChange): answered through `done` and true, or false when the
+  // request is none of these.
+  bool ChangeAsOwner(const HallRequest& request, std::string_view path, const Answer& done);
   Reply Export(const std::string& address, std::string_view acceptEncoding);
   Reply Health();
   // The API's OpenAPI description.
   Reply Description();
   Reply SiteFile(std::string_view path, std::string_view acceptEncoding);
   void Submit(const HallRequest& request, Answer done);
-  Reply Replay(const std::string& text, const std::string& address);
+  Reply Replay(const std::string& text, const std::string& address, const SubmittingPlayer& player);
   // Runs `work` on a database thread and answers with its reply.
   void OnDatabase(std::string during, std::function<Reply()> work, const Answer& done);
   // Has the store's generation asked for, unless it was just now or is being.

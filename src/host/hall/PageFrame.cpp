@@ -28,6 +28,7 @@ tbody tr:nth-child(even){background:#000055}
 .note{border:1px solid #a50;color:#ff5;padding:.5em;margin-top:1.5em}
 .digest{word-break:break-all;color:#5f5}
 input{background:#000;color:#ff5;border:1px solid #0aa;font:inherit;width:4em}
+input.wide{width:20em;max-width:90%}
 button{background:#0aa;color:#000;border:0;font:inherit}
 )";
 
@@ -55,8 +56,8 @@ std::string Page(std::string_view title, std::string_view content) {
   page +=
       "</style></head><body>\n<a class=\"skip\" href=\"#main\">Skip to the content</a>\n"
       "<header><h1><a href=\"/\">ZIZUVU</a> <span>hall of fame</span></h1>\n"
-      "<nav aria-label=\"Site\"><a href=\"/\">The board</a><a href=\"/play/\">Play ZIZUVU in "
-      "the browser</a></nav></header>\n<main id=\"main\">\n";
+      "<nav aria-label=\"Site\"><a href=\"/\">The board</a><a href=\"/players\">Players</a>"
+      "<a href=\"/play/\">Play ZIZUVU in the browser</a></nav></header>\n<main id=\"main\">\n";
   page += content;
   page +=
       "</main>\n<footer><p><a href=\"/feed.atom\" type=\"application/atom+xml\">New records, as "

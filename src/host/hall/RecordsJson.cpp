@@ -11,7 +11,7 @@ nlohmann::json RecordsJson(const BoardRequest& request, const std::vector<Record
   for (const Record& record : records) {
     nlohmann::json& entry = list.emplace_back(nlohmann::json::object());
     entry["name"] = record.name;
-    entry["player"] = record.player;
+    if (record.playerId) entry["player"] = {{"id", record.playerId}, {"name", record.player}};
     entry["score"] = record.score;
     entry["level"] = record.level;
     if (record.timed) {

@@ -6,6 +6,7 @@
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
 #include "host/hall/PageTable.h"
+#include "host/hall/RunJson.h"
 #include "host/recording/EndedGames.h"
 #include "host/service/HtmlEscape.h"
 #include "host/store/Store.h"
@@ -61,6 +62,9 @@ std::string Rows(const std::vector<Record>& records, int offset) {
     rows += "<tr>" + RowHeading(offset + 1 + static_cast<long long>(index));
     rows += record.name.empty() ? "<td class=\"none\">-</td>"
                                 : "<td class=\"name\">" + EscapeHtml(record.name) + "</td>";
+    rows += record.playerId ? "<td class=\"name\"><a href=\"" + PlayerPath(record.playerId) +
+                                  "\">" + EscapeHtml(record.player) + "</a></td>"
+                            : std::string("<td class=\"none\">-</td>");
     if (record.timed) rows += "<td class=\"n\">" + ClearTime(record.timeUs) + "</td>";
     rows += "<td class=\"n\">" + std::to_string(record.score) + "</td><td class=\"n\">" +
             std::to_string(record.level) + "</td><td>" + TimeHtml(record.since, false) +
@@ -118,6 +122,7 @@ std::string RecordsPage(const BoardRequest& request, const std::vector<Record>& 
     content += timed ? PageTable("records", caption,
                                  {{"Record", true},
                                   {"Name"},
+                                  {"Player"},
                                   {"Time", true},
                                   {"Score", true},
                                   {"Level", true},
@@ -129,6 +134,7 @@ std::string RecordsPage(const BoardRequest& request, const std::vector<Record>& 
                      : PageTable("records", caption,
                                  {{"Record", true},
                                   {"Name"},
+                                  {"Player"},
                                   {"Score", true},
                                   {"Level", true},
                                   {"From"},

@@ -33,10 +33,19 @@ nlohmann::json GamesJson(const std::vector<StoredGame>& games) {
   return list;
 }
 
+nlohmann::json PlayerRefJson(const PlayerRef& player) {
+  return {{"id", player.id}, {"name", player.name}, {"url", PlayerPath(player.id)}};
+}
+
+std::string PlayerPath(std::int64_t id) {
+  return "/players/" + std::to_string(id);
+}
+
 nlohmann::json RunJson(const StoredRun& run) {
   nlohmann::json body = {
       {"id", run.id},     {"version", run.version},    {"date", IsoDate(run.received)},
       {"pace", run.pace}, {"paceNote", kDeclaredPace}, {"digest", run.identity}};
+  if (run.player) body["player"] = PlayerRefJson(*run.player);
   body["games"] = GamesJson(run.games);
   return body;
 }
@@ -54,6 +63,7 @@ nlohmann::json SubmittedJson(const StoredRun& run) {
                          {"speed", best ? nlohmann::json(SpeedName(PlayedSpeed(best->speed)))
                                         : nlohmann::json(nullptr)},
                          {"url", "/runs/" + std::to_string(run.id)}};
+  if (run.player) body["player"] = PlayerRefJson(*run.player);
   body["games"] = GamesJson(run.games);
   return body;
 }

@@ -10,12 +10,18 @@ namespace zizuvu {
 // seconds, speed and rank (or null).
 nlohmann::json GamesJson(const std::vector<StoredGame>& games);
 
-// GET /api/v1/runs/ID
+// A player as a run names them: {"id", "name", "url"}.
+nlohmann::json PlayerRefJson(const PlayerRef& player);
+// The player's page: /players/ID.
+std::string PlayerPath(std::int64_t id);
+
+// GET /api/v1/runs/ID, with its player when it has one.
 nlohmann::json RunJson(const StoredRun& run);
 
 // What a submission answers: the run, the score, speed and rank on the board
 // of its pace and speed of the game it ranks (else of its best game, with
-// rank null; null for all three without a game), and where it is shown.
+// rank null; null for all three without a game), where it is shown, and
+// its player when it has one.
 nlohmann::json SubmittedJson(const StoredRun& run);
 
 }  // namespace zizuvu

@@ -112,11 +112,14 @@ std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& r
   return run;
 }
 
-Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double steadyNow) {
+Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double steadyNow,
+               const std::optional<std::string>& madeKey) {
   try {
     const StoredRun stored = store.AddRun(run);
     health.StoreWrote();
-    return JsonReply(stored.existed ? 200 : 201, SubmittedJson(stored));
+    nlohmann::json body = SubmittedJson(stored);
+    if (madeKey) body["playerKey"] = *madeKey;
+    return JsonReply(stored.existed ? 200 : 201, body);
   } catch (const StoreUnavailable& error) {
     LogLine(std::string("zizuvu-server: the store failed: ") + error.what());
     health.StoreFailed(steadyNow);
@@ -125,10 +128,12 @@ Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double stea
 }
 
 Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
-                      WriteHealth& health, double steadyNow) {
+                      WriteHealth& health, double steadyNow, const SubmittingPlayer& player) {
   std::variant<NewRun, Reply> replayed = ReplayedRun(text, replay, now, health);
   if (Reply* refused = std::get_if<Reply>(&replayed)) return std::move(*refused);
-  return StoreRun(std::get<NewRun>(replayed), store, health, steadyNow);
+  NewRun& run = std::get<NewRun>(replayed);
+  run.player = player.claim;
+  return StoreRun(run, store, health, steadyNow, player.madeKey);
 }
 
 }  // namespace zizuvu

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/hall/SubmittingPlayer.h"
 #include "host/hall/WriteHealth.h"
 #include "host/replay/ReplayChild.h"
 #include "host/service/Reply.h"
@@ -34,16 +35,20 @@ using Replayer = std::function<ChildReplay(std::string_view text)>;
 // when the replay or the store is out of reach or cannot write (a full
 // disk), each such failure logged and told to `health`, or when the replay
 // was stopped with the server. `now` is the run's date, in Unix seconds;
-// `steadyNow` the time for `health`.
+// `steadyNow` the time for `health`. The run is `player`'s, as the store
+// makes of the claim.
 Reply SubmitRecording(std::string_view text, Store& store, const Replayer& replay, std::int64_t now,
-                      WriteHealth& health, double steadyNow);
+                      WriteHealth& health, double steadyNow, const SubmittingPlayer& player = {});
 
 // The run the recording's replay shows, received at `now`, ready to store;
 // or, as SubmitRecording would answer, why not.
 std::variant<NewRun, Reply> ReplayedRun(std::string_view text, const Replayer& replay,
                                         std::int64_t now, WriteHealth& health);
 
-// Stores the replayed `run` as SubmitRecording does, and answers as it does.
-Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double steadyNow);
+// Stores the replayed `run` as SubmitRecording does, and answers as it does:
+// with the run's player, if it has one, and `madeKey`, the key the hall made
+// for a new player, if it made one.
+Reply StoreRun(const NewRun& run, Store& store, WriteHealth& health, double steadyNow,
+               const std::optional<std::string>& madeKey = std::nullopt);
 
 }  // namespace zizuvu

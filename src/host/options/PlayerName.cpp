@@ -55,4 +55,8 @@ std::optional<std::string> ParsePlayerName(std::string_view text) {
   return std::string(text);
 }
 
+bool IsPlayerKey(std::string_view text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 }  // namespace zizuvu

@@ -21,4 +21,9 @@ inline constexpr std::string_view kPlayerNameWanted =
 // separator; otherwise none.
 std::optional<std::string> ParsePlayerName(std::string_view text);
 
+// Whether `text` is a player key, the secret a hall of fame gives a player
+// to tie their later games to them: 64 lower-case hexadecimal digits (256
+// random bits).
+bool IsPlayerKey(std::string_view text);
+
 }  // namespace zizuvu

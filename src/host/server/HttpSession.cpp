@@ -46,7 +46,8 @@ void SetHeaders(http::response<Body>& response, const Reply& reply) {
   if (reply.anyOrigin) {
     response.set(http::field::access_control_allow_origin, "*");
     response.set(http::field::access_control_allow_methods, "GET, POST, OPTIONS");
-    response.set(http::field::access_control_allow_headers, "Content-Type");
+    response.set(http::field::access_control_allow_headers,
+                 "Content-Type, Zizuvu-Player-Name, Zizuvu-Player-Key");
   }
   if (reply.retryAfter) response.set(http::field::retry_after, std::to_string(reply.retryAfter));
   if (!reply.cacheControl.empty()) response.set(http::field::cache_control, reply.cacheControl);
@@ -54,6 +55,14 @@ void SetHeaders(http::response<Body>& response, const Reply& reply) {
   if (!reply.contentEncoding.empty())
     response.set(http::field::content_encoding, reply.contentEncoding);
   if (reply.varyEncoding) response.set(http::field::vary, "Accept-Encoding");
+}
+
+// The value of header `name`, or none when it was not sent.
+std::optional<std::string> HeaderValue(const http::request<http::string_body>& request,
+                                       std::string_view name) {
+  const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
+  if (found == request.end()) return std::nullopt;
+  return std::string(found->value());
 }
 
 http::response<http::string_body> Response(Reply& reply, unsigned version, bool head) {
@@ -258,7 +267,9 @@ void HttpSession::OnBody(beast::error_code error) {
                     .body = std::move(request.body()),
                     .address = client_,
                     .acceptEncoding = std::string(request[http::field::accept_encoding]),
-                    .host = std::string(request[http::field::host])};
+                    .host = std::string(request[http::field::host]),
+                    .playerName = HeaderValue(request, "Zizuvu-Player-Name"),
+                    .playerKey = HeaderValue(request, "Zizuvu-Player-Key")};
   // The reply may come from a worker thread: it is written on this
   // connection's strand, and the io_context runs until it is. The worker
   // hands the session on rather than keep a reference: let go after the

@@ -22,7 +22,7 @@ std::string BlockOf(const std::string& score) {
 // each with the version that verified its run.
 std::string BoardPageSql() {
   const std::string on = kOnBoard;
-  return "SELECT k.name, page.score, k.level, k.received, k.run_id, r.version FROM ("
+  return "SELECT k.name, page.score, k.level, k.received, k.run_id, r.version, p.id, p.name FROM ("
          "SELECT * FROM (SELECT score, tie, ranked_id FROM board_places WHERE " +
          on +
          " AND score = $5 AND tie >= $6 ORDER BY tie LIMIT $7) AS same UNION ALL "
@@ -30,7 +30,7 @@ std::string BoardPageSql() {
          on +
          " AND score < $5 ORDER BY score DESC, tie LIMIT $7) AS lower) AS page "
          "JOIN ranked_games k ON k.id = page.ranked_id JOIN runs r ON r.id = k.run_id "
-         "ORDER BY page.score DESC, page.tie LIMIT $7";
+         "LEFT JOIN players p ON p.id = r.player_id ORDER BY page.score DESC, page.tie LIMIT $7";
 }
 
 // Up to `rows` games of run $1, each row (game_index, score, level, name,
@@ -72,10 +72,12 @@ const Query kSetSchemaVersion{"set_schema_version",
                               "INSERT INTO schema_version (version) VALUES ($1)"};
 
 // Returns no row when a run of the same recording exists, also one being
-// added by another server at the same time, once that one commits.
-const Query kInsertRun{"insert_run",
-                       "INSERT INTO runs (digest, version, pace, received, recording) "
-                       "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (digest) DO NOTHING RETURNING id"};
+// added by another server at the same time, once that one commits. $6 is
+// its player, or NULL.
+const Query kInsertRun{
+    "insert_run",
+    "INSERT INTO runs (digest, version, pace, received, recording, player_id) "
+    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (digest) DO NOTHING RETURNING id"};
 
 const Query kRunByIdentity{"run_by_digest", "SELECT id FROM runs WHERE digest = $1"};
 
@@ -145,9 +147,10 @@ const Query kKeepTie{"keep_tie",
                      "WHERE id = $1"};
 
 // A deleted run (hidden 2) is only the row that keeps its id from another.
-const Query kRunById{
-    "run_by_id",
-    "SELECT digest, version, pace, received, hidden FROM runs WHERE id = $1 AND hidden < 2"};
+const Query kRunById{"run_by_id",
+                     "SELECT r.digest, r.version, r.pace, r.received, r.hidden, p.id, p.name "
+                     "FROM runs r LEFT JOIN players p ON p.id = r.player_id WHERE r.id = $1 AND "
+                     "r.hidden < 2"};
 
 // A run's games in the order played.
 const Query kRunGames{"run_games",
@@ -190,7 +193,8 @@ const Query kBoardScores{"board_scores",
 const Query kBoardPage{"board_page", BoardPageSql()};
 
 // The highest id changes with every new run, and the count of changes with
-// every run hidden, shown again or deleted.
+// every run hidden, shown again or deleted, every player renamed and every
+// run stored before given its player.
 const Query kGeneration{
     "generation", "SELECT coalesce(max(id), 0), (SELECT changes FROM board_changes) FROM runs"};
 
@@ -232,15 +236,16 @@ const Query kTimeBlocks{"time_blocks", std::string("SELECT block, games FROM tim
 // blocks'; the same time in the order their runs came.
 const Query kTimePage{
     "time_page",
-    std::string("SELECT k.name, page.time_us, k.level, k.received, k.run_id, r.version, k.score "
-                "FROM (SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM time_places "
-                "WHERE ") +
+    std::string("SELECT k.name, page.time_us, k.level, k.received, k.run_id, r.version, k.score, "
+                "p.id, p.name FROM (SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM "
+                "time_places WHERE ") +
         kOnTimeBoard +
         " AND block = $6 ORDER BY time_us, run_id, timed_id LIMIT $8 OFFSET $7) AS same UNION ALL "
         "SELECT * FROM (SELECT block, time_us, run_id, timed_id FROM time_places WHERE " +
         kOnTimeBoard +
         " AND block > $6 ORDER BY block, time_us, run_id, timed_id LIMIT $8) AS later) AS page "
         "JOIN timed_games k ON k.id = page.timed_id JOIN runs r ON r.id = k.run_id "
+        "LEFT JOIN players p ON p.id = r.player_id "
         "ORDER BY page.block, page.time_us, page.run_id, page.timed_id LIMIT $8"};
 
 }  // namespace zizuvu::queries

@@ -67,7 +67,7 @@ std::string KeepHolderSql(const std::string& best) {
 
 constexpr const char* kRecordColumns =
     "c.board, c.pace, c.speed, c.run_id, c.name, c.score, c.level, c.time_us, c.since, "
-    "c.ended, r.version";
+    "c.ended, r.version, p.id, p.name";
 
 }  // namespace
 
@@ -145,17 +145,22 @@ const Query kKeepEveryHolder{
         "speed"};
 
 // The records of board $1 at $2 pace and $3 speed from the $4th on, $5 of
-// them, oldest first, each with the version that verified its run.
-const Query kBoardRecords{"board_records",
-                          std::string("SELECT ") + kRecordColumns +
-                              " FROM records c JOIN runs r ON r.id = c.run_id WHERE c.board = $1 "
-                              "AND c.pace = $2 AND c.speed = $3 AND c.nth >= $4 ORDER BY c.nth "
-                              "LIMIT $5"};
+// them, oldest first, each with the version that verified its run and its
+// run's player.
+const Query kBoardRecords{
+    "board_records",
+    std::string("SELECT ") + kRecordColumns +
+        " FROM records c JOIN runs r ON r.id = c.run_id LEFT JOIN players p ON p.id = "
+        "r.player_id WHERE c.board = $1 "
+        "AND c.pace = $2 AND c.speed = $3 AND c.nth >= $4 ORDER BY c.nth "
+        "LIMIT $5"};
 
 // The newest $1 records of every board, the newest first.
-const Query kNewestRecords{"newest_records",
-                           std::string("SELECT ") + kRecordColumns +
-                               " FROM records c JOIN runs r ON r.id = c.run_id ORDER BY c.since "
-                               "DESC, c.id DESC LIMIT $1"};
+const Query kNewestRecords{
+    "newest_records",
+    std::string("SELECT ") + kRecordColumns +
+        " FROM records c JOIN runs r ON r.id = c.run_id LEFT JOIN players p ON p.id "
+        "= r.player_id ORDER BY c.since "
+        "DESC, c.id DESC LIMIT $1"};
 
 }  // namespace zizuvu::queries

@@ -43,6 +43,8 @@ Record RecordOf(const SqlRow& row) {
   record.since = ColumnInt(row.at(8));
   if (row.at(9)) record.until = ColumnInt(row[9]);
   record.version = row.at(10).value_or("");
+  if (row.at(11)) record.playerId = ColumnInt(row[11]);
+  record.player = row.at(12).value_or("");
   return record;
 }
 

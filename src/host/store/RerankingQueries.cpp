@@ -35,12 +35,14 @@ const Query kShowRun{"show_run",
                      "UPDATE runs SET hidden = 0 WHERE id = $1 AND hidden = 1 RETURNING id"};
 
 const Query kDeleteGames{"delete_games", "DELETE FROM games WHERE run_id = $1"};
-// The row stays, emptied, so that SQLite never gives its id to another
-// run and an old link finds no run rather than someone else's; its digest
-// is freed for the same recording to come again.
-const Query kDeleteRun{"delete_run",
-                       "UPDATE runs SET hidden = 2, digest = 'deleted ' || CAST(id AS TEXT), "
-                       "version = '', recording = $2 WHERE id = $1 AND hidden < 2 RETURNING id"};
+// The row stays, emptied and no one's, so that SQLite never gives its id
+// to another run and an old link finds no run rather than someone else's;
+// its digest is freed for the same recording to come again.
+const Query kDeleteRun{
+    "delete_run",
+    "UPDATE runs SET hidden = 2, digest = 'deleted ' || CAST(id AS TEXT), "
+    "version = '', recording = $2, player_id = NULL WHERE id = $1 AND hidden < 2 "
+    "RETURNING id"};
 
 // The boards changed without a new run: a cache of them is stale.
 const Query kNoteChange{"note_change", "UPDATE board_changes SET changes = changes + 1"};

@@ -216,6 +216,17 @@ void RunsLeaveTheBoards(SqlConnection& connection) {
   }
 }
 
+// Migration 8: players without accounts, each known by the SHA-256 of a key
+// only they hold, with the name they chose; its ASCII letters in lower case
+// too, for finding players by name in any case. A run may have its player.
+std::string PlayersSchema(SqlConnection& connection) {
+  return std::string("CREATE TABLE players (id ") + connection.IdColumn() +
+         ", name TEXT NOT NULL, search_name TEXT NOT NULL, key_hash TEXT NOT NULL UNIQUE, "
+         "created BIGINT NOT NULL);"
+         "ALTER TABLE runs ADD COLUMN player_id BIGINT REFERENCES players (id);"
+         "CREATE INDEX runs_player ON runs (player_id, id)";
+}
+
 // Each migration, run in the transaction that migrates.
 const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     [](SqlConnection& connection) { connection.Execute(FirstSchema(connection.IdColumn())); },
@@ -224,7 +235,8 @@ const std::vector<std::function<void(SqlConnection&)>> kMigrations = {
     BoardsBySpeed,
     [](SqlConnection& connection) { connection.Execute(TimeBoardsSchema(connection)); },
     RecordsKept,
-    RunsLeaveTheBoards};
+    RunsLeaveTheBoards,
+    [](SqlConnection& connection) { connection.Execute(PlayersSchema(connection)); }};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/store/GameTimes.h"
+#include "host/store/Players.h"
 #include "host/store/Queries.h"
 #include "host/store/Ranking.h"
 #include "host/store/Records.h"
@@ -35,6 +36,7 @@ std::optional<StoredRun> ReadRun(SqlConnection& connection, std::int64_t id) {
   run.pace = static_cast<int>(ColumnInt(found[0].at(2)));
   run.received = ColumnInt(found[0].at(3));
   run.hidden = ColumnInt(found[0].at(4)) != 0;
+  run.player = PlayerOf(found[0].at(5), found[0].at(6));
   const auto games = connection.Run(queries::kRunGames, {id});
   run.games.reserve(games.size());
   for (const SqlRow& row : games) {
@@ -84,11 +86,18 @@ void InsertGames(SqlConnection& connection, std::int64_t id, const std::vector<S
 // Writes only: what the answer shows is read after the commit, so that a
 // long run holds no other writer up while it is read.
 Inserted InsertRun(SqlConnection& connection, const NewRun& run) {
-  const auto inserted = connection.Run(
-      queries::kInsertRun,
-      {run.identity, run.version, std::int64_t{run.pace}, run.received, SqlBytes{run.recording}});
-  if (inserted.empty())
-    return {ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0)), true};
+  const std::int64_t player =
+      run.player ? ClaimPlayer(connection, *run.player, run.received).value_or(0) : 0;
+  const auto inserted =
+      connection.Run(queries::kInsertRun,
+                     {run.identity, run.version, std::int64_t{run.pace}, run.received,
+                      SqlBytes{run.recording}, player ? SqlValue(player) : SqlValue(nullptr)});
+  if (inserted.empty()) {
+    const std::int64_t id =
+        ColumnInt(connection.Run(queries::kRunByIdentity, {run.identity}).at(0).at(0));
+    if (player) GiveRunPlayer(connection, id, player);
+    return {id, true};
+  }
   const std::int64_t id = ColumnInt(inserted[0].at(0));
   if (!run.games.empty()) InsertGames(connection, id, run.games);
   const std::optional<RankedGame> ranked = RankBestGame(connection, id, run.pace, run.received);
@@ -257,6 +266,7 @@ Board SqlStore::ReadBoard(const BoardQuery& query) {
     entry.received = ColumnInt(row.at(3));
     entry.run = ColumnInt(row.at(4));
     entry.version = row.at(5).value_or("");
+    entry.player = PlayerOf(row.at(6), row.at(7));
   }
   return result;
 }
@@ -270,6 +280,36 @@ std::vector<Record> SqlStore::ReadRecords(std::optional<int> timed, Speed speed,
 std::vector<Record> SqlStore::NewestRecords(int most) {
   auto lease = pool_.Acquire();
   return ReadNewestRecords(*lease, most);
+}
+
+std::optional<StoredPlayer> SqlStore::Player(std::int64_t id) {
+  auto lease = pool_.Acquire();
+  return ReadPlayer(*lease, id);
+}
+
+std::optional<PlayerRef> SqlStore::PlayerByKey(const std::string& keyHash) {
+  auto lease = pool_.Acquire();
+  return ReadPlayerByKey(*lease, keyHash);
+}
+
+bool SqlStore::RenamePlayer(std::int64_t id, const std::string& name) {
+  return Transacted([&](SqlConnection& connection) { return Rename(connection, id, name); });
+}
+
+std::vector<PlayerRun> SqlStore::PlayerRuns(std::int64_t id, int offset, int limit,
+                                            bool withHidden) {
+  auto lease = pool_.Acquire();
+  return ReadPlayerRuns(*lease, id, offset, limit, withHidden);
+}
+
+std::vector<PersonalBest> SqlStore::PersonalBests(std::int64_t id) {
+  auto lease = pool_.Acquire();
+  return ReadPersonalBests(*lease, id);
+}
+
+std::vector<PlayerRef> SqlStore::FindPlayers(const std::string& text, int offset, int limit) {
+  auto lease = pool_.Acquire();
+  return SearchPlayers(*lease, text, offset, limit);
 }
 
 std::int64_t SqlStore::Generation() {

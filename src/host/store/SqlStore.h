@@ -22,6 +22,13 @@ class SqlStore : public Store {
   std::vector<Record> ReadRecords(std::optional<int> timed, Speed speed, int pace, int limit,
                                   int offset) override;
   std::vector<Record> NewestRecords(int most) override;
+  std::optional<StoredPlayer> Player(std::int64_t id) override;
+  std::optional<PlayerRef> PlayerByKey(const std::string& keyHash) override;
+  bool RenamePlayer(std::int64_t id, const std::string& name) override;
+  std::vector<PlayerRun> PlayerRuns(std::int64_t id, int offset, int limit,
+                                    bool withHidden) override;
+  std::vector<PersonalBest> PersonalBests(std::int64_t id) override;
+  std::vector<PlayerRef> FindPlayers(const std::string& text, int offset, int limit) override;
   std::int64_t Generation() override;
 
  private:

@@ -39,6 +39,22 @@ struct StoredGame {
   std::vector<BoardTime> times = {};  // on the boards of times it has a place on; not read back
 };
 
+// A player as the boards and runs name it: the name they chose, never the
+// game's own name entry.
+struct PlayerRef {
+  std::int64_t id = 0;
+  std::string name;
+};
+
+// Who submits a run: the SHA-256 (hex) of their key, and the name they
+// sent, if any. A key the store knows names that player, renamed when the
+// name differs; an unknown key with a name makes a new player; an unknown
+// key without one leaves the run anonymous.
+struct PlayerClaim {
+  std::string keyHash;
+  std::optional<std::string> name;
+};
+
 struct NewRun {
   std::string identity;  // of the start and the keys with their times, hex: not of the text
   std::string version;
@@ -46,6 +62,7 @@ struct NewRun {
   std::int64_t received = 0;  // Unix seconds
   std::string recording = {};
   std::vector<StoredGame> games = {};
+  std::optional<PlayerClaim> player = std::nullopt;
 };
 
 struct StoredRun {
@@ -57,6 +74,7 @@ struct StoredRun {
   std::int64_t received = 0;
   bool hidden = false;                 // off every board, and left out of the export
   std::vector<StoredGame> games = {};  // in the order they were played, each with its rank
+  std::optional<PlayerRef> player = std::nullopt;
 };
 
 struct BoardQuery {
@@ -79,14 +97,45 @@ struct BoardEntry {
   int level = 0;
   std::int64_t received = 0;
   std::int64_t run = 0;
-  std::string version = {};  // that verified the run
-  std::uint64_t timeUs = 0;  // on a board of times
+  std::string version = {};                        // that verified the run
+  std::uint64_t timeUs = 0;                        // on a board of times
+  std::optional<PlayerRef> player = std::nullopt;  // whose run it is
 };
 
 struct Board {
   std::int64_t total = 0;  // ranked games on this board in this period, kept as games are added
   std::vector<BoardEntry> entries;
 };
+
+struct StoredPlayer {
+  PlayerRef player;
+  std::string keyHash;
+  std::int64_t created = 0;  // Unix seconds
+};
+
+// A run of a player's list, newest first.
+struct PlayerRun {
+  std::int64_t id = 0;
+  std::int64_t received = 0;
+  std::string version;
+  int pace = 100;
+  int games = 0;
+  std::optional<int> best;  // its best game's score; none when no game ended
+  bool hidden = false;
+};
+
+// A player's best place on one board of all time: the scores' (board -1)
+// or a board of times, at a pace and speed.
+struct PersonalBest {
+  int board = -1;
+  int pace = 100;
+  Speed speed = Speed::Normal;
+  std::int64_t rank = 0;
+  int score = 0;
+  std::uint64_t timeUs = 0;  // on a board of times
+  std::int64_t run = 0;
+};
+inline constexpr int kScoreBoard = -1;
 
 // Why the store could not do what was asked: the disk is full, or the
 // database is gone (a server reconnects on the next call).
@@ -130,8 +179,24 @@ class Store {
                                           int limit, int offset) = 0;
   // The newest `most` records (up to kMostRecords) of every board, newest first.
   virtual std::vector<Record> NewestRecords(int most) = 0;
-  // Changes whenever a run is added, hidden, shown or deleted by this or
-  // another server: a cache of boards is good as long as this stays the same.
+
+  virtual std::optional<StoredPlayer> Player(std::int64_t id) = 0;
+  // The player whose key has this hash, or none.
+  virtual std::optional<PlayerRef> PlayerByKey(const std::string& keyHash) = 0;
+  // False when there is no such player.
+  virtual bool RenamePlayer(std::int64_t id, const std::string& name) = 0;
+  // Up to `limit` of the player's runs from the `offset`th newest on, read
+  // along the index of their runs; their hidden runs only `withHidden`.
+  virtual std::vector<PlayerRun> PlayerRuns(std::int64_t id, int offset, int limit,
+                                            bool withHidden) = 0;
+  // The player's best game on each board of all time they have a place on.
+  virtual std::vector<PersonalBest> PersonalBests(std::int64_t id) = 0;
+  // Up to `limit` players whose name holds `text`, ASCII letters of either
+  // case alike, from the `offset`th newest on.
+  virtual std::vector<PlayerRef> FindPlayers(const std::string& text, int offset, int limit) = 0;
+  // Changes whenever a run is added, hidden, shown or deleted, a player
+  // renamed, or a run stored before given its player, by this or another
+  // server: a cache of boards is good as long as this stays the same.
   virtual std::int64_t Generation() = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/store/BoardPeriod.h"
+#include "host/store/Players.h"
 #include "host/store/Queries.h"
 
 namespace zizuvu {
@@ -105,6 +106,7 @@ Board ReadTimeBoard(SqlConnection& connection, const BoardQuery& query) {
     entry.run = ColumnInt(row.at(4));
     entry.version = row.at(5).value_or("");
     entry.score = static_cast<int>(ColumnInt(row.at(6)));
+    entry.player = PlayerOf(row.at(7), row.at(8));
   }
   return result;
 }
