@@ -3,7 +3,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { startServer, record, gameScript, submit, get } from './server.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startServer, record, gameScript, submit, get, gameBinary } from './server.mjs';
 
 let server;
 // Every key sent or given in these tests: none may show anywhere but the
@@ -347,5 +351,36 @@ test('no key shows in the server log, a board or a run', async () => {
   }
   for (const text of shown) {
     for (const key of keys) assert.ok(!text.includes(key), `a key shows in ${text.slice(0, 120)}`);
+  }
+});
+
+test("the game's own --submit names its player and keeps the key the hall gives, so its next run is the same player's", async () => {
+  const home = mkdtempSync(join(tmpdir(), 'zizuvu-player-'));
+  try {
+    const submitFile = (args) => {
+      const file = join(home, `run-${seed}.keys`);
+      writeFileSync(file, recording());
+      return execFileSync(gameBinary, ['--submit', server.url, file, ...args], {
+        env: {
+          ...process.env,
+          HOME: home,
+          XDG_DATA_HOME: join(home, 'data'),
+          XDG_CONFIG_HOME: join(home, 'config'),
+        },
+        encoding: 'utf8',
+        stdio: 'pipe',
+      });
+    };
+    assert.match(submitFile(['--name', 'Cli Player']), / as Cli Player, /);
+    const key = readFileSync(join(home, 'data', 'zizuvu', 'player-key'), 'utf8').trim();
+    assert.match(key, /^[0-9a-f]{64}$/);
+    keys.add(key);
+    assert.equal(statSync(join(home, 'data', 'zizuvu', 'player-key')).mode & 0o777, 0o600);
+    assert.match(submitFile([]), / as Cli Player, /);
+    const [found] = JSON.parse((await get(server, '/api/v1/players?name=cli%20player')).text).players;
+    const player = JSON.parse((await get(server, `/api/v1/players/${found.id}`)).text);
+    assert.equal(player.runs.length, 2);
+  } finally {
+    rmSync(home, { recursive: true, force: true });
   }
 });
