@@ -68,7 +68,8 @@ test('a game sent from the page is ranked, shown on the board and watched from i
   const row = await boardPage.$$eval(`tr:has(${link}) :is(th, td)`, (cells) =>
     cells.map((c) => c.textContent),
   );
-  assert.deepEqual(row.slice(0, 3), ['1', name, String(score)]);
+  // Rank, the game's name, no player (the page has none set), the score.
+  assert.deepEqual(row.slice(0, 4), ['1', name, '-', String(score)]);
 
   // Watched flat out, the replay runs to its end with the game's score and
   // the name typed for it, and offers nothing to the hall of fame.
