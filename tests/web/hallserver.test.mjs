@@ -52,7 +52,8 @@ test('a game sent from the page is ranked, shown on the board and watched from i
   await page.waitForFunction(() => document.getElementById('hall-text').textContent.startsWith('Rank'));
   assert.equal(await page.textContent('#hall-text'), `Rank 1 on the board \u2014 score ${score}`);
   const links = await page.$$eval('#hall-links a', (anchors) => anchors.map((a) => a.href));
-  assert.deepEqual(links, [`${server.url}/`, `${server.url}/runs/${run.id}`]);
+  // The board the game ranks on, its pace's and its speed's, and the run.
+  assert.deepEqual(links, [`${server.url}/?pace=100&speed=normal`, `${server.url}/runs/${run.id}`]);
   assert.deepEqual(page.errors, []);
 
   const watch = `/play/?replay=/runs/${run.id}.keys`;

@@ -62,6 +62,13 @@ function playerOf(body) {
   return name === null ? null : { name, url: player.url };
 }
 
+// The board the run ranks on, by the pace and speed the answer names;
+// without them, the hall's front page.
+function boardAddress(body) {
+  const known = Number.isInteger(body.board) && (body.speed === 'normal' || body.speed === 'fast');
+  return known ? `${sentTo}/?pace=${body.board}&speed=${body.speed}` : sentTo + '/';
+}
+
 function told(status, body) {
   if ((status === 200 || status === 201) && body) {
     const player = playerOf(body);
@@ -72,7 +79,7 @@ function told(status, body) {
         ? `Sent${as}; no game in it was ranked.`
         : `Rank ${body.rank} on the board${as} \u2014 score ${body.score}`,
     );
-    link('The board', sentTo + '/');
+    link('The board', boardAddress(body));
     if (typeof body.url === 'string') link('This run', body.url);
     if (player && typeof player.url === 'string') link('Player page', player.url);
     return;
