@@ -41,8 +41,9 @@ Files: HIGH.DAT in the current directory, else in $XDG_DATA_HOME/zizuvu
 (~/.local/share/zizuvu, first copied from the installed table); settings in
 $XDG_CONFIG_HOME/zizuvu/zizuvu.conf (~/.config/zizuvu): scale-mode, volume,
 mute, fullscreen, focus-pause, hall-of-fame, player-name, pace (50..100), crt
-(yes or no), mouse-paddle (yes or no) as "key = value" lines. The command
-line wins over them. --dir and --headless use neither.
+(yes or no), mouse-paddle (yes or no), key-left, key-right, key-pause,
+key-enter as "key = value" lines. The command line wins over them. --dir and
+--headless use neither.
 
 Hall of fame: with "hall-of-fame = URL" set, the window keeps each game that
 ends in $XDG_DATA_HOME/zizuvu/recordings and asks whether to send it there: Y
