@@ -2,6 +2,7 @@
 // taken into another hall, each run replayed again.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -39,8 +40,11 @@ before(async () => {
     record({ seed: 23, script: gameScript('CAROL'), extraArgs: ['--pace', '50'] }),
     record({ seed: 24, script: gameScript('ALICE') }),
   ];
-  for (const recording of recordings) {
-    const answer = await submit(source, recording);
+  // Alice's two runs under one player key, Bob's under another, Carol's anonymous.
+  const alice = { 'Zizuvu-Player-Name': 'Alice%20P', 'Zizuvu-Player-Key': '1'.repeat(64) };
+  const bob = { 'Zizuvu-Player-Name': 'Bob%20P', 'Zizuvu-Player-Key': '2'.repeat(64) };
+  for (const [recording, player] of recordings.map((r, i) => [r, [alice, bob, {}, alice][i]])) {
+    const answer = await submit(source, recording, player);
     assert.equal(answer.status, 201, answer.text);
   }
   exported = await exportOf(source);
@@ -90,6 +94,7 @@ async function boardsOf(server) {
       for (const entry of board.entries) {
         delete entry.run;
         delete entry.watch;
+        if (entry.player) entry.player = entry.player.name;
       }
       boards[`${pace}/${period}`] = board;
     }
@@ -100,6 +105,7 @@ async function boardsOf(server) {
       delete held.run;
       delete held.url;
       delete held.watch;
+      if (held.player) held.player = held.player.name;
     }
     boards[`${pace}/records`] = records;
   }
@@ -164,9 +170,27 @@ test('an export taken into an empty hall gives the same boards, and once more ad
         linesOf(text).map((run) => {
           const copy = { ...run };
           delete copy.id;
+          if (copy.player) copy.player = copy.player.name;
           return copy;
         });
       assert.deepEqual(strip(await exportOf(mirror)), strip(exported));
+      // Alice's runs are one player's there too, and the export gave no key away.
+      const hash = createHash('sha256').update('1'.repeat(64)).digest('hex');
+      assert.ok(!exported.includes('1'.repeat(64)) && !exported.includes(hash));
+      const players = linesOf(await exportOf(mirror)).map((run) => run.player);
+      assert.deepEqual(
+        players.map((player) => player?.name),
+        ['Alice P', 'Bob P', undefined, 'Alice P'],
+      );
+      assert.equal(players[0].id, players[3].id);
+      assert.notEqual(players[0].id, players[1].id);
+      // The key that made Alice is the source hall's: on the mirror it proves nothing.
+      const rename = await fetch(`${mirror.url}/api/v1/players/${players[0].id}`, {
+        method: 'PATCH',
+        body: JSON.stringify({ name: 'Mallory' }),
+        headers: { 'Zizuvu-Player-Key': '1'.repeat(64) },
+      });
+      assert.equal(rename.status, 403);
     } finally {
       await mirror.stop();
     }

@@ -61,6 +61,7 @@ std::string ExportLine(const StoredRun& run, const std::string& recording) {
       {"id", run.id},     {"digest", run.identity},   {"version", run.version},
       {"pace", run.pace}, {"received", run.received}, {"date", IsoDate(run.received)}};
   line["games"] = GamesJson(run.games);
+  if (run.player) line["player"] = {{"id", run.player->id}, {"name", run.player->name}};
   line["recording"] = recording;
   return JsonText(line);
 }

@@ -1,9 +1,12 @@
 #include "host/hall/ImportRuns.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "host/hall/PlayerKey.h"
 #include "host/hall/WriteHealth.h"
+#include "host/options/PlayerName.h"
 #include "host/recording/RecordingChecks.h"
 
 namespace zizuvu {
@@ -73,9 +76,33 @@ std::string GamesDiffer(const nlohmann::json& said, const std::vector<StoredGame
   return {};
 }
 
+// The player an exported line names, as this import's players: a player
+// keeps their name, and their runs stay one player's, but the key that
+// proved them is the other hall's alone, never exported: each is given a
+// key no one holds, so no one manages the runs here. A player of a name
+// that is none is left out.
+class ImportedPlayers {
+ public:
+  std::optional<PlayerClaim> ClaimOf(const nlohmann::json& line) {
+    const auto found = line.find("player");
+    if (found == line.end() || !found->is_object()) return std::nullopt;
+    const auto id = Field<std::int64_t>(*found, "id");
+    const auto name = Field<std::string>(*found, "name");
+    const std::optional<std::string> checked = name ? ParsePlayerName(*name) : std::nullopt;
+    if (!id || !checked) return std::nullopt;
+    auto [kept, made] = keys_.try_emplace(*id);
+    if (made) kept->second = KeyHash(NewPlayerKey());
+    return PlayerClaim{.keyHash = kept->second, .name = *checked};
+  }
+
+ private:
+  std::map<std::int64_t, std::string> keys_;  // by the player's id in the export
+};
+
 // Why the line is refused, empty once its run is stored.
 std::string TakeLine(const std::string& text, Store& store, const Replayer& replay,
-                     std::int64_t now, WriteHealth& health, ImportTally& tally) {
+                     std::int64_t now, WriteHealth& health, ImportedPlayers& players,
+                     ImportTally& tally) {
   const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
   if (line.is_discarded() || !line.is_object()) return "not a JSON object";
   const auto recording = Field<std::string>(line, "recording");
@@ -95,7 +122,8 @@ std::string TakeLine(const std::string& text, Store& store, const Replayer& repl
     return "refused (" + std::to_string(refused->status) +
            "): " + why.value("message", std::string("no reason given"));
   }
-  const NewRun& run = std::get<NewRun>(replayed);
+  NewRun& run = std::get<NewRun>(replayed);
+  run.player = players.ClaimOf(line);
   if (run.pace != *pace)
     return "it says pace " + std::to_string(*pace) + ", its recording " + std::to_string(run.pace);
   if (const std::string differ = GamesDiffer(line.value("games", nlohmann::json()), run.games);
@@ -118,6 +146,7 @@ ImportTally ImportRuns(std::istream& in, Store& store, const Replayer& replay, s
                        std::ostream& errors) {
   ImportTally tally;
   WriteHealth health([] { return true; });
+  ImportedPlayers players;
   std::string text;
   bool tooLong = false;
   for (std::int64_t number = 1; ReadLine(in, kMostImportLineBytes, text, tooLong); ++number) {
@@ -127,7 +156,7 @@ ImportTally ImportRuns(std::istream& in, Store& store, const Replayer& replay, s
     else if (text.empty())
       continue;
     else
-      why = TakeLine(text, store, replay, now, health, tally);
+      why = TakeLine(text, store, replay, now, health, players, tally);
     if (why.empty()) continue;
     ++tally.refused;
     errors << "zizuvu-server: line " << number << " refused: " << why << "\n";
