@@ -84,6 +84,10 @@ std::string EveryBoard(Store& store, const std::vector<NewRun>& runs) {
             text << "  " << e.rank << " " << e.name << " " << e.score << " " << e.level << " "
                  << e.received << " " << e.timeUs << " " << recording(e.run) << "\n";
         }
+        // And the board's history of records, as a hall that never had the run made it.
+        for (const Record& r : store.ReadRecords(timed, speed, pace, kMostRecords, 0))
+          text << "  record " << r.name << " " << r.score << " " << r.timeUs << " " << r.since
+               << " " << r.until.value_or(-1) << " " << recording(r.run) << "\n";
       }
     }
   }

@@ -163,4 +163,30 @@ const Query kNewestRecords{
         "= r.player_id ORDER BY c.since "
         "DESC, c.id DESC LIMIT $1"};
 
+// A record of board $1 at $2 pace and $3 speed whose run no longer has its
+// game there: the board's history is no longer right.
+const Query kStaleScoreRecord{
+    "stale_score_record",
+    "SELECT 1 FROM records c WHERE c.board = $1 AND c.pace = $2 AND c.speed = $3 AND NOT EXISTS "
+    "(SELECT 1 FROM ranked_games g WHERE g.run_id = c.run_id AND g.pace = c.pace AND g.speed = "
+    "c.speed AND g.score = c.score) LIMIT 1"};
+const Query kStaleTimeRecord{
+    "stale_time_record",
+    "SELECT 1 FROM records c WHERE c.board = $1 AND c.pace = $2 AND c.speed = $3 AND NOT EXISTS "
+    "(SELECT 1 FROM timed_games t WHERE t.run_id = c.run_id AND t.board = c.board AND t.pace = "
+    "c.pace AND t.speed = c.speed AND t.time_us = c.time_us) LIMIT 1"};
+
+// Run $4's game on that board beats every record before the run: the
+// history lacks a record.
+const Query kScoreBeatsEarlierRecords{
+    "score_beats_earlier_records",
+    "SELECT 1 FROM ranked_games g WHERE g.run_id = $4 AND g.pace = $2 AND g.speed = $3 AND "
+    "g.score > COALESCE((SELECT max(c.score) FROM records c WHERE c.board = $1 AND c.pace = $2 "
+    "AND c.speed = $3 AND c.run_id < $4), 0) LIMIT 1"};
+const Query kTimeBeatsEarlierRecords{
+    "time_beats_earlier_records",
+    "SELECT 1 FROM timed_games t WHERE t.run_id = $4 AND t.board = $1 AND t.pace = $2 AND "
+    "t.speed = $3 AND t.time_us < COALESCE((SELECT min(c.time_us) FROM records c WHERE c.board = "
+    "$1 AND c.pace = $2 AND c.speed = $3 AND c.run_id < $4), 9223372036854775807) LIMIT 1"};
+
 }  // namespace zizuvu::queries

@@ -26,5 +26,9 @@ extern const Query kRebuildEveryTimeRecords;
 extern const Query kKeepEveryHolder;
 extern const Query kBoardRecords;
 extern const Query kNewestRecords;
+extern const Query kStaleScoreRecord;
+extern const Query kStaleTimeRecord;
+extern const Query kScoreBeatsEarlierRecords;
+extern const Query kTimeBeatsEarlierRecords;
 
 }  // namespace zizuvu::queries

@@ -88,6 +88,19 @@ void RebuildBoardRecords(SqlConnection& connection, std::optional<int> timed, Sp
   connection.Run(queries::kDropEmptyHolder, board);
 }
 
+bool BoardRecordsStand(SqlConnection& connection, std::optional<int> timed, Speed speed, int pace,
+                       std::int64_t run) {
+  std::vector<SqlValue> board = {BoardNumber(timed), std::int64_t{pace},
+                                 static_cast<std::int64_t>(speed)};
+  if (!connection.Run(timed ? queries::kStaleTimeRecord : queries::kStaleScoreRecord, board)
+           .empty())
+    return false;
+  board.emplace_back(run);
+  return connection
+      .Run(timed ? queries::kTimeBeatsEarlierRecords : queries::kScoreBeatsEarlierRecords, board)
+      .empty();
+}
+
 void RebuildEveryBoardsRecords(SqlConnection& connection) {
   connection.Run(queries::kRebuildEveryScoreRecords, {});
   connection.Run(queries::kRebuildEveryTimeRecords, {});

@@ -30,6 +30,14 @@ void KeepTimeRecord(SqlConnection& connection, std::int64_t timedId, int board, 
 // them.
 void RebuildBoardRecords(SqlConnection& connection, std::optional<int> timed, Speed speed,
                          int pace);
+// Whether one board's history of records still holds after games moved
+// between runs, as when a run leaves the boards and `run` is one whose place
+// on it changed: it does while each record's run still has its game there and
+// `run` has no game there that beats every record before it. A game that was
+// no record and left, or moved to a later run, changes no record: the best
+// before it was a record's, and still is.
+bool BoardRecordsStand(SqlConnection& connection, std::optional<int> timed, Speed speed, int pace,
+                       std::int64_t run);
 // Every board's, into a history that has no records yet: as the
 // migration that brings the history does.
 void RebuildEveryBoardsRecords(SqlConnection& connection);

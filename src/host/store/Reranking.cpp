@@ -56,7 +56,9 @@ void AddRunsEnding(SqlConnection& connection, const std::string& digest, std::in
 // taking it from a later run if that had it, in the order the runs came:
 // a change to a run only changes what later runs may have, so each run is
 // settled once.
-void Settle(SqlConnection& connection, Holdings& holdings, std::set<std::int64_t> pending) {
+// Each run whose place changes goes into `moved`.
+void Settle(SqlConnection& connection, Holdings& holdings, std::set<std::int64_t> pending,
+            std::set<std::int64_t>& moved) {
   while (!pending.empty()) {
     const std::int64_t run = *pending.begin();
     pending.erase(pending.begin());
@@ -67,14 +69,17 @@ void Settle(SqlConnection& connection, Holdings& holdings, std::set<std::int64_t
     for (const Choice& held : choices) {
       if (held.holder != run) continue;
       holdings.Release(held.digest);
+      moved.insert(run);
       AddRunsEnding(connection, held.digest, run, pending);
     }
     if (chosen == choices.end()) continue;
     if (chosen->holder != 0) {
       holdings.Release(chosen->digest);
+      moved.insert(chosen->holder);
       pending.insert(chosen->holder);
     }
     holdings.Give(run, *chosen);
+    moved.insert(run);
   }
 }
 
@@ -241,34 +246,47 @@ class TimeHoldings : public Holdings {
 
 // The run's games leave the boards, and the runs after it that ended them
 // settle again.
-void Leave(SqlConnection& connection, Holdings& holdings, std::int64_t run,
-           const std::vector<std::string>& held) {
+std::set<std::int64_t> Leave(SqlConnection& connection, Holdings& holdings, std::int64_t run,
+                             const std::vector<std::string>& held) {
   std::set<std::int64_t> pending;
+  std::set<std::int64_t> moved = {run};
   for (const std::string& digest : held) {
     holdings.Release(digest);
     AddRunsEnding(connection, digest, run, pending);
   }
-  Settle(connection, holdings, std::move(pending));
+  Settle(connection, holdings, std::move(pending), moved);
+  return moved;
+}
+
+void Note(std::set<MovedPlace>& places, std::optional<int> timed,
+          const std::set<std::int64_t>& runs) {
+  for (const std::int64_t run : runs)
+    places.insert({.timed = timed, .run = run});
 }
 
 }  // namespace
 
-void TakeOffBoards(SqlConnection& connection, std::int64_t runId) {
+std::set<MovedPlace> TakeOffBoards(SqlConnection& connection, std::int64_t runId) {
+  std::set<MovedPlace> places;
   ScoreHoldings scores(connection);
-  Leave(connection, scores, runId, scores.Held(runId));
+  Note(places, std::nullopt, Leave(connection, scores, runId, scores.Held(runId)));
   // Only the boards of times the run has a place on.
   std::map<int, std::vector<std::string>> timed;
   for (const SqlRow& row : connection.Run(queries::kTimedOfRun, {runId}))
     timed[static_cast<int>(ColumnInt(row.at(0)))].push_back(row.at(1).value_or(""));
   for (const auto& [board, held] : timed) {
     TimeHoldings holdings(connection, board);
-    Leave(connection, holdings, runId, held);
+    Note(places, board, Leave(connection, holdings, runId, held));
   }
+  return places;
 }
 
-void PutBackOnBoards(SqlConnection& connection, std::int64_t runId) {
+std::set<MovedPlace> PutBackOnBoards(SqlConnection& connection, std::int64_t runId) {
+  std::set<MovedPlace> places;
+  std::set<std::int64_t> moved;
   ScoreHoldings scores(connection);
-  Settle(connection, scores, {runId});
+  Settle(connection, scores, {runId}, moved);
+  Note(places, std::nullopt, moved);
   // Only the boards of times a game of the run has a time on.
   std::set<int> timed;
   for (const SqlRow& row : connection.Run(queries::kRunTimes, {runId}))
@@ -276,8 +294,11 @@ void PutBackOnBoards(SqlConnection& connection, std::int64_t runId) {
       timed.insert(time.board);
   for (const int board : timed) {
     TimeHoldings holdings(connection, board);
-    Settle(connection, holdings, {runId});
+    moved.clear();
+    Settle(connection, holdings, {runId}, moved);
+    Note(places, board, moved);
   }
+  return places;
 }
 
 }  // namespace zizuvu

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <tuple>
 
 #include "host/store/GameTimes.h"
 #include "host/store/Players.h"
@@ -121,37 +122,34 @@ std::optional<bool> RunShown(SqlConnection& connection, std::int64_t id) {
   return ColumnInt(found[0].at(4)) == 0;
 }
 
-// Hiding, showing or deleting a run changes which games the boards of its
-// pace rank, there and down the runs that pass games on to each other, of
-// either speed: the score boards' and those of the times its games have
-// make their history of records again.
-void RebuildRecordsAround(SqlConnection& connection, std::int64_t id) {
-  const auto found = connection.Run(queries::kRunById, {id});
-  if (found.empty()) return;
-  const int pace = static_cast<int>(ColumnInt(found[0].at(2)));
-  std::set<int> timed;
-  for (const SqlRow& row : connection.Run(queries::kRunTimes, {id}))
-    for (const BoardTime& time : ParseGameTimes(row.at(0).value_or("")))
-      timed.insert(time.board);
-  for (const Speed speed : {Speed::Normal, Speed::Fast})
-    RebuildBoardRecords(connection, std::nullopt, speed, pace);
-  for (const int board : timed)
-    for (const Speed speed : {Speed::Normal, Speed::Fast})
-      RebuildBoardRecords(connection, board, speed, pace);
+// Hiding, showing or deleting a run moves games from run to run, of any
+// pace and either speed: each board one moved on whose history of records no
+// longer holds is made again.
+void MendRecords(SqlConnection& connection, const std::set<MovedPlace>& moved) {
+  std::set<std::tuple<std::optional<int>, Speed, int>> seen;
+  for (const MovedPlace& place : moved) {
+    const auto found = connection.Run(queries::kRunById, {place.run});
+    if (found.empty()) continue;
+    const int pace = static_cast<int>(ColumnInt(found[0].at(2)));
+    for (const Speed speed : {Speed::Normal, Speed::Fast}) {
+      if (seen.contains({place.timed, speed, pace})) continue;
+      if (BoardRecordsStand(connection, place.timed, speed, pace, place.run)) continue;
+      RebuildBoardRecords(connection, place.timed, speed, pace);
+      seen.insert({place.timed, speed, pace});
+    }
+  }
 }
 
 bool HideRun(SqlConnection& connection, std::int64_t id) {
   if (connection.Run(queries::kHideRun, {id}).empty()) return RunShown(connection, id).has_value();
-  TakeOffBoards(connection, id);
-  RebuildRecordsAround(connection, id);
+  MendRecords(connection, TakeOffBoards(connection, id));
   connection.Run(queries::kNoteChange, {});
   return true;
 }
 
 bool ShowRun(SqlConnection& connection, std::int64_t id) {
   if (connection.Run(queries::kShowRun, {id}).empty()) return RunShown(connection, id).has_value();
-  PutBackOnBoards(connection, id);
-  RebuildRecordsAround(connection, id);
+  MendRecords(connection, PutBackOnBoards(connection, id));
   connection.Run(queries::kNoteChange, {});
   return true;
 }
