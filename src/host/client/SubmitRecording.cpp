@@ -58,7 +58,7 @@ Submission Unreachable(std::string why) {
 // The request's own header lines: the recording goes at once, without
 // asking first (Expect: 100-continue), with the player's claim.
 std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> RequestHeaders(
-    const PlayerClaim& player) {
+    const SentPlayer& player) {
   std::vector<std::string> lines = {"Content-Type: text/plain; charset=utf-8", "Expect:"};
   for (std::string& line : PlayerHeaderLines(player))
     lines.push_back(std::move(line));
@@ -77,7 +77,7 @@ std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> RequestHeaders(
 }  // namespace
 
 Submission SubmitRecording(std::string_view url, std::string_view text, const SubmitLimits& limits,
-                           const PlayerClaim& player) {
+                           const SentPlayer& player) {
   if (!IsHallUrl(url)) return Unreachable("not an http:// or https:// address");
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/client/PlayerClaim.h"
+#include "host/client/SentPlayer.h"
 #include "host/client/Submission.h"
 
 namespace zizuvu {
@@ -23,6 +23,6 @@ struct SubmitLimits {
 // claim `player` when it names one, and reads the answer. No cookies;
 // redirects only to the same scheme. Safe to call from any thread.
 Submission SubmitRecording(std::string_view url, std::string_view text,
-                           const SubmitLimits& limits = {}, const PlayerClaim& player = {});
+                           const SubmitLimits& limits = {}, const SentPlayer& player = {});
 
 }  // namespace zizuvu

@@ -9,7 +9,7 @@ namespace zizuvu {
 // Who a submission goes under, as the client claims it: the player's chosen
 // name and their key, each "" when there is none. Neither goes into the
 // recording.
-struct PlayerClaim {
+struct SentPlayer {
   std::string name;
   std::string key;
 };
@@ -22,6 +22,6 @@ std::string PercentEncoded(std::string_view text);
 // The request's header lines for `player`: "Zizuvu-Player-Name: ..." with
 // the name percent-encoded, so that the header stays ASCII, and
 // "Zizuvu-Player-Key: ...", those it has.
-std::vector<std::string> PlayerHeaderLines(const PlayerClaim& player);
+std::vector<std::string> PlayerHeaderLines(const SentPlayer& player);
 
 }  // namespace zizuvu

@@ -1,4 +1,4 @@
-#include "host/client/PlayerClaim.h"
+#include "host/client/SentPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace zizuvu {
 namespace {
 
 // The name goes in a header as encodeURIComponent would spell it.
-TEST(PlayerClaim, PercentEncodesTheNameAsAUrlComponent) {
+TEST(SentPlayer, PercentEncodesTheNameAsAUrlComponent) {
   struct Case {
     std::string text, encoded;
   };
@@ -31,7 +31,7 @@ TEST(PlayerClaim, PercentEncodesTheNameAsAUrlComponent) {
     EXPECT_EQ(PercentEncoded(c.text), c.encoded) << c.text;
 }
 
-TEST(PlayerClaim, HeadersCarryWhatTheClaimHas) {
+TEST(SentPlayer, HeadersCarryWhatTheClaimHas) {
   const std::string key(64, 'a');
   EXPECT_TRUE(PlayerHeaderLines({}).empty());
   EXPECT_EQ(PlayerHeaderLines({"Ada L", ""}),

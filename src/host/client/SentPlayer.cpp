@@ -1,4 +1,4 @@
-#include "host/client/PlayerClaim.h"
+#include "host/client/SentPlayer.h"
 
 namespace zizuvu {
 
@@ -20,7 +20,7 @@ std::string PercentEncoded(std::string_view text) {
   return encoded;
 }
 
-std::vector<std::string> PlayerHeaderLines(const PlayerClaim& player) {
+std::vector<std::string> PlayerHeaderLines(const SentPlayer& player) {
   std::vector<std::string> lines;
   if (!player.name.empty()) lines.push_back("Zizuvu-Player-Name: " + PercentEncoded(player.name));
   if (!player.key.empty()) lines.push_back("Zizuvu-Player-Key: " + player.key);
