@@ -2,12 +2,10 @@
 // every level's, with the times its native replay's moments give.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, record, submit, get, gameBinary } from './server.mjs';
+import { startServer, record, submit, get, traceMoments } from './server.mjs';
 import { servedProblems } from './openapi.mjs';
 
 // Made from the keys of tests/bot/FullClearBot.cpp: the paddle kept under
@@ -23,48 +21,28 @@ const table = Buffer.from(/^# high-dat ([0-9a-f]{500})$/m.exec(fullClear)[1], 'h
 // each level from its first serve to its last brick, and the full clear from
 // the game's start to the last brick of level 17.
 function nativeClears() {
-  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-fullclear-'));
-  try {
-    writeFileSync(join(scratch, 'HIGH.DAT'), table);
-    writeFileSync(join(scratch, 'game.keys'), fullClear);
-    execFileSync(
-      gameBinary,
-      [
-        '--headless',
-        '--seed',
-        String(seed),
-        '--keys',
-        'game.keys',
-        '--trace',
-        'trace.jsonl',
-        '--trace-moments',
-        'game,level,serve,brick,cleared',
-      ],
-      { cwd: scratch, stdio: 'pipe', timeout: 60000 },
-    );
-    const moments = readFileSync(join(scratch, 'trace.jsonl'), 'utf8')
-      .trim()
-      .split('\n')
-      .map((line) => JSON.parse(line));
-    const games = moments.filter((m) => m.moment === 'game');
-    assert.equal(games.length, 1, 'the recording plays one game');
-    const levels = [];
-    let serveUs;
-    let brick;
-    for (const m of moments) {
-      if (m.moment === 'level') serveUs = undefined;
-      if (m.moment === 'serve' && serveUs === undefined) serveUs = m.t_us;
-      if (m.moment === 'brick') brick = m;
-      if (m.moment === 'cleared') {
-        assert.equal(m.Level, levels.length + 2, 'the levels are cleared in order');
-        assert.equal(brick.Score, 36 * (levels.length + 1), "the last brick is the level's 36th");
-        levels.push(brick.t_us - serveUs);
-      }
+  const moments = traceMoments({
+    keys: fullClear,
+    seed,
+    table,
+    moments: 'game,level,serve,brick,cleared',
+  });
+  const games = moments.filter((m) => m.moment === 'game');
+  assert.equal(games.length, 1, 'the recording plays one game');
+  const levels = [];
+  let serveUs;
+  let brick;
+  for (const m of moments) {
+    if (m.moment === 'level') serveUs = undefined;
+    if (m.moment === 'serve' && serveUs === undefined) serveUs = m.t_us;
+    if (m.moment === 'brick') brick = m;
+    if (m.moment === 'cleared') {
+      assert.equal(m.Level, levels.length + 2, 'the levels are cleared in order');
+      assert.equal(brick.Score, 36 * (levels.length + 1), "the last brick is the level's 36th");
+      levels.push(brick.t_us - serveUs);
     }
-    return { levels, fullUs: brick.t_us - games[0].t_us };
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
   }
+  return { levels, fullUs: brick.t_us - games[0].t_us };
 }
 
 // A time as the boards show it: minutes, seconds and milliseconds.

@@ -2,12 +2,10 @@
 // replay shows, never what the client claims.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, record, gameScript, submit, get, gameBinary, beatableTable } from './server.mjs';
+import { startServer, record, gameScript, submit, get, beatableTable, traceMoments } from './server.mjs';
 
 // A game that clears level 1 (the ball kept in play while it does) and
 // then loses its balls on level 2.
@@ -21,42 +19,22 @@ const seed = 7;
 // the first serve after the level is drawn to the last brick before it is
 // cleared.
 function levelOneMoments() {
-  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-levels-'));
-  try {
-    writeFileSync(join(scratch, 'HIGH.DAT'), beatableTable);
-    writeFileSync(join(scratch, 'script.keys'), levelOne);
-    execFileSync(
-      gameBinary,
-      [
-        '--headless',
-        '--seed',
-        String(seed),
-        '--keys',
-        'script.keys',
-        '--trace',
-        'trace.jsonl',
-        '--trace-moments',
-        'level,serve,brick,cleared',
-      ],
-      { cwd: scratch, stdio: 'pipe', timeout: 60000 },
-    );
-    const moments = readFileSync(join(scratch, 'trace.jsonl'), 'utf8')
-      .trim()
-      .split('\n')
-      .map((line) => JSON.parse(line));
-    const level = moments.findIndex((m) => m.moment === 'level');
-    const serve = moments.findIndex((m, i) => i > level && m.moment === 'serve');
-    const cleared = moments.findIndex((m) => m.moment === 'cleared');
-    const lastBrick = moments.slice(0, cleared).findLast((m) => m.moment === 'brick');
-    assert.ok(level >= 0 && serve > level && cleared > serve, 'the script clears level 1');
-    assert.equal(lastBrick.Score, 36);
-    return {
-      us: lastBrick.t_us - moments[serve].t_us,
-      cleared: moments.filter((m) => m.moment === 'cleared').length,
-    };
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
+  const moments = traceMoments({
+    keys: levelOne,
+    seed,
+    table: beatableTable,
+    moments: 'level,serve,brick,cleared',
+  });
+  const level = moments.findIndex((m) => m.moment === 'level');
+  const serve = moments.findIndex((m, i) => i > level && m.moment === 'serve');
+  const cleared = moments.findIndex((m) => m.moment === 'cleared');
+  const lastBrick = moments.slice(0, cleared).findLast((m) => m.moment === 'brick');
+  assert.ok(level >= 0 && serve > level && cleared > serve, 'the script clears level 1');
+  assert.equal(lastBrick.Score, 36);
+  return {
+    us: lastBrick.t_us - moments[serve].t_us,
+    cleared: moments.filter((m) => m.moment === 'cleared').length,
+  };
 }
 
 const board = async (query) => JSON.parse((await get(server, `/api/v1/board?${query}`)).text);

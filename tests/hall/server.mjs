@@ -220,6 +220,38 @@ export function record({ seed = 1, script = gameScript(), extraArgs = [], table 
   }
 }
 
+// The `moments` (as --trace-moments names them) a headless run of the key
+// script or recording `keys` passes, from `seed` with HIGH.DAT `table`, in
+// order, each as the trace's line.
+export function traceMoments({ keys, seed, table, moments }) {
+  const scratch = mkdtempSync(join(tmpdir(), 'zizuvu-moments-'));
+  try {
+    writeFileSync(join(scratch, 'HIGH.DAT'), table);
+    writeFileSync(join(scratch, 'run.keys'), keys);
+    execFileSync(
+      gameBinary,
+      [
+        '--headless',
+        '--seed',
+        String(seed),
+        '--keys',
+        'run.keys',
+        '--trace',
+        'trace.jsonl',
+        '--trace-moments',
+        moments,
+      ],
+      { cwd: scratch, stdio: 'pipe', timeout: 60000 },
+    );
+    return readFileSync(join(scratch, 'trace.jsonl'), 'utf8')
+      .trim()
+      .split('\n')
+      .map((line) => JSON.parse(line));
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 export async function submit(server, body, headers = {}) {
   const response = await fetch(`${server.url}/api/v1/runs`, {
     method: 'POST',

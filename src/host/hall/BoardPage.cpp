@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/hall/BoardNavs.h"
 #include "host/hall/ClearTime.h"
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
@@ -30,23 +31,6 @@ std::string NavItem(const BoardRequest& shown, const BoardRequest& to, const std
   return "<a href=\"" + Link(to) + "\">" + label + "</a>";
 }
 
-std::string BoardLinks(const BoardRequest& request) {
-  std::string nav = "<nav aria-label=\"Board\">Board: ";
-  BoardRequest to = request;
-  to.offset = 0;
-  for (const std::string board : {"score", "clear"}) {
-    to.board = board;
-    nav += NavItem(request, to, board == "score" ? "score" : "full clear") + " ";
-  }
-  nav += "</nav>\n<nav aria-label=\"Level\">Level: ";
-  for (int level = 1; level <= kLevelBoards; ++level) {
-    to.board = "level-" + std::to_string(level);
-    // Spaced, so that a narrow screen can wrap the seventeen.
-    nav += NavItem(request, to, std::to_string(level)) + " ";
-  }
-  return nav + "</nav>\n";
-}
-
 std::string PeriodLinks(const BoardRequest& request) {
   std::string nav = "<nav aria-label=\"Period\">";
   for (const char* period : {"all", "month", "week", "day"}) {
@@ -58,25 +42,8 @@ std::string PeriodLinks(const BoardRequest& request) {
   return nav + "</nav>\n";
 }
 
-std::string SpeedLinks(const BoardRequest& request) {
-  std::string nav = "<nav aria-label=\"Speed\">Speed: ";
-  for (const GameSpeed speed : {GameSpeed::Normal, GameSpeed::Fast}) {
-    BoardRequest to = request;
-    to.speed = SpeedName(speed);
-    to.offset = 0;
-    nav += NavItem(request, to, to.speed);
-  }
-  return nav + "</nav>\n";
-}
-
-std::string PaceLinks(const BoardRequest& request) {
-  std::string nav = "<nav aria-label=\"Pace\">Pace: ";
-  for (const int pace : {100, 90, 80, 70, 60, 50}) {
-    BoardRequest to = request;
-    to.pace = pace;
-    to.offset = 0;
-    nav += NavItem(request, to, std::to_string(pace) + "%");
-  }
+std::string PaceLinks(const BoardRequest& request, const NavLink& item) {
+  std::string nav = "<nav aria-label=\"Pace\">Pace: " + PaceItems(request, item);
   nav += "<form action=\"" + BoardPath(request.board) +
          "\" method=\"get\" style=\"display:inline\"><input type=\"number\" "
          "name=\"pace\" min=\"50\" max=\"100\" value=\"" +
@@ -127,8 +94,12 @@ std::string Paging(const BoardRequest& request, const Board& board) {
 
 std::string BoardPage(const BoardRequest& request, const Board& board, std::int64_t since) {
   const std::optional<int> timed = TimedBoard(request.board);
-  std::string content =
-      BoardLinks(request) + PeriodLinks(request) + SpeedLinks(request) + PaceLinks(request);
+  const NavLink item = [&request](const BoardRequest& to, const std::string& label) {
+    return NavItem(request, to, label);
+  };
+  std::string content = BoardNavs(request, item) + PeriodLinks(request) +
+                        "<nav aria-label=\"Speed\">Speed: " + SpeedItems(request, item) +
+                        "</nav>\n" + PaceLinks(request, item);
   const std::string period = request.period == "all" ? std::string("all time")
                                                      : "this " + request.period + " (since " +
                                                            IsoDate(since).substr(0, 10) + ", UTC)";

@@ -294,6 +294,19 @@ Reply Hall::Health() {
   return JsonReply(200, health);
 }
 
+namespace {
+
+// The reply that carries a board's or a history's text: a page or JSON.
+std::function<Reply(std::string)> TextReply(bool page) {
+  return [page](std::string text) {
+    Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
+    made.body = std::move(text);
+    return made;
+  };
+}
+
+}  // namespace
+
 std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer& done,
                                  const std::string& pageBoard) {
   auto read = ReadBoardRequest(ParseQuery(query));
@@ -302,36 +315,23 @@ std::optional<Reply> Hall::Board(std::string_view query, bool page, const Answer
   BoardRequest& request = std::get<BoardRequest>(read);
   if (page) request.board = pageBoard;
   const std::string key = (page ? "page/" : "json/") + request.Key();
-  const auto reply = [page](const std::string& text) {
-    Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
-    made.body = text;
-    return made;
-  };
-  const double now = SteadySeconds();
-  AskGeneration(now);
-  if (const auto text = boards_.Find(key, now)) return reply(*text);
-  OnDatabase(
-      "reading a board",
-      [this, request, key, page, reply] {
-        const auto text = boards_.Get(key, request.period != "all", SteadySeconds(), [&] {
-          const BoardPeriod period = PeriodNamed(request.period).value_or(BoardPeriod::All);
-          const std::int64_t at = UnixSeconds();
-          const zizuvu::Board board =
-              store_.ReadBoard({.pace = request.pace,
-                                .period = period,
-                                .at = at,
-                                .limit = request.limit,
-                                .offset = request.offset,
-                                .speed = StoredSpeed(*SpeedNamed(request.speed)),
-                                .timed = TimedBoard(request.board)});
-          const std::int64_t since = PeriodBegins(period, at);
-          return page ? BoardPage(request, board, since)
-                      : JsonText(BoardJson(request, board, since));
-        });
-        return reply(*text);
+  return Kept(
+      key, request.period != "all", "reading a board", TextReply(page),
+      [this, request, page] {
+        const BoardPeriod period = PeriodNamed(request.period).value_or(BoardPeriod::All);
+        const std::int64_t at = UnixSeconds();
+        const zizuvu::Board board =
+            store_.ReadBoard({.pace = request.pace,
+                              .period = period,
+                              .at = at,
+                              .limit = request.limit,
+                              .offset = request.offset,
+                              .speed = StoredSpeed(*SpeedNamed(request.speed)),
+                              .timed = TimedBoard(request.board)});
+        const std::int64_t since = PeriodBegins(period, at);
+        return page ? BoardPage(request, board, since) : JsonText(BoardJson(request, board, since));
       },
       done);
-  return std::nullopt;
 }
 
 std::optional<Reply> Hall::Records(std::string_view query, bool page, const Answer& done) {
@@ -343,48 +343,41 @@ std::optional<Reply> Hall::Records(std::string_view query, bool page, const Answ
   BoardRequest request = std::get<BoardRequest>(read);
   if (!fields.contains("limit")) request.limit = kMostRecords;
   const std::string key = (page ? "records-page/" : "records-json/") + request.Key();
-  const auto reply = [page](const std::string& text) {
-    Reply made = page ? HtmlReply(text) : JsonReply(200, nullptr);
-    made.body = text;
-    return made;
-  };
-  const double now = SteadySeconds();
-  AskGeneration(now);
-  if (const auto text = boards_.Find(key, now)) return reply(*text);
-  OnDatabase(
-      "reading records",
-      [this, request, key, page, reply] {
-        const auto text = boards_.Get(key, false, SteadySeconds(), [&] {
-          const std::optional<int> timed = TimedBoard(request.board);
-          const Speed speed = StoredSpeed(*SpeedNamed(request.speed));
-          const std::vector<Record> records =
-              store_.ReadRecords(timed, speed, request.pace, request.limit, request.offset);
-          if (!page) return JsonText(RecordsJson(request, records));
-          const bool later =
-              std::ssize(records) == request.limit &&
-              !store_.ReadRecords(timed, speed, request.pace, 1, request.offset + request.limit)
-                   .empty();
-          return RecordsPage(request, records, later);
-        });
-        return reply(*text);
+  return Kept(
+      key, false, "reading records", TextReply(page),
+      [this, request, page] {
+        const std::optional<int> timed = TimedBoard(request.board);
+        const Speed speed = StoredSpeed(*SpeedNamed(request.speed));
+        const std::vector<Record> records =
+            store_.ReadRecords(timed, speed, request.pace, request.limit, request.offset);
+        if (!page) return JsonText(RecordsJson(request, records));
+        const bool later =
+            std::ssize(records) == request.limit &&
+            !store_.ReadRecords(timed, speed, request.pace, 1, request.offset + request.limit)
+                 .empty();
+        return RecordsPage(request, records, later);
       },
       done);
-  return std::nullopt;
 }
 
 std::optional<Reply> Hall::Feed(std::string_view host, const Answer& done) {
   const std::string base = publicAddress_.empty() ? AddressOfHost(host) : publicAddress_;
-  const std::string key = "feed/" + base;
+  return Kept(
+      "feed/" + base, false, "reading the feed", AtomFeedReply,
+      [this, base] { return AtomFeed(store_.NewestRecords(kFeedEntries), base, UnixSeconds()); },
+      done);
+}
+
+std::optional<Reply> Hall::Kept(const std::string& key, bool moves, std::string during,
+                                std::function<Reply(std::string)> reply,
+                                std::function<std::string()> make, const Answer& done) {
   const double now = SteadySeconds();
   AskGeneration(now);
-  if (const auto text = boards_.Find(key, now)) return AtomFeedReply(*text);
+  if (const auto text = boards_.Find(key, now)) return reply(*text);
   OnDatabase(
-      "reading the feed",
-      [this, base, key] {
-        const auto text = boards_.Get(key, false, SteadySeconds(), [&] {
-          return AtomFeed(store_.NewestRecords(kFeedEntries), base, UnixSeconds());
-        });
-        return AtomFeedReply(*text);
+      std::move(during),
+      [this, key, moves, reply, make] {
+        return reply(*boards_.Get(key, moves, SteadySeconds(), make));
       },
       done);
   return std::nullopt;

@@ -76,6 +76,12 @@ class Hall {
   // The feed of the newest records, its links made from `host` unless the
   // hall knows its address.
   std::optional<Reply> Feed(std::string_view host, const Answer& done);
+  // The text kept for `key`, answered at once with `reply`; else made by
+  // `make` on a database thread, kept and answered through `done`. `moves`:
+  // it is made again as its period moves with the clock.
+  std::optional<Reply> Kept(const std::string& key, bool moves, std::string during,
+                            std::function<Reply(std::string)> reply,
+                            std::function<std::string()> make, const Answer& done);
   std::optional<Reply> RunById(std::string_view id, bool page, const Answer& done);
   std::optional<Reply> Keys(std::string_view id, const Answer& done);
   // A player's page or answer; their hidden runs too for the answer to a

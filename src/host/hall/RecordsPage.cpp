@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/hall/BoardNavs.h"
 #include "host/hall/ClearTime.h"
 #include "host/hall/Dates.h"
 #include "host/hall/PageFrame.h"
@@ -28,31 +29,12 @@ std::string NavItem(const BoardRequest& shown, const BoardRequest& to, const std
 }
 
 std::string Choices(const BoardRequest& request) {
-  BoardRequest to = request;
-  to.offset = 0;
-  std::string nav = "<nav aria-label=\"Board\">Board: ";
-  for (const std::string board : {"score", "clear"}) {
-    to.board = board;
-    nav += NavItem(request, to, board == "score" ? "score" : "full clear") + " ";
-  }
-  nav += "</nav>\n<nav aria-label=\"Level\">Level: ";
-  for (int level = 1; level <= kLevelBoards; ++level) {
-    to.board = "level-" + std::to_string(level);
-    nav += NavItem(request, to, std::to_string(level)) + " ";
-  }
-  to.board = request.board;
-  nav += "</nav>\n<nav aria-label=\"Speed\">Speed: ";
-  for (const GameSpeed speed : {GameSpeed::Normal, GameSpeed::Fast}) {
-    to.speed = SpeedName(speed);
-    nav += NavItem(request, to, to.speed);
-  }
-  to.speed = request.speed;
-  nav += "</nav>\n<nav aria-label=\"Pace\">Pace: ";
-  for (const int pace : {100, 90, 80, 70, 60, 50}) {
-    to.pace = pace;
-    nav += NavItem(request, to, std::to_string(pace) + "%");
-  }
-  return nav + "</nav>\n";
+  const NavLink item = [&request](const BoardRequest& to, const std::string& label) {
+    return NavItem(request, to, label);
+  };
+  return BoardNavs(request, item) +
+         "<nav aria-label=\"Speed\">Speed: " + SpeedItems(request, item) +
+         "</nav>\n<nav aria-label=\"Pace\">Pace: " + PaceItems(request, item) + "</nav>\n";
 }
 
 std::string Rows(const std::vector<Record>& records, int offset) {
