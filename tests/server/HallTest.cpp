@@ -232,8 +232,11 @@ TEST(Hall, HealthSaysWhatTheStoreLastAnswered) {
   EXPECT_EQ(Answer(faulty.hall, Get("/api/v1/health")).status, 200u);
   store.Fail(std::make_exception_ptr(StoreUnavailable("connection lost")), "Generation");
   EXPECT_TRUE(HealthBecomes(faulty.hall, 503));
-  EXPECT_EQ(nlohmann::json::parse(Answer(faulty.hall, Get("/api/v1/health")).body)["status"],
-            "unavailable");
+  const nlohmann::json sick =
+      nlohmann::json::parse(Answer(faulty.hall, Get("/api/v1/health")).body);
+  EXPECT_EQ(sick["status"], "unavailable");
+  // Whatever else it would have said, a 503 says why.
+  EXPECT_EQ(sick["problem"], "the database is out of reach");
   store.Fail(nullptr);
   EXPECT_TRUE(HealthBecomes(faulty.hall, 200));
 }

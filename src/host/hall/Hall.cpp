@@ -280,11 +280,11 @@ Reply Hall::Health() {
   AskGeneration(SteadySeconds());
   nlohmann::json health = {
       {"status", "ok"}, {"service", "zizuvu-hall"}, {"version", ProgramVersion()}};
-  if (storeDown_) {
-    health["status"] = "unavailable";
-    return JsonReply(503, health);
-  }
-  if (const std::optional<std::string> problem = writes_.Problem(SteadySeconds())) {
+  // Out of reach, the database's refusing writes is its least problem.
+  const std::optional<std::string> problem =
+      storeDown_ ? std::optional<std::string>("the database is out of reach")
+                 : writes_.Problem(SteadySeconds());
+  if (problem) {
     health["status"] = "unavailable";
     health["problem"] = *problem;
     Reply reply = JsonReply(503, health);
